@@ -1,0 +1,502 @@
+#include "engine/core/engine.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+
+namespace cb {
+
+namespace {
+Engine* gCurrent = nullptr;
+
+void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
+  out.push_back(&o);
+  for (auto* c : o.children()) collectSubtree(*c, out);
+}
+}  // namespace
+
+Engine* Engine::current() { return gCurrent; }
+
+Engine::Engine() {
+  gCurrent = this;
+  survivors_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+}
+
+Engine::~Engine() {
+  if (active_) {
+    for (auto* s : systems_) s->sceneUnloading(*active_);
+    unloadActiveScene();
+  }
+  // The survivors go last, as at the end of a process.
+  std::unique_ptr<Scene> keep = std::move(survivors_);
+  survivors_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+  std::swap(active_, keep);
+  unloadActiveScene();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::runFrame(double realDt) {
+  if (realDt < 0) realDt = 0;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = realDt;
+  time_.unscaledTime += realDt;
+  double scaled = std::min(realDt * time_.timeScale, time_.maximumDeltaTime);
+  time_.deltaTime = scaled;
+  time_.frameDeltaTime = scaled;
+  time_.time += scaled;
+
+  for (auto* s : systems_) s->input();
+  runStarts();
+
+  physicsAccumulator_ += scaled;
+  const double step = time_.fixedDeltaTime;
+  while (physicsAccumulator_ + kTimeEpsilon >= step) {
+    physicsAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.physicsStepCount++;
+    time_.inPhysicsStep = true;
+    time_.deltaTime = step;
+    runPhase(fixedList_, &Behaviour::fixedUpdate);
+    for (auto* s : systems_) s->physicsStep(step);
+    for (auto* s : systems_) s->physicsEvents();
+    time_.inPhysicsStep = false;
+    time_.deltaTime = scaled;
+    routines_.resumePhysicsStep();
+  }
+  if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+
+  runStarts();
+  runPhase(updateList_, &Behaviour::update);
+  routines_.resumeFrame();
+  delayed_.run();
+  for (auto* s : systems_) s->animate(scaled);
+  runPhase(lateList_, &Behaviour::lateUpdate);
+  for (auto* s : systems_) s->animateRealTime(realDt);
+  for (auto* s : systems_) s->draw();
+  flushDestroys();
+
+  if (listsDirty_) {
+    for (auto* list : {&updateList_, &fixedList_, &lateList_}) std::erase(*list, nullptr);
+    listsDirty_ = false;
+  }
+  if (pendingLoad_) {
+    std::string name = *pendingLoad_;
+    pendingLoad_.reset();
+    performSceneLoad(name);
+  }
+}
+
+void Engine::advance(double seconds, double frameTime) {
+  if (frameTime <= 0) return;
+  double target = time_.unscaledTime + seconds;
+  while (time_.unscaledTime + kTimeEpsilon < target && !quitRequested_) runFrame(frameTime);
+}
+
+void Engine::runStarts() {
+  while (!startQueue_.empty()) {
+    std::vector<Behaviour*> batch;
+    batch.swap(startQueue_);
+    for (auto* b : batch) {
+      if (!b) continue;
+      b->queuedStart_ = false;
+      if (b->started_ || !b->isActiveAndEnabled()) continue;
+      b->started_ = true;
+      b->start();
+    }
+  }
+}
+
+void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+  ++iterating_;
+  // Behaviours listed during the phase wait for the next frame.
+  std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->isActiveAndEnabled()) continue;
+    if (!b->started_) {
+      b->started_ = true;
+      b->start();
+      if (!list[i] || !b->isActiveAndEnabled()) continue;
+    }
+    (b->*hook)();
+  }
+  --iterating_;
+}
+
+// ---------------------------------------------------------------- systems
+
+void Engine::addSystem(EngineSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+  if (!builders_.count(name)) sceneOrder_.push_back(name);
+  builders_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+bool Engine::loadScene(std::string_view name) {
+  if (!hasScene(name)) {
+    logError("no scene named '" + std::string(name) + "'");
+    return false;
+  }
+  pendingLoad_ = std::string(name);
+  return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneOrder_.size())) {
+    logError("no scene with build index " + std::to_string(buildIndex));
+    return false;
+  }
+  pendingLoad_ = sceneOrder_[static_cast<std::size_t>(buildIndex)];
+  return true;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+  if (!hasScene(name)) {
+    logError("no scene named '" + std::string(name) + "'");
+    return false;
+  }
+  performSceneLoad(std::string(name));
+  return true;
+}
+
+void Engine::performSceneLoad(const std::string& name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) return;
+  if (active_) {
+    for (auto* s : systems_) s->sceneUnloading(*active_);
+    unloadActiveScene();
+  }
+  int index = static_cast<int>(std::find(sceneOrder_.begin(), sceneOrder_.end(), name) - sceneOrder_.begin());
+  active_ = std::make_unique<Scene>(*this, name, index);
+  for (auto* s : systems_) s->sceneLoading(*active_);
+  {
+    ConstructionScope scope(*this);
+    it->second(*active_);
+  }
+  logInfo("scene '" + name + "' loaded");
+  for (auto* s : systems_) s->sceneLoaded(*active_);
+}
+
+void Engine::unloadActiveScene() {
+  if (!active_) return;
+  std::vector<SceneObject*> all;
+  for (auto* r : active_->roots()) collectSubtree(*r, all);
+  for (auto* o : all)
+    for (auto& b : o->behaviours_)
+      if (b->enabledCalled_) {
+        b->enabledCalled_ = false;
+        b->onDisable();
+      }
+  for (auto* o : all)
+    for (auto& b : o->behaviours_) {
+      if (b->awoken_ && !b->destroyed_) b->onDestroy();
+      b->destroyed_ = true;
+      routines_.stopAll(*b);
+      delayed_.cancelAll(*b);
+      unlist(*b);
+      --allBehaviours_;
+    }
+  active_.reset();
+  std::erase_if(destroyQueue_, [](auto& r) { return !r; });
+}
+
+void Engine::dontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = object.root();
+  if (&root->scene() == survivors_.get()) return;
+  Scene& from = root->scene();
+  from.removeRoot(root);
+  std::vector<SceneObject*> subtree;
+  collectSubtree(*root, subtree);
+  for (auto* o : subtree) {
+    survivors_->adopt(from.release(o));
+    o->scene_ = survivors_.get();
+  }
+  survivors_->addRoot(root);
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+  Scene* scene = parent ? &parent->scene() : active_.get();
+  if (!scene) scene = survivors_.get();
+  return scene->create(std::move(name), parent);
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+  ConstructionScope scope(*this);
+  std::map<std::uint64_t, HandleId> remap;  // old handle index → new handle
+  auto key = [](HandleId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; };
+  std::vector<Behaviour*> copies;
+
+  std::function<SceneObject&(const SceneObject&, SceneObject*)> copyTree =
+      [&](const SceneObject& src, SceneObject* under) -> SceneObject& {
+    SceneObject& dst = under ? under->scene().create(src.name, under) : createObject(src.name);
+    remap[key(src.handleId())] = dst.handleId();
+    dst.tag = src.tag;
+    dst.layer = src.layer;
+    dst.activeSelf_ = src.activeSelf_;
+    dst.localPosition_ = src.localPosition_;
+    dst.localRotation_ = src.localRotation_;
+    dst.localScale_ = src.localScale_;
+    dst.markWorldDirty();
+    for (auto& b : src.behaviours_) {
+      if (!b->type_ || !b->type_->clone) {
+        logWarning("'" + src.name + "': " + std::string(b->typeName()) + " cannot be copied");
+        continue;
+      }
+      auto copy = b->type_->clone(*b);
+      copy->type_ = b->type_;
+      remap[key(b->handleId())] = copy->handleId();
+      copies.push_back(copy.get());
+      dst.attach(std::move(copy));
+    }
+    for (auto* c : src.children_) copyTree(*c, &dst);
+    return dst;
+  };
+
+  SceneObject& root = copyTree(original, parent);
+  if (!parent) root.setPositionAndRotation(original.position(), original.rotation());
+
+  RefRemapper remapper([&](HandleId id) {
+    auto it = remap.find(key(id));
+    return it == remap.end() ? id : it->second;
+  });
+  for (auto* c : copies) c->describe(remapper);
+  return root;
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, SceneObject* parent) {
+  // Place before awake runs, so set-up sees the final pose.
+  ConstructionScope scope(*this);
+  SceneObject& copy = instantiate(original, parent);
+  copy.setPositionAndRotation(position, rotation);
+  return copy;
+}
+
+void Engine::destroy(SceneObject& object, double delay) {
+  if (delay > 0) {
+    timedDestroys_.push_back({Ref<SceneObject>(&object), time_.time + delay});
+    return;
+  }
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+void Engine::destroy(Behaviour& behaviour) {
+  if (behaviour.destroyed_) return;
+  destroyBehaviourQueue_.emplace_back(&behaviour);
+}
+
+void Engine::flushDestroys() {
+  for (auto& t : timedDestroys_)
+    if (t.object && time_.time + kTimeEpsilon >= t.due) destroy(*t.object.get());
+  std::erase_if(timedDestroys_, [&](auto& t) { return !t.object || t.object->destroyPending(); });
+
+  while (!destroyQueue_.empty() || !destroyBehaviourQueue_.empty()) {
+    auto behaviours = std::move(destroyBehaviourQueue_);
+    destroyBehaviourQueue_.clear();
+    for (auto& r : behaviours)
+      if (auto* b = r.get()) destroyBehaviourNow(*b);
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : objects)
+      if (auto* o = r.get()) destroyNow(*o);
+  }
+}
+
+void Engine::destroyNow(SceneObject& o) {
+  std::vector<SceneObject*> subtree;
+  collectSubtree(o, subtree);
+  for (auto* s : subtree)
+    for (std::size_t i = 0; i < s->behaviours_.size(); ++i) {
+      Behaviour& b = *s->behaviours_[i];
+      if (b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        b.onDisable();
+      }
+    }
+  for (auto* s : subtree)
+    for (std::size_t i = 0; i < s->behaviours_.size(); ++i) {
+      Behaviour& b = *s->behaviours_[i];
+      if (b.awoken_ && !b.destroyed_) b.onDestroy();
+      b.destroyed_ = true;
+      routines_.stopAll(b);
+      delayed_.cancelAll(b);
+      unlist(b);
+      --allBehaviours_;
+    }
+  Scene& scene = o.scene();
+  o.detachFromParent();
+  // Children first so no owner outlives what points at it.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) scene.release(*it).reset();
+}
+
+void Engine::destroyBehaviourNow(Behaviour& b) {
+  if (b.enabledCalled_) {
+    b.enabledCalled_ = false;
+    b.onDisable();
+  }
+  if (b.awoken_ && !b.destroyed_) b.onDestroy();
+  b.destroyed_ = true;
+  routines_.stopAll(b);
+  delayed_.cancelAll(b);
+  unlist(b);
+  --allBehaviours_;
+  auto& list = b.object_->behaviours_;
+  std::erase_if(list, [&](auto& p) { return p.get() == &b; });
+}
+
+void Engine::unlist(Behaviour& b) {
+  std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+  std::replace(pendingActivation_.begin(), pendingActivation_.end(), Ref<Behaviour>(&b), Ref<Behaviour>());
+  if (!b.listed_ || !b.type_) return;
+  if (b.type_->hasUpdate) std::replace(updateList_.begin(), updateList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.type_->hasFixedUpdate) std::replace(fixedList_.begin(), fixedList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.type_->hasLateUpdate) std::replace(lateList_.begin(), lateList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  b.listed_ = false;
+  listsDirty_ = true;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::behaviourAttached(Behaviour& b) {
+  ++allBehaviours_;
+  if (constructionDepth_ > 0) {
+    pendingActivation_.emplace_back(&b);
+    return;
+  }
+  if (b.object_->activeInHierarchy()) activateBehaviour(b);
+}
+
+void Engine::endConstruction() {
+  if (--constructionDepth_ > 0) return;
+  while (!pendingActivation_.empty()) {
+    auto batch = std::move(pendingActivation_);
+    pendingActivation_.clear();
+    for (auto& r : batch)
+      if (auto* b = r.get(); b && b->object_->activeInHierarchy()) activateBehaviour(*b);
+  }
+}
+
+void Engine::activateBehaviour(Behaviour& b) {
+  if (b.destroyed_) return;
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.awake();
+    if (b.destroyed_ || b.object_->destroyPending_) return;
+  }
+  if (b.enabled_ && !b.enabledCalled_ && b.object_->activeInHierarchy()) {
+    b.enabledCalled_ = true;
+    if (!b.listed_ && b.type_) {
+      b.listed_ = true;
+      if (b.type_->hasUpdate) updateList_.push_back(&b);
+      if (b.type_->hasFixedUpdate) fixedList_.push_back(&b);
+      if (b.type_->hasLateUpdate) lateList_.push_back(&b);
+    }
+    if (!b.started_ && !b.queuedStart_) {
+      b.queuedStart_ = true;
+      startQueue_.push_back(&b);
+    }
+    b.onEnable();
+  }
+}
+
+void Engine::deactivateBehaviour(Behaviour& b) {
+  if (b.enabledCalled_) {
+    b.enabledCalled_ = false;
+    b.onDisable();
+  }
+}
+
+void Engine::objectActivityChanged(SceneObject& o, bool nowActive) {
+  if (nowActive) activateTree(o);
+  else deactivateTree(o);
+}
+
+void Engine::activateTree(SceneObject& o) {
+  if (!o.activeSelf_) return;
+  if (constructionDepth_ > 0) {
+    for (auto& b : o.behaviours_) pendingActivation_.emplace_back(b.get());
+  } else {
+    for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+      if (!o.activeInHierarchy()) return;  // a hook switched it off again
+      activateBehaviour(*o.behaviours_[i]);
+    }
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i) activateTree(*o.children_[i]);
+}
+
+void Engine::deactivateTree(SceneObject& o) {
+  for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+    Behaviour& b = *o.behaviours_[i];
+    deactivateBehaviour(b);
+    routines_.stopAll(b);
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i)
+    if (o.children_[i]->activeSelf_) deactivateTree(*o.children_[i]);
+}
+
+void Engine::behaviourEnabledChanged(Behaviour& b) {
+  if (constructionDepth_ > 0) return;  // activation at the end of construction reads the flag
+  if (b.enabled_) {
+    if (b.object_->activeInHierarchy()) activateBehaviour(b);
+  } else {
+    deactivateBehaviour(b);
+  }
+}
+
+// ---------------------------------------------------------------- finds
+
+void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+  if (active_) active_->forEach(fn);
+  survivors_->forEach(fn);
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (!found && o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  forEachObject([&](SceneObject& o) {
+    if (o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) out.push_back(&o);
+  });
+  return out;
+}
+
+SceneObject* Engine::findByPath(std::string_view path) const {
+  if (active_)
+    if (auto* o = active_->find(path)) return o;
+  return survivors_->find(path);
+}
+
+// ---------------------------------------------------------------- application
+
+void Engine::quit() {
+  if (quitRequested_) return;
+  std::vector<Ref<Behaviour>> all;
+  forEachObject([&](SceneObject& o) {
+    for (auto& b : o.behaviours_) all.emplace_back(b.get());
+  });
+  for (auto& r : all)
+    if (auto* b = r.get()) b->onApplicationQuit();
+  quitRequested_ = true;
+}
+
+}  // namespace cb

@@ -1,0 +1,186 @@
+#pragma once
+// The engine: time, the frame, scenes, object lifecycles, routines and delayed calls.
+//
+// One frame, in order: input → physics steps (each: behaviours' fixedUpdate, the physics world,
+// trigger and collision events, routines waiting for the step) → start for new behaviours →
+// update → timed routines → delayed calls → animators → lateUpdate → real-time UI animations →
+// draw → deferred destruction → a requested scene load.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/delayed_calls.hpp"
+#include "engine/core/engine_system.hpp"
+#include "engine/core/routine_scheduler.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+
+namespace cb {
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (one at a time).
+  static Engine* current();
+
+  // ---- time and the frame
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  double timeScale() const { return time_.timeScale; }
+  void runFrame(double realDeltaTime);
+  // Runs frames of `frameTime` real seconds until `seconds` of real time have passed.
+  void advance(double seconds, double frameTime);
+
+  // ---- systems
+  void addSystem(EngineSystem* system);
+  void removeSystem(EngineSystem* system);
+  template <class T>
+  T* system() const {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+
+  // ---- scenes
+  void registerScene(std::string name, SceneBuilder builder);
+  const std::vector<std::string>& sceneNames() const { return sceneOrder_; }
+  bool hasScene(std::string_view name) const;
+  // Replaces the active scene at the end of this frame. False (and a log line) when unknown.
+  bool loadScene(std::string_view name);
+  bool loadScene(int buildIndex);
+  // Loads at once (start-up and tests); not from inside a frame.
+  bool loadSceneNow(std::string_view name);
+  Scene* activeScene() const { return active_.get(); }
+  // The objects that survive loads live in this scene.
+  Scene& survivors() { return *survivors_; }
+  std::optional<std::string> pendingSceneLoad() const { return pendingLoad_; }
+  // Marks a root object (and its subtree) to survive scene loads.
+  void dontDestroyOnLoad(SceneObject& object);
+
+  // A new object in the active scene (or under `parent`).
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  // A copy of `original` and its subtree, components and field values; references into the
+  // subtree point at the copies. Goes under `parent` or beside the original as a root.
+  SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject& instantiate(const SceneObject& original, const glm::vec3& position,
+                           const glm::quat& rotation, SceneObject* parent = nullptr);
+  // At the end of the frame (or after `delay` seconds of scaled time).
+  void destroy(SceneObject& object, double delay = 0);
+  void destroy(Behaviour& behaviour);
+  // While building a scene or a copy, awake/onEnable wait until the whole tree exists.
+  class ConstructionScope {
+   public:
+    explicit ConstructionScope(Engine& e) : e_(e) { ++e_.constructionDepth_; }
+    ~ConstructionScope() { e_.endConstruction(); }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+   private:
+    Engine& e_;
+  };
+
+  // ---- finds (active scene, then the survivors, in scene order; active objects only)
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  // "/Root/Child" in the active scene or the survivors.
+  SceneObject* findByPath(std::string_view path) const;
+
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayed_; }
+
+  // ---- application
+  void quit();  // onApplicationQuit to every behaviour, then the loop ends
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- lifecycle, used by SceneObject and Behaviour
+  void behaviourAttached(Behaviour& b);
+  void objectActivityChanged(SceneObject& o, bool nowActive);
+  void behaviourEnabledChanged(Behaviour& b);
+  std::size_t behaviourCount() const { return allBehaviours_; }
+
+ private:
+  void activateTree(SceneObject& o);
+  void deactivateTree(SceneObject& o);
+  void activateBehaviour(Behaviour& b);
+  void deactivateBehaviour(Behaviour& b);
+  void runStarts();
+  void runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+  void destroyNow(SceneObject& o);
+  void destroyBehaviourNow(Behaviour& b);
+  void flushDestroys();
+  void performSceneLoad(const std::string& name);
+  void unloadActiveScene();
+  void endConstruction();
+  void unlist(Behaviour& b);
+
+  Time time_;
+  RoutineScheduler routines_{time_};
+  DelayedCalls delayed_{time_};
+  std::vector<EngineSystem*> systems_;
+
+  std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::vector<std::string> sceneOrder_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  std::optional<std::string> pendingLoad_;
+
+  std::vector<Behaviour*> updateList_, fixedList_, lateList_, startQueue_;
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
+  struct TimedDestroy {
+    Ref<SceneObject> object;
+    double due;
+  };
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<Ref<Behaviour>> pendingActivation_;
+  int constructionDepth_ = 0;
+  int iterating_ = 0;
+  double physicsAccumulator_ = 0;
+  std::size_t allBehaviours_ = 0;
+  bool quitRequested_ = false;
+  bool listsDirty_ = false;
+};
+
+template <class T>
+T* Engine::findObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  for (Scene* s : {active_.get(), survivors_.get()}) {
+    if (!s || found) continue;
+    s->forEach([&](SceneObject& o) {
+      if (found || o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
+      found = o.get<T>();
+    });
+  }
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Scene* s : {active_.get(), survivors_.get()}) {
+    if (!s) continue;
+    s->forEach([&](SceneObject& o) {
+      if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
+      for (auto* t : o.getAll<T>()) out.push_back(t);
+    });
+  }
+  return out;
+}
+
+}  // namespace cb

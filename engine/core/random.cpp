@@ -1,0 +1,34 @@
+#include "engine/core/random.hpp"
+
+namespace cb {
+
+Random& Random::get() {
+  static Random instance;
+  return instance;
+}
+
+Random::Random() { seed(1); }
+
+void Random::seed(std::uint64_t seed) {
+  seed_ = seed;
+  engine_.seed(seed);
+}
+
+int Random::range(int min, int max) {
+  if (max <= min) return min;
+  std::uniform_int_distribution<int> d(min, max - 1);
+  return d(engine_);
+}
+
+float Random::range(float min, float max) {
+  if (max <= min) return min;
+  // Uniform on the closed interval: draw 24 bits and scale by 2^24 - 1 so both ends occur.
+  auto bits = static_cast<std::uint32_t>(engine_() >> 40);
+  return min + (max - min) * (static_cast<float>(bits) / 16777215.0f);
+}
+
+float Random::value() { return range(0.0f, 1.0f); }
+
+std::uint64_t Random::next() { return engine_(); }
+
+}  // namespace cb
