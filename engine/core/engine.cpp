@@ -114,12 +114,8 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
   std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (!b || !b->isActiveAndEnabled()) continue;
-    if (!b->started_) {
-      b->started_ = true;
-      b->start();
-      if (!list[i] || !b->isActiveAndEnabled()) continue;
-    }
+    // Not started yet: enabled after this frame's starts ran; it starts next frame.
+    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
     (b->*hook)();
   }
   --iterating_;
