@@ -1,0 +1,30 @@
+#pragma once
+// The platform backend chosen by the app: the headless one (no window, no audio device, a fixed
+// frame time) or the SDL one (a window with an OpenGL ES context, audio, real time).
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace cb {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual const char* name() const = 0;
+  // Moves pending window, key, touch and text events into Input; false once the user closed the
+  // window (or the OS asked the app to quit).
+  virtual bool pumpEvents() = 0;
+  // Real seconds that this frame stands for: fixed when headless, measured and paced otherwise.
+  virtual double frameTime() = 0;
+  // After the frame is drawn: shows it (and waits for the target frame rate when windowed).
+  virtual void present() {}
+  virtual glm::ivec2 screenSize() const = 0;
+  virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  virtual bool hasWindow() const { return false; }
+
+ protected:
+  int targetFrameRate_ = 60;
+};
+
+}  // namespace cb
