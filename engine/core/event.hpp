@@ -31,12 +31,9 @@ class EventBase {
  public:
   std::vector<PersistentCall> persistent;
 
-  void addPersistent(Behaviour* target, std::string op, OpArg arg = {}) {
-    persistent.push_back({Ref<Behaviour>(target), std::move(op), std::move(arg), false});
-  }
-  void addPersistentDynamic(Behaviour* target, std::string op) {
-    persistent.push_back({Ref<Behaviour>(target), std::move(op), {}, true});
-  }
+  void addPersistent(Behaviour* target, std::string op, OpArg arg = {});
+  // The event's own argument is passed to the operation.
+  void addPersistentDynamic(Behaviour* target, std::string op);
 };
 
 template <class... A>

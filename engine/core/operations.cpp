@@ -41,6 +41,14 @@ bool callOperation(Behaviour& target, std::string_view name, const OpArg& arg) {
   return true;
 }
 
+void EventBase::addPersistent(Behaviour* target, std::string op, OpArg arg) {
+  persistent.push_back({Ref<Behaviour>(target), std::move(op), std::move(arg), false});
+}
+
+void EventBase::addPersistentDynamic(Behaviour* target, std::string op) {
+  persistent.push_back({Ref<Behaviour>(target), std::move(op), {}, true});
+}
+
 void callPersistent(const PersistentCall& call, const OpArg& eventArg) {
   Behaviour* target = call.target.get();
   if (!target) return;  // a listener whose target is gone does nothing

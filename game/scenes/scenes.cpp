@@ -1,0 +1,18 @@
+#include "game/scenes/scenes.hpp"
+
+#include "engine/core/core.hpp"
+#include "engine/core/statics.hpp"
+#include "game/scenes/main_menu_scene.hpp"
+#include "game/state/game_manager.hpp"
+
+namespace game {
+
+void registerScenes(cb::Engine& engine) {
+  engine.registerScene("MainMenu", buildMainMenu);
+}
+
+void registerStatics() {
+  cb::Statics::get().add("GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); });
+}
+
+}  // namespace game

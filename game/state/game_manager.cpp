@@ -1,0 +1,43 @@
+#include "game/state/game_manager.hpp"
+
+#include <memory>
+
+namespace game {
+
+namespace {
+std::unique_ptr<GameManager>& slot() {
+  static std::unique_ptr<GameManager> instance;
+  return instance;
+}
+int gMemoryMb = 4096;
+}  // namespace
+
+GameManager* GameManager::Instance() {
+  auto& s = slot();
+  if (!s) s.reset(new GameManager());
+  return s.get();
+}
+
+bool GameManager::isLowEndDevice() const { return deviceMemoryMb() <= 2048; }
+
+void GameManager::setDeviceMemoryMb(int mb) { gMemoryMb = mb; }
+int GameManager::deviceMemoryMb() { return gMemoryMb; }
+
+void GameManager::resetForTests() { slot().reset(); }
+
+void GameManager::describe(cb::Fields& f) {
+  f.field("coins", coins);
+  f.field("currentSelectedBus", currentSelectedBus);
+  f.field("currentLevel", currentLevel);
+  f.field("selectedLevel", selectedLevel);
+  f.field("mainPlayerSound", mainPlayerSound);
+  f.field("soundVolume", soundVolume);
+  f.field("musicVolume", musicVolume);
+  f.field("selectedWeather", selectedWeather);
+  f.field("totalWeather", totalWeather);
+  f.field("fuelRefillStationBtn", fuelRefillStationBtn);
+  bool lowEnd = isLowEndDevice();
+  f.field("isLowEndDevice", lowEnd);  // read-only: a write is ignored
+}
+
+}  // namespace game
