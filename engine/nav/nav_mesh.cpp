@@ -147,16 +147,13 @@ bool NavMesh::adopt(NavMeshData& data, std::string& why) {
   info_.tiles = 0;
   info_.polygons = 0;
   for (auto& tile : data.tiles) {
-    auto* header = reinterpret_cast<const dtMeshHeader*>(tile.data());
-    dtTileRef ref = 0;
+    const dtMeshHeader* header = reinterpret_cast<const dtMeshHeader*>(tile.data());
     // The mesh frees an added tile's data; a rejected tile stays ours.
-    if (dtStatusFailed(d_->mesh->addTile(tile.mutableData(), tile.size(), DT_TILE_FREE_DATA, 0, &ref))) {
+    if (dtStatusFailed(d_->mesh->addTile(tile.mutableData(), tile.size(), DT_TILE_FREE_DATA, 0, nullptr))) {
       why = "a tile was rejected";
       return false;
     }
     tile.release();
-    const dtMeshTile* added = d_->mesh->getTileByRef(ref);
-    header = added ? added->header : header;
     boundsMin_ = glm::min(boundsMin_, toVec(header->bmin));
     boundsMax_ = glm::max(boundsMax_, toVec(header->bmax));
     info_.tiles++;
