@@ -122,7 +122,26 @@ SettingsFile::~SettingsFile() {
 
 FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Until the file has passed its checks, closing must not checkpoint: that would write a damaged
+  // file's -wal into it and delete the -wal, and both are to be kept aside as found.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   writable_ = access == FileAccess::ReadWrite && sqlite3_db_readonly(db_, "main") == 0;
+  {
+    // Finished before the journal mode changes, which cannot happen inside its read.
+    Query check(db_, "PRAGMA quick_check");
+    if (check.prepared() != SQLITE_OK) return fail(check.prepared(), "checking");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) return fail(rc, "checking");
+    if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
+      return FileError{SQLITE_CORRUPT, true, "quick_check: " + verdict};
+    }
+  }
+
+  bool exists = false;
+  if (FileError error = checkTable(exists)) return error;
+
+  // Only a file that passed the checks is changed: a damaged one is kept aside as it was found.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (writable_) {
     Query wal(db_, "PRAGMA journal_mode=WAL");
     if (wal.prepared() != SQLITE_OK) return fail(wal.prepared(), "setting the WAL journal");
@@ -135,17 +154,6 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   if (int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
     return fail(rc, "setting full sync");
   }
-
-  Query check(db_, "PRAGMA quick_check");
-  if (check.prepared() != SQLITE_OK) return fail(check.prepared(), "checking");
-  int rc = check.step();
-  if (rc != SQLITE_ROW) return fail(rc, "checking");
-  if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
-    return FileError{SQLITE_CORRUPT, true, "quick_check: " + verdict};
-  }
-
-  bool exists = false;
-  if (FileError error = checkTable(exists)) return error;
   if (!exists && writable_) {
     if (int created = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr); created != SQLITE_OK) {
       return fail(created, "creating the table");
