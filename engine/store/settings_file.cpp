@@ -133,7 +133,7 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
     int rc = check.step();
     if (rc != SQLITE_ROW) return fail(rc, "checking");
     if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
-      return FileError{SQLITE_CORRUPT, true, "quick_check: " + verdict};
+      return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "quick_check: " + verdict};
     }
   }
 
@@ -184,7 +184,7 @@ FileError SettingsFile::checkTable(bool& exists) {
   exists = !columns.empty();
   const std::set<std::string, std::less<>> expected = {"key", "type", "value"};
   if (exists && (columns != expected || !keyIsTheKey || otherKey)) {
-    return FileError{SQLITE_CORRUPT, true, "the settings table has the wrong shape"};
+    return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "the settings table has the wrong shape"};
   }
   return {};
 }
@@ -238,12 +238,12 @@ FileError SettingsFile::upsert(std::string_view key, const SettingValue& value) 
 }
 
 FileError SettingsFile::write(std::string_view key, const SettingValue& value) {
-  if (!writable_) return FileError{SQLITE_READONLY, false, "the file is open read-only"};
+  if (!writable_) return FileError{.code = SQLITE_READONLY, .what = "the file is open read-only"};
   return upsert(key, value);
 }
 
 FileError SettingsFile::writeAll(const SettingsMap& values, const KeySet& keys) {
-  if (!writable_) return FileError{SQLITE_READONLY, false, "the file is open read-only"};
+  if (!writable_) return FileError{.code = SQLITE_READONLY, .what = "the file is open read-only"};
   auto run = [](sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -268,6 +268,7 @@ FileError SettingsFile::fail(int rc, std::string_view doing) const {
   error.code = rc;
   int primary = rc & 0xff;
   error.damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  error.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
   error.what = std::string(doing) + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   return error;
 }

@@ -29,6 +29,7 @@ enum class FileAccess : std::uint8_t {
 struct FileError {
   int code = 0;          // SQLite's extended result code
   bool damaged = false;  // not a usable settings database: keep it aside and start afresh
+  bool busy = false;     // another connection holds the file
   std::string what;
   explicit operator bool() const { return code != 0 || damaged; }
 };

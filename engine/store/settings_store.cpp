@@ -77,8 +77,11 @@ void SettingsStore::startOnFile(std::string& why) {
   why += file_ ? std::string("the file refuses writes") : error.what;
   if (!file_ && !error.damaged) {
     file_ = SettingsFile::open(path_, FileAccess::ReadOnly, values_, error);
-    // In a directory that refuses writes, WAL reading needs a -shm file that cannot be made.
-    if (!file_ && !error.damaged) file_ = SettingsFile::open(path_, FileAccess::Immutable, values_, error);
+    // In a directory that refuses writes, WAL reading needs a -shm file that cannot be made. Not
+    // for a file another process holds: read without locks it could give half-written pages.
+    if (!file_ && !error.damaged && !error.busy) {
+      file_ = SettingsFile::open(path_, FileAccess::Immutable, values_, error);
+    }
     if (!file_) why += "; reading: " + error.what;
   }
   mode_ = file_ ? StoreMode::ReadOnly : StoreMode::MemoryOnly;

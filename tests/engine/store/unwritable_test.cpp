@@ -61,16 +61,20 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
     TempDir dir;
     test::AsOrdinaryUser user(dir.path());
     if (!user.ok()) GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
+    // Characters that mean something in a SQLite file: URI, which the read-only fallback uses.
+    const fs::path data = dir.path() / "saves ?mode=rwc#%41";
+    const fs::path db = data / "settings.db";
     {
-      auto store = SettingsStore::open(dir.db());
+      auto store = SettingsStore::open(db);
+      ASSERT_EQ(store->mode(), StoreMode::Persistent);
       store->setInt("coins", 40);
       store->setString("name", "Ruvi");
     }
-    if (c.fileReadOnly) fs::permissions(dir.db(), fs::perms::owner_read);
-    if (c.dirReadOnly) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (c.fileReadOnly) fs::permissions(db, fs::perms::owner_read);
+    if (c.dirReadOnly) fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
     {
       LogCapture log;
-      auto store = SettingsStore::open(dir.db());
+      auto store = SettingsStore::open(db);
       EXPECT_EQ(store->mode(), StoreMode::ReadOnly);
       EXPECT_EQ(store->getInt("coins"), 40);
       EXPECT_EQ(store->getString("name"), "Ruvi");
@@ -79,16 +83,19 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
       EXPECT_EQ(store->getInt("coins"), 45);
       EXPECT_EQ(store->getInt("level"), 2);
       EXPECT_EQ(store->unsavedCount(), 2u);
-      EXPECT_EQ(log.count("cannot write " + dir.db().string()), 1);
+      EXPECT_EQ(log.count("cannot write " + db.string()), 1);
       EXPECT_EQ(log.lines().size(), 1u);
     }
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    fs::permissions(dir.db(), fs::perms::owner_read | fs::perms::owner_write);
-    auto store = SettingsStore::open(dir.db());
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    auto store = SettingsStore::open(db);
     EXPECT_EQ(store->mode(), StoreMode::Persistent);
     EXPECT_EQ(store->getInt("coins"), 40);
     EXPECT_FALSE(store->hasKey("level"));
-    EXPECT_EQ(dir.names().size(), 3u) << "only the file and its -wal and -shm";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 3u) << "only the file and its -wal and -shm";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{data.filename().string()}) << "nothing made beside it";
   }
 }
 
