@@ -1,6 +1,9 @@
 #include "engine/store/settings_file.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -65,6 +68,21 @@ std::string immutableUri(const std::filesystem::path& file) {
   return uri + "?immutable=1";
 }
 
+// A -wal or -shm left read-only (by a session that could only read) makes every write fail while
+// the file itself is writable again; they take the file's own permissions back.
+void letCompanionsBeWritten(const std::filesystem::path& file) {
+  struct stat own {};
+  if (stat(file.c_str(), &own) != 0 || faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string companion = file.string() + suffix;
+    if (faccessat(AT_FDCWD, companion.c_str(), F_OK, AT_EACCESS) != 0) continue;
+    if (faccessat(AT_FDCWD, companion.c_str(), W_OK, AT_EACCESS) == 0) continue;
+    if (chmod(companion.c_str(), own.st_mode & 07777) != 0) {
+      logWarning("settings store: " + companion + " is read-only and cannot be made writable");
+    }
+  }
+}
+
 std::optional<SettingValue> rowValue(sqlite3_stmt* stmt, SettingType type) {
   int stored = sqlite3_column_type(stmt, 2);
   switch (type) {
@@ -100,6 +118,7 @@ std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& fi
       name = immutableUri(file);
       break;
   }
+  if (access == FileAccess::ReadWrite) letCompanionsBeWritten(file);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // Owns the handle even when opening failed: SQLite hands one back that must be closed.
@@ -126,6 +145,11 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   // file's -wal into it and delete the -wal, and both are to be kept aside as found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   writable_ = access == FileAccess::ReadWrite && sqlite3_db_readonly(db_, "main") == 0;
+  if (access == FileAccess::ReadWrite && !writable_) {
+    // Stop before the first read: in WAL mode it would make a -shm (and -wal) beside the file,
+    // read-only like it, and those would refuse writes even once the file takes them again.
+    return FileError{.code = SQLITE_READONLY, .what = "the file refuses writes"};
+  }
   {
     // Finished before the journal mode changes, which cannot happen inside its read.
     Query check(db_, "PRAGMA quick_check");

@@ -70,21 +70,37 @@ void SettingsStore::startOnFile(std::string& why) {
              aside->string() + " and started a fresh store");
     file_ = SettingsFile::open(path_, FileAccess::ReadWrite, values_, error);
   }
-  if (file_ && file_->writable()) {
+  if (file_) {
     mode_ = StoreMode::Persistent;
     return;
   }
-  why += file_ ? std::string("the file refuses writes") : error.what;
-  if (!file_ && !error.damaged) {
-    file_ = SettingsFile::open(path_, FileAccess::ReadOnly, values_, error);
-    // In a directory that refuses writes, WAL reading needs a -shm file that cannot be made. Not
-    // for a file another process holds: read without locks it could give half-written pages.
-    if (!file_ && !error.damaged && !error.busy) {
-      file_ = SettingsFile::open(path_, FileAccess::Immutable, values_, error);
-    }
-    if (!file_) why += "; reading: " + error.what;
-  }
+  why += error.what;
+  if (!error.damaged) openReadOnly(error.busy, why);
   mode_ = file_ ? StoreMode::ReadOnly : StoreMode::MemoryOnly;
+}
+
+// Reads the file that cannot be written, leaving nothing beside it where possible: without locks
+// or a -shm (immutable) when no journal holds changes the file lacks, else the ordinary read-only
+// way, which needs a -shm. A file another process holds is never read without locks: it could
+// give half-written pages.
+void SettingsStore::openReadOnly(bool busy, std::string& why) {
+  std::error_code ec;
+  bool journalHasChanges = false;
+  for (const char* suffix : {"-wal", "-journal"}) {
+    auto size = std::filesystem::file_size(path_.string() + suffix, ec);
+    if (!ec && size > 0) journalHasChanges = true;
+  }
+  std::vector<FileAccess> ways;
+  if (!journalHasChanges && !busy) ways.push_back(FileAccess::Immutable);
+  ways.push_back(FileAccess::ReadOnly);
+  // In a directory that refuses writes the -shm cannot be made: lock-free reading is all there is.
+  if (journalHasChanges && !busy) ways.push_back(FileAccess::Immutable);
+  FileError error;
+  for (FileAccess way : ways) {
+    file_ = SettingsFile::open(path_, way, values_, error);
+    if (file_ || error.damaged || error.busy) break;
+  }
+  if (!file_) why += "; reading: " + error.what;
 }
 
 const SettingValue* SettingsStore::find(std::string_view key) const {

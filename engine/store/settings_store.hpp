@@ -64,6 +64,7 @@ class SettingsStore {
   explicit SettingsStore(std::filesystem::path file) : path_(std::move(file)) {}
   void start();
   void startOnFile(std::string& why);
+  void openReadOnly(bool busy, std::string& why);
   void set(std::string_view key, SettingValue value);
   void persist(const std::string& key, const SettingValue& value);
   const SettingValue* find(std::string_view key) const;

@@ -88,15 +88,41 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
     }
     fs::permissions(data, fs::perms::owner_all);
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    // Writable again, the file takes writes, whatever the read-only session left beside it.
+    LogCapture log;
     auto store = SettingsStore::open(db);
     EXPECT_EQ(store->mode(), StoreMode::Persistent);
     EXPECT_EQ(store->getInt("coins"), 40);
     EXPECT_FALSE(store->hasKey("level"));
+    store->setInt("coins", 46);
+    EXPECT_EQ(SettingsStore::open(db)->getInt("coins"), 46);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
     EXPECT_EQ(names.size(), 3u) << "only the file and its -wal and -shm";
     EXPECT_EQ(dir.names(), std::vector<std::string>{data.filename().string()}) << "nothing made beside it";
   }
+}
+
+// Journal files left read-only beside a writable file (as a session that could only read may
+// leave them) do not keep the store from writing.
+TEST_F(UnwritableTest, ReadOnlyJournalFilesDoNotBlockWrites) {
+  TempDir dir;
+  test::AsOrdinaryUser user(dir.path());
+  if (!user.ok()) GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
+  SettingsStore::open(dir.db())->setInt("coins", 40);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = dir.db().string() + suffix;
+    test::writeBytes(companion, "");
+    fs::permissions(companion, fs::perms::owner_read);
+  }
+  LogCapture log;
+  auto store = SettingsStore::open(dir.db());
+  EXPECT_EQ(store->mode(), StoreMode::Persistent);
+  store->setInt("coins", 41);
+  EXPECT_EQ(store->unsavedCount(), 0u);
+  EXPECT_EQ(SettingsStore::open(dir.db())->getInt("coins"), 41);
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
 }
 
 // No file can be had at all: the game runs on an empty store in memory, said once.
