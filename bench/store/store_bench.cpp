@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kKeys = 16;
 
 fs::path gDir;
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   gDir = pattern;
   // Alternating rounds, so a disk that slows down or speeds up during the run weighs on both alike.
   for (int round = 0; round < kRounds; ++round) {
-    benchmark::RegisterBenchmark("RawUpsert", rawUpsert)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("StoreSetInt", storeSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("RawUpsert", rawUpsert)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
+    benchmark::RegisterBenchmark("StoreSetInt", storeSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -144,8 +144,8 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   // Until the file has passed its checks, closing must not checkpoint: that would write a damaged
   // file's -wal into it and delete the -wal, and both are to be kept aside as found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  writable_ = access == FileAccess::ReadWrite && sqlite3_db_readonly(db_, "main") == 0;
-  if (access == FileAccess::ReadWrite && !writable_) {
+  writable_ = access == FileAccess::ReadWrite;
+  if (writable_ && sqlite3_db_readonly(db_, "main") != 0) {
     // Stop before the first read: in WAL mode it would make a -shm (and -wal) beside the file,
     // read-only like it, and those would refuse writes even once the file takes them again.
     return FileError{.code = SQLITE_READONLY, .what = "the file refuses writes"};

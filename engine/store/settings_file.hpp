@@ -21,9 +21,9 @@ using SettingsMap = std::map<std::string, SettingValue, std::less<>>;
 using KeySet = std::set<std::string, std::less<>>;
 
 enum class FileAccess : std::uint8_t {
-  ReadWrite,  // created if missing; SQLite quietly opens read-only when the file refuses writes
+  ReadWrite,  // created if missing; fails when the file refuses writes
   ReadOnly,
-  Immutable,  // read without locks or the shared-memory file: the last resort in a read-only place
+  Immutable,  // read without locks or a -shm: creates nothing beside the file
 };
 
 struct FileError {
@@ -44,7 +44,6 @@ class SettingsFile {
   SettingsFile(const SettingsFile&) = delete;
   SettingsFile& operator=(const SettingsFile&) = delete;
 
-  bool writable() const { return writable_; }
   // Stored rows that could not be read as a setting (unknown type, value out of range); left as is.
   int skippedRows() const { return skippedRows_; }
 
