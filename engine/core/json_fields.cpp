@@ -122,10 +122,13 @@ class Writer : public Fields {
     }
     auto text = value_.get<std::string>();
     Handled* h = resolve_ ? resolve_(text) : nullptr;
+    if (!h) {
+      error = "no target '" + text + "'";
+      return;
+    }
     // A behaviour field accepts an object that carries such a behaviour.
-    if (h && !info.toObject && !info.accepts(h)) {
+    if (!info.toObject && !info.accepts(h)) {
       if (auto* o = dynamic_cast<SceneObject*>(h)) {
-        h = nullptr;
         for (auto& b : o->behaviours())
           if (info.accepts(b.get())) {
             h = b.get();
@@ -133,12 +136,8 @@ class Writer : public Fields {
           }
       }
     }
-    if (h && info.toObject && !info.accepts(h)) {
+    if (info.toObject && !info.accepts(h)) {
       if (auto* b = dynamic_cast<Behaviour*>(h)) h = &b->object();
-    }
-    if (!h) {
-      error = "no target '" + text + "'";
-      return;
     }
     if (!info.accepts(h)) {
       error = "'" + text + "' is not a " + std::string(info.typeName);

@@ -8,6 +8,14 @@
 
 namespace cb {
 
+namespace {
+SettingsStore* gCurrent = nullptr;
+}  // namespace
+
+SettingsStore* SettingsStore::current() { return gCurrent; }
+void SettingsStore::setCurrent(SettingsStore* store) { gCurrent = store; }
+
+
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file));
   try {

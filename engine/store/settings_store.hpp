@@ -34,6 +34,10 @@ class SettingsStore {
  public:
   // Opens (or creates, with its directory) the file, normally settingsFileIn(defaultDataDir()).
   // Always returns a usable store; mode() says how far the file could be used.
+  // The store the game reads and writes: the app opens one and registers it here.
+  static SettingsStore* current();
+  static void setCurrent(SettingsStore* store);
+
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;

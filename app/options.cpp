@@ -1,0 +1,71 @@
+#include "app/options.hpp"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+std::string usage() {
+  return "usage: citybus [options]\n"
+         "  --headless          no window and no audio device; fixed 1/60 s frames\n"
+         "  --scene NAME        start in scene NAME instead of the first scene\n"
+         "  --frames N          stop after N frames\n"
+         "  --seed N            seed of the random source (default 1)\n"
+         "  --data-dir DIR      keep the settings store and caches in DIR\n"
+         "  --memory-mb N       report N MB of device memory (low-end checks)\n"
+         "  --screenshot FILE   write a PNG of the last frame to FILE\n"
+         "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
+         "  --help              this text\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--drive") o.drive = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--scene") { if (!value(o.scene)) break; }
+    else if (a == "--data-dir") { if (!value(o.dataDir)) break; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) break; }
+    else if (a == "--frames") {
+      if (!value(v)) break;
+      long n = 0;
+      if (!parseNumber(v, n) || n < 0) { r.error = "--frames needs a whole number >= 0, not '" + v + "'"; break; }
+      o.frames = n;
+    } else if (a == "--seed") {
+      if (!value(v)) break;
+      if (!parseNumber(v, o.seed)) { r.error = "--seed needs a whole number >= 0, not '" + v + "'"; break; }
+    } else if (a == "--memory-mb") {
+      if (!value(v)) break;
+      int n = 0;
+      if (!parseNumber(v, n) || n <= 0) { r.error = "--memory-mb needs a whole number > 0, not '" + v + "'"; break; }
+      o.memoryMb = n;
+    } else {
+      r.error = "unknown option '" + a + "'";
+      break;
+    }
+  }
+  return r;
+}
+
+}  // namespace app

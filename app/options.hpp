@@ -1,0 +1,32 @@
+#pragma once
+// The flags of `citybus`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool drive = false;
+  bool help = false;
+  bool fullscreen = false;
+  std::string scene;                 // empty: the first scene of the build
+  std::optional<long> frames;        // stop after this many frames
+  std::uint64_t seed = 1;
+  std::string dataDir;               // empty: the user's data directory
+  std::optional<int> memoryMb;       // overrides the device's memory size
+  std::string screenshot;            // write a PNG of the last frame here
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: the command line was wrong
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,34 @@
+# Pipes driver requests into `citybus --headless --drive` and checks the replies.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/in.jsonl
+  "{\"id\":1,\"cmd\":\"get\",\"target\":\"@GameManager\",\"field\":\"currentSelectedBus\"}\n"
+  "this is not json\n"
+  "{\"id\":3,\"cmd\":\"store.set\",\"key\":\"Coins\",\"type\":\"int\",\"value\":1000}\n"
+  "{\"id\":4,\"cmd\":\"frames\",\"n\":5}\n"
+  "{\"id\":5,\"cmd\":\"quit\"}\n")
+execute_process(COMMAND ${CITYBUS} --headless --drive --data-dir ${WORK}/data
+  INPUT_FILE ${WORK}/in.jsonl OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "citybus exited with ${rc}: ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+list(LENGTH lines n)
+foreach(expect
+    "{\"id\":1,\"ok\":true,\"value\":2}"
+    "{\"error\":\"malformed JSON"
+    "{\"id\":3,\"ok\":true,\"value\":1000}"
+    "{\"frame\":5,\"id\":4,\"ok\":true}")
+  string(FIND "${out}" "${expect}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected ${expect} in:\n${out}")
+  endif()
+endforeach()
+# The coin balance written through the driver is in the store for the next run.
+file(WRITE ${WORK}/in2.jsonl "{\"id\":1,\"cmd\":\"store.get\",\"key\":\"Coins\",\"type\":\"int\"}\n")
+execute_process(COMMAND ${CITYBUS} --headless --drive --data-dir ${WORK}/data
+  INPUT_FILE ${WORK}/in2.jsonl OUTPUT_VARIABLE out2 RESULT_VARIABLE rc2)
+string(FIND "${out2}" "\"value\":1000" at2)
+if(NOT rc2 EQUAL 0 OR at2 EQUAL -1)
+  message(FATAL_ERROR "second run did not read the stored coins: ${out2}")
+endif()

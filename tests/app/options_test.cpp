@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/options.hpp"
+
+namespace {
+
+TEST(Options, FlagsParse) {
+  auto r = app::parseOptions({"--headless", "--scene", "GamePlay", "--frames", "30", "--seed", "7",
+                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_TRUE(r.options.drive);
+  EXPECT_EQ(r.options.scene, "GamePlay");
+  EXPECT_EQ(r.options.frames, 30);
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  EXPECT_EQ(r.options.memoryMb, 2048);
+}
+
+TEST(Options, BadCommandLinesSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string fragment;
+  };
+  for (const Case& c : {Case{{"--frames"}, "--frames needs a value"}, Case{{"--frames", "ten"}, "whole number"},
+                        Case{{"--frames", "-3"}, "whole number >= 0"}, Case{{"--seed", "1.5"}, "--seed"},
+                        Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
+                        Case{{"--scene", "--headless"}, "--scene needs a value"}}) {
+    auto r = app::parseOptions(c.args);
+    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
