@@ -40,8 +40,6 @@ class AnimatorBindings {
   void endLayer(float fadeWeight, float layerWeight);
   void write();
 
-  std::size_t channelCount() const { return channels_.size(); }
-
  private:
   struct Channel {
     CurveBinding binding;

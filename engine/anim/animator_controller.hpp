@@ -93,12 +93,9 @@ struct AnimatorState {
   float length() const { return clip && clip->length > 0 ? clip->length : 1.0f; }
 };
 
-enum class LayerBlend { Override };
-
 struct AnimatorLayer {
   std::string name;
-  float weight = 1;  // the first layer always counts fully
-  LayerBlend blend = LayerBlend::Override;
+  float weight = 1;  // overrides the layers below by this much; the first layer always counts fully
   int defaultState = -1;  // the first state added, unless set
   std::deque<AnimatorState> states;            // a deque, so references handed out stay valid
   std::deque<AnimatorTransition> transitions;  // in the order they are tried
