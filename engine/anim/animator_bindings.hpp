@@ -1,0 +1,77 @@
+#pragma once
+// An animator's table of animated properties ("channels"): one per distinct binding of the clips it
+// has played, resolved once and kept until its target goes away. Each pass samples the clips of
+// every layer into the channels, blends them, and writes each channel once: transform values
+// grouped per object, the active flags last (switching an object off runs its hooks).
+//
+// Blending within a layer, with w the weight of the state faded to:
+//   keyed by both states   lerp(from, to, w)         (steps: `to` from w >= 0.5)
+//   only by the state left its value, until the fade ends
+//   only by the new state  lerp(current value, to, w)
+// and a layer over the layers below: lerp(below or current value, layer value, layer weight).
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/animation_clip.hpp"
+#include "engine/anim/property_binding.hpp"
+#include "engine/core/handle.hpp"
+
+namespace cb {
+
+class SceneObject;
+
+class AnimatorBindings {
+ public:
+  // The object curve paths start from; changing it forgets every target.
+  void setRoot(SceneObject* root);
+  // Forgets every resolved target; they are found again on next use.
+  void reset();
+  // Lets targets that could not be found be looked for again (a state was entered).
+  void retryMissing();
+
+  // ---- a pass
+  void beginLayer();
+  // Samples every curve of `clip` at `clipTime` (seconds, already wrapped or clamped).
+  void sample(const ClipPtr& clip, float clipTime, bool fromState);
+  void endLayer(float fadeWeight, float layerWeight);
+  void write();
+
+ private:
+  struct Channel {
+    CurveBinding binding;
+    PropertyBinding target;
+    bool missing = false;  // looked for and not found; not looked for again until retryMissing
+    float from = 0, to = 0, value = 0;
+    bool hasFrom = false, hasTo = false, hasValue = false, touched = false;
+  };
+  struct Pose {
+    SceneObject* object;
+    glm::vec3 position, euler, scale;
+    bool hasPosition = false, hasEuler = false, hasScale = false;
+  };
+  struct EulerMemo {
+    Ref<SceneObject> object;
+    glm::vec3 euler;
+    glm::quat written;
+  };
+
+  const std::vector<int>& channelsOf(const ClipPtr& clip);
+  int channelFor(const CurveBinding& binding);
+  bool ensureTarget(Channel& c);
+  float current(const Channel& c);
+  glm::vec3 eulerOf(SceneObject& o);
+  Pose& poseOf(SceneObject& o);
+
+  Ref<SceneObject> root_;
+  std::vector<Channel> channels_;
+  std::vector<std::pair<ClipPtr, std::vector<int>>> clips_;
+  std::vector<int> layerTouched_, written_;
+  std::vector<Pose> poses_;
+  std::vector<EulerMemo> eulers_;
+};
+
+}  // namespace cb
