@@ -22,6 +22,7 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   // Frame order of the systems: input first; the rest take their own phases.
   engine_->addSystem(&input_);
   engine_->addSystem(nav_.get());
+  animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
   game::registerScenes(*engine_);
   game::registerStatics();
 }
@@ -30,6 +31,7 @@ Runtime::~Runtime() {
   if (!engine_->quitRequested()) engine_->quit();
   // Scenes unload (and may still write settings) while the store is registered.
   engine_.reset();
+  animators_.reset();
   cb::SettingsStore::setCurrent(nullptr);
 }
 
