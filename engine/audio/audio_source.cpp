@@ -43,10 +43,16 @@ bool AudioSource::canPlay(const char* what) {
     playback_.warnedInactive = true;
     return false;
   }
-  if (!AudioSystem::current()) {
-    if (!playback_.warnedNoClip) logWarning(std::string("AudioSource on '") + object().name + "': no audio system");
-    playback_.warnedNoClip = true;
+  auto* system = AudioSystem::current();
+  if (!system) {
+    if (!playback_.warnedNoSystem) logWarning(std::string("AudioSource on '") + object().name + "': no audio system");
+    playback_.warnedNoSystem = true;
     return false;
+  }
+  // A source enabled before the audio system existed registers on its first play.
+  if (!playback_.registered) {
+    system->addSource(*this);
+    playback_.registered = true;
   }
   return true;
 }

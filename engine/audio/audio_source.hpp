@@ -64,6 +64,7 @@ class AudioSource : public Behaviour {
     bool paused = false;
     bool warnedNoClip = false;
     bool warnedInactive = false;
+    bool warnedNoSystem = false;
     bool registered = false;
     Placement placed;
     Playback() = default;

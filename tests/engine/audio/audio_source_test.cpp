@@ -32,8 +32,9 @@ class AudioSourceTest : public ::testing::Test {
     return *s;
   }
 
-  cb::Engine engine;
+  // The system outlives the engine, whose teardown still tells its systems of the unload.
   AudioSystem audio{cb::AudioBackend::Null};
+  cb::Engine engine;
 };
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysUntilTheClipEndsInFrameTime) {

@@ -56,8 +56,8 @@ TEST(AudioSystem, OnADeviceTheDeviceThreadPullsAndTheStateStaysQueryable) {
 }
 
 TEST(AudioSystem, HeadlessTheFrameLoopDrivesTheMixerByRealTime) {
-  cb::Engine engine;
   AudioSystem audio;
+  cb::Engine engine;
   engine.addSystem(&audio);
   engine.setTimeScale(0);  // a paused game still hears its menu
   engine.advance(0.5, kFrame);
