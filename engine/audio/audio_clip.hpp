@@ -14,7 +14,7 @@ class AudioClip {
   static constexpr int kSampleRate = 48000;
 
   // `samples` is interleaved when `channels` is 2. A channel count other than 1 or 2 is taken as
-  // mono (and logged once), so a misbuilt clip still plays.
+  // mono (with a log line), so a misbuilt clip still plays.
   AudioClip(std::string name, int channels, std::vector<float> samples, bool seamless = false);
 
   static std::shared_ptr<const AudioClip> make(std::string name, int channels, std::vector<float> samples,

@@ -34,7 +34,7 @@ float vibratoRatio(const Wavetable& s, Phase& lfo, double t, double delay, float
 
 }  // namespace
 
-void epiano(Buffer& b, const NoteSpec& n) {
+void epiano(Buffer& b, const PlayedNote& n) {
   const double release = 0.25;
   const Wavetable& s = Wavetable::sine();
   Phase carrier(n.hz), octave(2 * n.hz, 0.13);
@@ -51,7 +51,7 @@ void epiano(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void pad(Buffer& b, const NoteSpec& n) {
+void pad(Buffer& b, const PlayedNote& n) {
   const double release = 0.9;
   const double attack = std::min(0.4, n.seconds * 0.5);
   const Wavetable& w = Wavetable::warm();
@@ -64,7 +64,7 @@ void pad(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void bass(Buffer& b, const NoteSpec& n) {
+void bass(Buffer& b, const PlayedNote& n) {
   const double release = 0.08;
   const Wavetable& w = Wavetable::round();
   Phase osc(n.hz);
@@ -75,7 +75,7 @@ void bass(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void flute(Buffer& b, const NoteSpec& n) {
+void flute(Buffer& b, const PlayedNote& n) {
   const double release = 0.15;
   const Wavetable& w = Wavetable::round();
   const Wavetable& s = Wavetable::sine();
@@ -86,7 +86,7 @@ void flute(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void bell(Buffer& b, const NoteSpec& n) {
+void bell(Buffer& b, const PlayedNote& n) {
   const double seconds = std::max(n.seconds, 0.2) + 1.2;
   const Wavetable& s = Wavetable::sine();
   Phase carrier(n.hz), modulator(3.5 * n.hz);
@@ -99,7 +99,7 @@ void bell(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void pluck(Buffer& b, const NoteSpec& n) {
+void pluck(Buffer& b, const PlayedNote& n) {
   const double seconds = std::min(n.seconds, 0.5) + 0.1;
   const Wavetable& w = Wavetable::warm();
   const Wavetable& s = Wavetable::sine();
@@ -114,7 +114,7 @@ void pluck(Buffer& b, const NoteSpec& n) {
   });
 }
 
-void hollowLead(Buffer& b, const NoteSpec& n) {
+void hollowLead(Buffer& b, const PlayedNote& n) {
   const double release = 0.12;
   const Wavetable& w = Wavetable::hollow();
   const Wavetable& s = Wavetable::sine();
@@ -179,7 +179,7 @@ void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& n
                float gain, float pan, int transpose) {
   const double beatSeconds = static_cast<double>(beatFrames) / kRate;
   for (const auto& e : notes) {
-    NoteSpec n;
+    PlayedNote n;
     n.start = static_cast<std::size_t>(e.beat * static_cast<double>(beatFrames) + 0.5);
     n.hz = midiHz(e.midi + transpose);
     n.seconds = e.length * beatSeconds;

@@ -17,7 +17,7 @@ struct NoteEvent {
 };
 
 // Where and how one note is played.
-struct NoteSpec {
+struct PlayedNote {
   std::size_t start = 0;  // frame
   double hz = 440;
   double seconds = 1;     // held for
@@ -26,19 +26,19 @@ struct NoteSpec {
 };
 
 // A soft electric piano (two-operator FM, ratio 1): bell-like at the attack, round as it decays.
-void epiano(Buffer& b, const NoteSpec& n);
+void epiano(Buffer& b, const PlayedNote& n);
 // Two detuned soft saws with a slow swell: a warm bed under the chords.
-void pad(Buffer& b, const NoteSpec& n);
+void pad(Buffer& b, const PlayedNote& n);
 // A round bass with a gentle pluck.
-void bass(Buffer& b, const NoteSpec& n);
+void bass(Buffer& b, const PlayedNote& n);
 // A flute-like lead with delayed vibrato.
-void flute(Buffer& b, const NoteSpec& n);
+void flute(Buffer& b, const PlayedNote& n);
 // A glassy bell (FM, ratio 3.5).
-void bell(Buffer& b, const NoteSpec& n);
+void bell(Buffer& b, const PlayedNote& n);
 // A short plucked chord tone: bright at the attack, then a sine.
-void pluck(Buffer& b, const NoteSpec& n);
+void pluck(Buffer& b, const PlayedNote& n);
 // A rounded square lead.
-void hollowLead(Buffer& b, const NoteSpec& n);
+void hollowLead(Buffer& b, const PlayedNote& n);
 
 // Drums take the noise of their track so that every hit differs a little.
 void kick(Buffer& b, std::size_t start, float velocity);
@@ -46,7 +46,7 @@ void snare(Buffer& b, std::size_t start, float velocity, Noise& noise);
 void hat(Buffer& b, std::size_t start, float velocity, bool open, Noise& noise);
 void shaker(Buffer& b, std::size_t start, float velocity, Noise& noise);
 
-using Instrument = void (*)(Buffer&, const NoteSpec&);
+using Instrument = void (*)(Buffer&, const PlayedNote&);
 
 // Plays `notes` at `beatFrames` frames a beat, every `transpose` semitones up.
 void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& notes, std::size_t beatFrames,

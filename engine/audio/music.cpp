@@ -33,7 +33,7 @@ struct Song {
   void chord(Instrument instrument, const std::vector<int>& notes, double beat, double length, float velocity,
              float spread = 0.5f) {
     for (std::size_t i = 0; i < notes.size(); ++i) {
-      NoteSpec n;
+      PlayedNote n;
       n.start = at(beat);
       n.hz = midiHz(notes[i]);
       n.seconds = length * beatSeconds();
@@ -76,7 +76,7 @@ AudioClipPtr musicMenu() {
     const Chord& c = chords[bar];
     s.chord(pad, c.notes, b0, 4.0, 0.45f, 0.6f);
     for (int k = 0; k < 4; ++k) {
-      NoteSpec n{s.at(b0 + k), midiHz(arpeggio[bar][k]), 1.6 * s.beatSeconds(), k == 0 ? 0.5f : 0.38f,
+      PlayedNote n{s.at(b0 + k), midiHz(arpeggio[bar][k]), 1.6 * s.beatSeconds(), k == 0 ? 0.5f : 0.38f,
                  k % 2 ? 0.3f : -0.3f};
       epiano(s.tonal, n);
     }

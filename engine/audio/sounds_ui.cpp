@@ -187,7 +187,7 @@ AudioClipPtr success() {
   Buffer b(2, frames(1.6), false);
   const int notes[] = {72, 76, 79, 84};
   for (int k = 0; k < 4; ++k) {
-    NoteSpec n{frames(0.09 * k), midiHz(notes[k]), k == 3 ? 0.6 : 0.25, k == 3 ? 1.0f : 0.8f, -0.3f + 0.2f * k};
+    PlayedNote n{frames(0.09 * k), midiHz(notes[k]), k == 3 ? 0.6 : 0.25, k == 3 ? 1.0f : 0.8f, -0.3f + 0.2f * k};
     bell(b, n);
     epiano(b, n);
   }
