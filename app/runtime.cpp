@@ -17,11 +17,13 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   platform_ = std::make_unique<cb::HeadlessPlatform>();
   if (!options.headless) cb::logInfo("the window backend is not built yet: running headless");
 
+  audio_ = std::make_unique<cb::AudioSystem>(options.headless ? cb::AudioBackend::Null : cb::AudioBackend::Sdl);
   engine_ = std::make_unique<cb::Engine>();
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
   // Frame order of the systems: input first; the rest take their own phases.
   engine_->addSystem(&input_);
   engine_->addSystem(nav_.get());
+  engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
   game::registerScenes(*engine_);
   game::registerStatics();

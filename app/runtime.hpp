@@ -9,6 +9,7 @@
 #include "app/options.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/anim/animator_system.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "engine/platform/platform.hpp"
@@ -36,6 +37,7 @@ class Runtime {
   // Systems are declared before the engine so they outlive the scenes the engine unloads.
   cb::InputSystem input_;
   std::unique_ptr<cb::NavSystem> nav_;
+  std::unique_ptr<cb::AudioSystem> audio_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
 };

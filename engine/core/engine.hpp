@@ -42,7 +42,7 @@ class Engine {
   // Runs frames of `frameTime` real seconds until `seconds` of real time have passed.
   void advance(double seconds, double frameTime);
 
-  // ---- systems
+  // ---- systems (not owned; a system must outlive the engine, which calls it while unloading)
   void addSystem(EngineSystem* system);
   void removeSystem(EngineSystem* system);
   template <class T>
