@@ -186,9 +186,8 @@ Font* Fonts::face(bool bold) {
   if (!tried_[i]) {
     tried_[i] = true;
     faces_[i] = Font::fromFile(files_[i]);
-    // A missing bold face falls back to the regular one rather than losing the text.
-    if (!faces_[i] && bold) return face(false);
   }
+  // A missing bold face falls back to the regular one rather than losing the text.
   if (!faces_[i] && bold) return face(false);
   return faces_[i].get();
 }

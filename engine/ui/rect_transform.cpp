@@ -82,8 +82,8 @@ std::array<glm::vec2, 4> RectTransform::screenCorners() const {
   return {localToScreen({lo.x, hi.y}), localToScreen(hi), localToScreen({hi.x, lo.y}), localToScreen(lo)};
 }
 
-Rect RectTransform::screenRect() const {
-  auto corners = screenCorners();
+namespace {
+Rect bounds(const std::array<glm::vec2, 4>& corners) {
   glm::vec2 lo = corners[0], hi = corners[0];
   for (auto& p : corners) {
     lo = glm::min(lo, p);
@@ -91,6 +91,11 @@ Rect RectTransform::screenRect() const {
   }
   return {lo, hi - lo};
 }
+}  // namespace
+
+Rect RectTransform::canvasRect() const { return bounds(canvasCorners()); }
+
+Rect RectTransform::screenRect() const { return bounds(screenCorners()); }
 
 bool RectTransform::containsScreenPoint(glm::vec2 screen) const {
   glm::vec2 l = screenToLocal(screen);

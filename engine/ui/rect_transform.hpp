@@ -44,6 +44,8 @@ class RectTransform : public Behaviour {
   glm::vec2 size() const { return rect_.size; }
   // Corners in canvas units, clockwise from the top left.
   std::array<glm::vec2, 4> canvasCorners() const;
+  // The smallest canvas-unit rectangle holding the element (origin bottom left).
+  Rect canvasRect() const;
   // Corners in window pixels, clockwise from the top left.
   std::array<glm::vec2, 4> screenCorners() const;
   // The smallest pixel rectangle holding the element (origin top left).

@@ -125,34 +125,36 @@ void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect c
     }
     frame = {rt->rect(), rt->localToCanvas(), rt->axisAligned()};
   }
-  for (auto* group : o.getAll<CanvasGroup>()) {
-    if (!group->enabled()) continue;
-    alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    blocks = blocks && group->blocksRaycasts;
-  }
-  // Before the children are laid out: a slider places its fill and handle, a field its text.
-  double now = engine_.time().unscaledTime;
-  for (auto* s : o.getAll<Selectable>())
-    if (s->isActiveAndEnabled()) s->refresh(now);
-  if (rt)
-    for (auto* mask : o.getAll<RectMask>())
-      if (mask->enabled()) {
-        clip = clipped ? intersect(clip, rt->screenRect()) : rt->screenRect();
-        clipped = true;
-      }
-
-  Node node{&o, rt, &canvas, graphics_.size(), 0, clip, clipped, alpha, blocks};
+  // One pass over the object's behaviours: groups and masks shape what follows, selectables
+  // refresh before their children are laid out (a slider places its fill and handle, a field its
+  // text), graphics are listed for drawing and hit testing.
+  const std::size_t firstGraphic = graphics_.size();
+  const double now = engine_.time().unscaledTime;
   for (auto& b : o.behaviours()) {
-    auto* g = dynamic_cast<Graphic*>(b.get());
-    if (!g || !g->isActiveAndEnabled()) continue;
-    if (!rt) {
-      std::uint64_t key = (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
-      if (reported_.insert(key).second)
-        logWarning(std::string(g->typeName()) + " on " + o.path() + " has no RectTransform; it is not drawn");
-      continue;
+    Behaviour* behaviour = b.get();
+    if (auto* group = dynamic_cast<CanvasGroup*>(behaviour)) {
+      if (!group->enabled()) continue;
+      alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+      blocks = blocks && group->blocksRaycasts;
+    } else if (auto* mask = dynamic_cast<RectMask*>(behaviour)) {
+      if (!mask->enabled() || !rt) continue;
+      clip = clipped ? intersect(clip, rt->screenRect()) : rt->screenRect();
+      clipped = true;
+    } else if (auto* s = dynamic_cast<Selectable*>(behaviour)) {
+      if (s->isActiveAndEnabled()) s->refresh(now);
+    } else if (auto* g = dynamic_cast<Graphic*>(behaviour)) {
+      if (!g->isActiveAndEnabled()) continue;
+      if (!rt) {
+        std::uint64_t key = (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
+        if (reported_.insert(key).second)
+          logWarning(std::string(g->typeName()) + " on " + o.path() + " has no RectTransform; it is not drawn");
+        continue;
+      }
+      graphics_.push_back(g);
     }
-    graphics_.push_back(g);
   }
+
+  Node node{&o, rt, &canvas, firstGraphic, 0, clip, clipped, alpha, blocks};
   node.graphicCount = graphics_.size() - node.firstGraphic;
   nodeOf_[&o] = nodes_.size();
   nodes_.push_back(node);

@@ -26,6 +26,11 @@ class InputFieldTest : public UiTest {
     field_->onEndEdit.addListener([this](const std::string& t) { ended_.push_back(t); });
     ui.onTextInputRequest = [this](bool on, ui::Rect r) { requests_.push_back({on, r}); };
   }
+  // The listeners write into this fixture, which goes before the engine ends the edit.
+  void TearDown() override {
+    field_->onValueChanged.removeAllListeners();
+    field_->onEndEdit.removeAllListeners();
+  }
   void type(std::string_view text) {
     cb::Input::get().addText(text);
     frame();

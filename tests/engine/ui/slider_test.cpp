@@ -95,5 +95,19 @@ TEST_F(SliderTest, NotInteractableIgnoresDrags) {
   EXPECT_TRUE(changes_.empty());
 }
 
+TEST_F(SliderTest, CopiesDriveTheirOwnFillAndKeepTheirValue) {
+  slider_->setValue(0.5f);
+  auto& copy = engine.instantiate(find("/Canvas/Volume"), &find("/Canvas"));
+  auto* s = copy.get<ui::Slider>();
+  EXPECT_EQ(s->fillRect.get(), copy.find("Fill")->get<ui::RectTransform>());
+  EXPECT_EQ(s->handleRect.get(), copy.find("Handle")->get<ui::RectTransform>());
+  EXPECT_FLOAT_EQ(s->value(), 0.5f);
+  s->setValue(1);
+  frame();
+  EXPECT_NEAR(copy.find("Fill")->get<ui::RectTransform>()->screenRect().size.x, 400, 0.01f);
+  EXPECT_NEAR(get<ui::RectTransform>("/Canvas/Volume/Fill").screenRect().size.x, 200, 0.01f);
+  EXPECT_EQ(changes_, (std::vector<float>{0.5f}));  // run-time listeners stay with the original
+}
+
 }  // namespace
 }  // namespace uitest

@@ -48,6 +48,7 @@ TEST_F(TextTest, WrapsAtWordsAndEveryGlyphStaysInTheRect) {
     EXPECT_GE(q.min.x, r.min.x - 2);
     EXPECT_LE(q.max().x, r.max().x + 2);
     EXPECT_GE(q.min.y, r.min.y - 2);
+    EXPECT_LE(q.max().y, r.max().y + 2);
   }
   // Lines break between words: each line's letters are whole words of the text.
   std::vector<std::string> lines(static_cast<std::size_t>(layout.lineCount));
