@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/driver.hpp"
+#include "app/driver_input_commands.hpp"
 #include "app/options.hpp"
 #include "app/runtime.hpp"
 #include "engine/core/core.hpp"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (opt.drive) {
     app::Driver driver(engine, run.platform().frameTime(), &run.store());
     driver.frameHook = [&run] { run.frame(); };
+    app::addInputCommands(driver, run.ui());
     driver.run(std::cin, std::cout);
     return 0;
   }

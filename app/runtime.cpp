@@ -22,6 +22,9 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
   // Frame order of the systems: input first; the rest take their own phases.
   engine_->addSystem(&input_);
+  // The UI reads this frame's touches, so it comes right after the input.
+  ui_ = std::make_unique<cb::ui::UiSystem>(*engine_);
+  ui_->setScreenSize(platform_->screenSize());
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
@@ -34,6 +37,7 @@ Runtime::~Runtime() {
   // Scenes unload (and may still write settings) while the store is registered.
   engine_.reset();
   animators_.reset();
+  ui_.reset();
   cb::SettingsStore::setCurrent(nullptr);
 }
 

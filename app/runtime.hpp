@@ -11,6 +11,7 @@
 #include "engine/anim/animator_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/settings_store.hpp"
@@ -28,6 +29,7 @@ class Runtime {
   cb::Engine& engine() { return *engine_; }
   cb::Platform& platform() { return *platform_; }
   cb::SettingsStore& store() { return *store_; }
+  cb::ui::UiSystem& ui() { return *ui_; }
   // One frame as the loop runs it: events, the frame, presenting. False once the window closed.
   bool frame();
 
@@ -40,6 +42,7 @@ class Runtime {
   std::unique_ptr<cb::AudioSystem> audio_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
+  std::unique_ptr<cb::ui::UiSystem> ui_;
 };
 
 }  // namespace app
