@@ -11,8 +11,8 @@ RenderSettings RenderSettings::sunny() { return RenderSettings{}; }
 
 RenderSettings RenderSettings::cloudy() {
   RenderSettings s;
-  s.sunColor = {0.62f, 0.62f, 0.64f};
-  s.ambientColor = {0.62f, 0.64f, 0.68f};
+  s.sunColor = {0.34f, 0.34f, 0.35f};
+  s.ambientColor = {0.62f, 0.64f, 0.67f};
   s.fogColor = s.skyHorizonColor = {0.72f, 0.75f, 0.78f};
   s.skyTopColor = {0.55f, 0.60f, 0.66f};
   s.fogStart = 90.0f;
@@ -22,8 +22,8 @@ RenderSettings RenderSettings::cloudy() {
 
 RenderSettings RenderSettings::rainy() {
   RenderSettings s;
-  s.sunColor = {0.42f, 0.44f, 0.48f};
-  s.ambientColor = {0.52f, 0.55f, 0.60f};
+  s.sunColor = {0.24f, 0.25f, 0.28f};
+  s.ambientColor = {0.54f, 0.56f, 0.60f};
   s.fogColor = s.skyHorizonColor = {0.55f, 0.58f, 0.62f};
   s.skyTopColor = {0.38f, 0.42f, 0.48f};
   s.fogStart = 40.0f;
@@ -34,8 +34,8 @@ RenderSettings RenderSettings::rainy() {
 RenderSettings RenderSettings::night() {
   RenderSettings s;
   s.sunDirection = glm::normalize(glm::vec3(0.3f, -1.0f, -0.4f));  // the moon
-  s.sunColor = {0.22f, 0.26f, 0.38f};
-  s.ambientColor = {0.16f, 0.18f, 0.28f};
+  s.sunColor = {0.14f, 0.17f, 0.26f};
+  s.ambientColor = {0.13f, 0.15f, 0.24f};
   s.fogColor = s.skyHorizonColor = {0.10f, 0.12f, 0.22f};
   s.skyTopColor = {0.02f, 0.03f, 0.09f};
   s.fogStart = 60.0f;

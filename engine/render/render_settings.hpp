@@ -14,9 +14,10 @@ enum class FogMode { Off, Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
   // The direction sunlight travels (from the sun towards the ground).
-  glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.45f, -1.0f, 0.35f));
-  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
-  glm::vec3 ambientColor{0.50f, 0.56f, 0.66f};
+  glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.5f, -0.8f, 0.45f));
+  // Sun and ambient add up to about 1 on faces turned to the sun, so bright paint stays unclipped.
+  glm::vec3 sunColor{0.66f, 0.63f, 0.56f};
+  glm::vec3 ambientColor{0.50f, 0.53f, 0.59f};
   FogMode fogMode = FogMode::Linear;
   glm::vec3 fogColor{0.74f, 0.84f, 0.95f};
   float fogDensity = 0.008f;  // the exponential modes

@@ -37,7 +37,7 @@ void main() {
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
   vec4 base = aColor * uColor * iTint;
   // Faces turned up catch more of the sky than walls do; the sun adds on top.
-  vec3 light = uAmbient * (0.82 + 0.18 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
+  vec3 light = uAmbient * (0.9 + 0.1 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
   vec3 rgb = mix(base.rgb, base.rgb * light, uLit);
   rgb = mix(rgb, base.rgb * 1.15, clamp(aEmission * uEmissionStrength, 0.0, 1.0));
   vColor = vec4(rgb, base.a);
