@@ -29,7 +29,7 @@ uniform float uLit;
 
 out vec4 vColor;
 out vec2 vUv;
-out float vDistance;
+out vec3 vFromCamera;  // a vector, not its length: only vectors interpolate exactly
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -42,7 +42,7 @@ void main() {
   rgb = mix(rgb, base.rgb * 1.15, clamp(aEmission * uEmissionStrength, 0.0, 1.0));
   vColor = vec4(rgb, base.a);
   vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
-  vDistance = length(world.xyz - uCameraPosition);
+  vFromCamera = world.xyz - uCameraPosition;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -50,7 +50,7 @@ void main() {
 const char* const kSceneFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
-in float vDistance;
+in vec3 vFromCamera;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
@@ -58,14 +58,15 @@ out vec4 fragColor;
 
 void main() {
   vec4 c = vColor * texture(uTexture, vUv);
+  float distance = length(vFromCamera);
   float keep = 1.0;
   if (uFog.x > 2.5) {
-    float d = uFog.y * vDistance;
+    float d = uFog.y * distance;
     keep = exp(-d * d);
   } else if (uFog.x > 1.5) {
-    keep = exp(-uFog.y * vDistance);
+    keep = exp(-uFog.y * distance);
   } else if (uFog.x > 0.5) {
-    keep = clamp((uFog.w - vDistance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+    keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
   }
   fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
 }

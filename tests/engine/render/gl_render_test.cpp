@@ -136,6 +136,26 @@ TEST_F(RenderScene, LitBoxesOnGroundWithOverlayLookRightAndBatch) {
   stbi_image_free(png);
 }
 
+// Fog by distance per pixel: a huge ground plane (whose corners are far off) stays clear near
+// the camera, while a tower past the fog's end is only fog.
+TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
+  cb::RenderSettings& rs = cb::RenderSettings::current();
+  rs.fogMode = cb::FogMode::Linear;
+  rs.fogStart = 100;
+  rs.fogEnd = 400;
+  place(cb::share(cb::makePlane({2000, 2000}, 1, {0.5f, 0.5f, 0.5f, 1})), cb::makeMaterial({1, 1, 1, 1}), {0, 0, 0});
+  place(cb::share(cb::makeBox({60, 200, 10})), cb::makeMaterial({0.9f, 0.2f, 0.1f, 1}), {0, 100, 450});
+  frame();
+  cb::Image img = renderer->readFrame();
+  Pixel near = at(img, screenOf({0, 0, -6}));
+  EXPECT_NEAR(near.r, near.b, 12) << "near ground tinted by fog: " << near.r << "," << near.g << "," << near.b;
+  Pixel far = at(img, screenOf({0, 20, 445}));
+  glm::ivec3 fog = glm::ivec3(rs.fogColor * 255.0f + 0.5f);
+  EXPECT_NEAR(far.r, fog.r, 3);
+  EXPECT_NEAR(far.g, fog.g, 3);
+  EXPECT_NEAR(far.b, fog.b, 3);
+}
+
 TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
   auto box = cb::share(cb::makeBox());
