@@ -57,6 +57,8 @@ class Camera : public Behaviour {
   void describe(Fields& f) override;
   void onEnable() override { RenderRegistry::get().cameras.add(this); }
   void onDisable() override { RenderRegistry::get().cameras.remove(this); }
+  // Never left listed, even if destroyed without being disabled first.
+  ~Camera() override { RenderRegistry::get().cameras.remove(this); }
 
  private:
   template <class>

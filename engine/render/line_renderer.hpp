@@ -29,6 +29,8 @@ class LineRenderer : public Behaviour {
   void describe(Fields& f) override;
   void onEnable() override { RenderRegistry::get().lines.add(this); }
   void onDisable() override { RenderRegistry::get().lines.remove(this); }
+  // Never left listed, even if destroyed without being disabled first.
+  ~LineRenderer() override { RenderRegistry::get().lines.remove(this); }
 
  private:
   template <class>

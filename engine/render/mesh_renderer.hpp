@@ -34,6 +34,8 @@ class MeshRenderer : public Behaviour {
   void describe(Fields& f) override;
   void onEnable() override { RenderRegistry::get().meshRenderers.add(this); }
   void onDisable() override { RenderRegistry::get().meshRenderers.remove(this); }
+  // Never left listed, even if destroyed without being disabled first.
+  ~MeshRenderer() override { RenderRegistry::get().meshRenderers.remove(this); }
 
  private:
   template <class>

@@ -64,6 +64,8 @@ class ParticleSystem : public Behaviour {
   void describe(Fields& f) override;
   void onEnable() override { RenderRegistry::get().particles.add(this); }
   void onDisable() override { RenderRegistry::get().particles.remove(this); }
+  // Never left listed, even if destroyed without being disabled first.
+  ~ParticleSystem() override { RenderRegistry::get().particles.remove(this); }
 
  private:
   template <class>

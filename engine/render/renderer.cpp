@@ -43,7 +43,6 @@ struct SkyUniforms {
 struct DrawItem {
   const std::shared_ptr<Mesh>* mesh;
   const Material* material;
-  const MaterialPtr* materialPtr;
   const glm::mat4* world;
   const glm::mat3* normal;
   glm::vec4 tint;
@@ -275,10 +274,10 @@ struct Renderer::Impl {
       (item.material->transparent ? transparent : opaque).push_back(item);
       ++stats.objectsDrawn;
     };
-    auto materialFor = [&](const std::vector<MaterialPtr>& list, int i, HandleId who, const std::string& owner)
-        -> const MaterialPtr& {
+    auto materialFor = [&](const std::vector<MaterialPtr>& list, int i, const Behaviour& who) -> const MaterialPtr& {
       if (i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)]) return list[static_cast<std::size_t>(i)];
-      logRenderProblemOnce(who, "'" + owner + "' has no material for submesh " + std::to_string(i) + "; drawn plain");
+      logRenderProblemOnce(who.handleId(), "'" + who.object().path() + "' has no material for submesh " +
+                                               std::to_string(i) + "; drawn plain");
       return defaultMaterial;
     };
 
@@ -297,8 +296,8 @@ struct Renderer::Impl {
       float distance = glm::length(b.center() - eye);
       int n = r->mesh->submeshCount();
       for (int s = 0; s < n; ++s) {
-        const MaterialPtr& m = materialFor(r->materials, s, r->handleId(), o.path());
-        push({&r->mesh, m.get(), &m, &r->worldMatrix(), &r->normalMatrix(), r->color, distance, r->handleId(), s, false});
+        const MaterialPtr& m = materialFor(r->materials, s, *r);
+        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance, r->handleId(), s, false});
       }
     }
     for (LineRenderer* l : RenderRegistry::get().lines.items()) {
@@ -310,8 +309,8 @@ struct Renderer::Impl {
         continue;
       }
       static const std::vector<MaterialPtr> none;
-      const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, l->handleId(), l->object().path());
-      push({&ribbon, m.get(), &m, &kIdentity4, &kIdentity3, l->color, glm::length(ribbon->bounds.center() - eye),
+      const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, *l);
+      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color, glm::length(ribbon->bounds.center() - eye),
             l->handleId(), 0, true});
     }
     for (ParticleSystem* p : RenderRegistry::get().particles.items()) {
@@ -324,7 +323,7 @@ struct Renderer::Impl {
         continue;
       }
       const MaterialPtr& m = p->drawMaterial();
-      push({&mesh, m.get(), &m, &kIdentity4, &kIdentity3, glm::vec4(1), glm::length(mesh->bounds.center() - eye),
+      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1), glm::length(mesh->bounds.center() - eye),
             p->handleId(), 0, false});
     }
   }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -56,7 +58,9 @@ bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::string refusals;
-  for (const auto& r : kRequests) {
+  std::vector<ContextRequest> requests(std::begin(kRequests), std::end(kRequests));
+  if (o.preferDesktopGl) std::reverse(requests.begin(), requests.end());
+  for (const auto& r : requests) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);

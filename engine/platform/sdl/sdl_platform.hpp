@@ -27,6 +27,9 @@ struct SdlPlatformOptions {
   // environment, SDL_VIDEODRIVER=offscreen).
   bool offscreen = false;
   bool vsync = true;
+  // Ask for desktop OpenGL 3.3 core before OpenGL ES (drivers whose ES is broken; tests of the
+  // fallback).
+  bool preferDesktopGl = false;
 };
 
 class SdlPlatform : public Platform {

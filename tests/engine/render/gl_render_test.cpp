@@ -156,6 +156,51 @@ TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   EXPECT_NEAR(far.b, fog.b, 3);
 }
 
+// A two-texel image on a wall: its left half red, its right half blue, then scrolled by half
+// a repeat, then repainted; and a half-transparent pane in front of part of it.
+TEST_F(RenderScene, TexturesTileScrollReuploadAndGlassBlends) {
+  auto image = std::make_shared<cb::Image>(2, 1);
+  auto paint = [&](glm::u8vec3 left, glm::u8vec3 right) {
+    std::memcpy(image->pixel(0, 0), &left, 3);
+    std::memcpy(image->pixel(1, 0), &right, 3);
+    image->version++;
+  };
+  paint({255, 0, 0}, {0, 0, 255});
+  auto poster = cb::makeMaterial({1, 1, 1, 1});
+  poster->texture = image;
+  poster->unlit = true;
+  // Faces the camera at z = 0: its -z side, 8 m wide, 4 m high.
+  place(cb::share(cb::makeBox({8, 4, 0.2f})), poster, {0, 2, 0});
+  auto glassMaterial = cb::makeMaterial({1, 1, 1, 0.5f});
+  glassMaterial->transparent = true;
+  glassMaterial->unlit = true;
+  place(cb::share(cb::makeBox({1.5f, 1.5f, 0.1f})), glassMaterial, {2, 3, -2});
+
+  // The camera looks along +z: world -x is on its left, and the image must not come out mirrored.
+  const glm::vec2 leftQuarter = screenOf({-2, 1.5f, -0.11f}), rightQuarter = screenOf({2, 1.2f, -0.11f});
+  auto expectColours = [&](const char* when, bool redOnLeft) {
+    SCOPED_TRACE(when);
+    frame();
+    cb::Image img = renderer->readFrame();
+    Pixel l = at(img, leftQuarter), r = at(img, rightQuarter);
+    EXPECT_EQ(l.r > l.b, redOnLeft) << l.r << "," << l.g << "," << l.b;
+    EXPECT_EQ(r.r > r.b, !redOnLeft) << r.r << "," << r.g << "," << r.b;
+  };
+  expectColours("as painted", true);
+  poster->textureOffset = {0.5f, 0};
+  expectColours("scrolled by half", false);
+  paint({0, 0, 255}, {255, 0, 0});
+  expectColours("repainted", true);
+  EXPECT_EQ(renderer->stats().textureUploads, 1);
+
+  // Behind the glass, blue shows through white at half strength.
+  frame();
+  Pixel behind = at(renderer->readFrame(), screenOf({2, 3, -2.1f}));
+  EXPECT_GT(behind.r, 100);
+  EXPECT_LT(behind.r, 160);
+  EXPECT_GT(behind.b, 240);
+}
+
 TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
   auto box = cb::share(cb::makeBox());
@@ -256,6 +301,34 @@ TEST_F(RenderScene, LitWindowsShineOnlyAtNight) {
   frame();
   cb::Image day = renderer->readFrame();
   EXPECT_NEAR(at(day, screenOf({-4, 2, -0.3f})).brightness(), at(day, screenOf({4, 2, -0.3f})).brightness(), 6);
+}
+
+class DesktopGl : public Offscreen {
+ protected:
+  void SetUp() override {
+    preferDesktopGl = true;
+    Offscreen::SetUp();
+  }
+};
+
+// The fallback context speaks desktop GLSL; the same scene must come out the same.
+TEST_F(DesktopGl, FallbackContextDrawsTheSameLitScene) {
+  if (platform->contextIsEs()) GTEST_SKIP() << "this driver gave no desktop context";
+  EXPECT_FALSE(renderer->isEs());
+  EXPECT_GE(renderer->glVersion(), 33);
+  auto& cam = engine->createObject("Camera");
+  cam.setPosition({0, 4, -8});
+  cam.lookAt({0, 1, 0});
+  auto* camera = cam.add<cb::Camera>();
+  engine->createObject("Box").add<cb::MeshRenderer>(cb::share(cb::makeBox({2, 2, 2})), cb::makeMaterial({0.9f, 0.3f, 0.2f, 1}));
+  frame();
+  cb::Image img = renderer->readFrame();
+  Pixel top = at(img, glm::vec2(camera->worldToScreenPoint({0, 1, 0.3f}, size)));
+  Pixel front = at(img, glm::vec2(camera->worldToScreenPoint({0, 0, -1}, size)));
+  Pixel sky = at(img, {static_cast<float>(size.x) / 2, 2});
+  EXPECT_GT(top.r, top.g + 60);
+  EXPECT_GT(top.brightness(), front.brightness() + 15);
+  EXPECT_GT(sky.b, sky.r);
 }
 
 }  // namespace

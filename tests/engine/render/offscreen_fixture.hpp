@@ -21,6 +21,7 @@ class Offscreen : public ::testing::Test {
     o.offscreen = true;
     o.size = size;
     o.vsync = false;
+    o.preferDesktopGl = preferDesktopGl;
     std::string why;
     platform = cb::SdlPlatform::create(o, &why);
     if (!platform) GTEST_SKIP() << "no GL context can be made here: " << why;
@@ -41,6 +42,7 @@ class Offscreen : public ::testing::Test {
 
   glm::ivec2 size{320, 240};
   cb::RendererOptions options;
+  bool preferDesktopGl = false;
   // Destroyed in reverse: the scene, then the renderer, then the context.
   std::unique_ptr<cb::SdlPlatform> platform;
   std::unique_ptr<cb::Renderer> renderer;
