@@ -30,6 +30,8 @@ void Runtime::openPlatform(const Options& options) {
     if (window) {
       renderer_ = cb::Renderer::create(*window, {}, &why);
       if (renderer_) {
+        // SDL falls back to its offscreen driver by itself where there is no display.
+        showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" && window->videoDriver() != "dummy";
         platform_ = std::move(window);
       } else {
         cb::logWarning("no renderer (" + why + "); running headless");
@@ -40,7 +42,7 @@ void Runtime::openPlatform(const Options& options) {
   }
   if (!platform_) platform_ = std::make_unique<cb::HeadlessPlatform>(kHeadlessFrameTime);
   // Headless runs are reproducible: fixed frames and no waiting, even when drawing offscreen.
-  if (options.headless || !platform_->hasWindow()) {
+  if (!showsWindow_) {
     fixedFrameTime_ = kHeadlessFrameTime;
     platform_->setTargetFrameRate(0);
   }

@@ -33,6 +33,8 @@ class Runtime {
   cb::ui::UiSystem& ui() { return *ui_; }
   // Null when nothing is drawn (headless without --offscreen or --screenshot).
   cb::Renderer* renderer() { return renderer_.get(); }
+  // A window the player can see (not headless, not offscreen).
+  bool showsWindow() const { return showsWindow_; }
   // Real seconds one frame stands for: fixed when headless, measured in a window.
   double frameTime() const { return fixedFrameTime_ > 0 ? fixedFrameTime_ : platform_->frameTime(); }
   // One frame as the loop runs it: events, the frame, presenting. False once the window closed.
@@ -44,6 +46,7 @@ class Runtime {
   std::unique_ptr<cb::SettingsStore> store_;
   std::unique_ptr<cb::Platform> platform_;
   double fixedFrameTime_ = 0;
+  bool showsWindow_ = false;
   // Systems are made before the engine so they outlive the scenes the engine unloads.
   cb::InputSystem input_;
   std::unique_ptr<cb::NavSystem> nav_;
