@@ -61,12 +61,15 @@ Collider* colliderAt(const btCollisionObject& object, int childIndex) {
       return h ? static_cast<Collider*>(h) : nullptr;
     }
     case Kind::Body: {
+      // A body's shape is a compound of its colliders' shapes, or a lone collider's own shape.
       const btCollisionShape* shape = object.getCollisionShape();
-      if (!shape || !shape->isCompound()) return nullptr;
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-      const btCollisionShape* child = compound->getChildShape(childIndex);
-      Handled* h = live(child->getUserPointer(), child->getUserIndex(), child->getUserIndex2());
+      if (!shape) return nullptr;
+      if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+        shape = compound->getChildShape(childIndex);
+      }
+      Handled* h = live(shape->getUserPointer(), shape->getUserIndex(), shape->getUserIndex2());
       return h ? static_cast<Collider*>(h) : nullptr;
     }
     default: return nullptr;

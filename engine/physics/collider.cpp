@@ -47,7 +47,7 @@ const char* Collider::unusableReason(bool) const { return nullptr; }
 
 void Collider::onEnable() {
   if (auto* physics = PhysicsSystem::of(engine())) physics->addCollider(*this);
-  else PhysicsSystem::reportMissing(engine(), object().name);
+  else PhysicsSystem::reportMissing(object());
 }
 
 void Collider::onDisable() {

@@ -89,6 +89,10 @@ class Collider : public Behaviour {
   // Pose of a part relative to its body's object, as last given to the compound shape.
   glm::vec3 partPosition_{0.0f};
   glm::quat partRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // Where the object hung when its body was last looked for: moving it elsewhere in the
+  // hierarchy may give it another body.
+  const SceneObject* seenParent_ = nullptr;
+  const SceneObject* seenRoot_ = nullptr;
   bool warned_ = false;
 };
 

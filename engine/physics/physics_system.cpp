@@ -95,17 +95,17 @@ PhysicsSystem::~PhysicsSystem() {
     b->system_ = nullptr;
     b->parts_.clear();
   }
-  if (Engine::current() == &engine_) engine_.removeSystem(this);
+  engine_.removeSystem(this);
 }
 
 PhysicsSystem* PhysicsSystem::of(const Engine& engine) { return engine.system<PhysicsSystem>(); }
 
-void PhysicsSystem::reportMissing(const Engine& engine, std::string_view objectName) {
-  static const Engine* warned = nullptr;
-  if (warned == &engine) return;
-  warned = &engine;
-  logWarning("'" + std::string(objectName) +
-             "' has colliders or rigid bodies but the engine has no PhysicsSystem; they do nothing");
+void PhysicsSystem::reportMissing(SceneObject& object) {
+  // Once while the object that was reported lives on in the same engine (once a scene, in effect).
+  static Ref<SceneObject> reported;
+  if (SceneObject* last = reported.get(); last && &last->engine() == &object.engine()) return;
+  reported = Ref<SceneObject>(&object);
+  logWarning("'" + object.name + "' has colliders or rigid bodies but the engine has no PhysicsSystem; they do nothing");
 }
 
 btDiscreteDynamicsWorld* PhysicsSystem::world() const { return world_ ? &world_->dynamics() : nullptr; }
@@ -233,7 +233,9 @@ void PhysicsSystem::teleport(RigidBody& b) {
   if (b.inWorld_) world_->dynamics().updateSingleAabb(&rb);
 }
 
-RigidBody* PhysicsSystem::findOwner(const Collider& c) const {
+RigidBody* PhysicsSystem::findOwner(Collider& c) const {
+  c.seenParent_ = c.object().parent();
+  c.seenRoot_ = c.object().root();
   for (const SceneObject* o = &c.object(); o; o = o->parent())
     for (auto& b : o->behaviours())
       if (auto* body = dynamic_cast<RigidBody*>(b.get()); body && body->system_ == this) return body;
@@ -377,7 +379,13 @@ void PhysicsSystem::rebuildCompound(RigidBody& b) {
     partPose(*p, b, p->partPosition_, p->partRotation_);
     compound.addChildShape(toBt(p->partPosition_ - b.centerOfMass, p->partRotation_), p->built_.shape.get());
   }
-  b.body_->setCollisionShape(b.parts_.empty() ? &bullet::emptyShape() : &compound);
+  // One collider sitting at the body's centre needs no compound around it.
+  btCollisionShape* shape = &compound;
+  if (b.parts_.empty()) shape = &bullet::emptyShape();
+  else if (b.parts_.size() == 1 && nearlyEqual(b.parts_[0]->partPosition_ - b.centerOfMass, glm::vec3(0.0f)) &&
+           nearlyEqual(b.parts_[0]->partRotation_, glm::quat(1, 0, 0, 0)))
+    shape = b.parts_[0]->built_.shape.get();
+  b.body_->setCollisionShape(shape);
   configureBody(b, false);
   if (world_ && b.system_ == this) addBodyToWorld(b);
 }
@@ -410,7 +418,7 @@ void PhysicsSystem::configureBody(RigidBody& b, bool fresh) {
       m = 1;
     }
     btVector3 inertia(0.1f * m, 0.1f * m, 0.1f * m);  // a half-metre ball, for a body with no shape
-    if (!b.parts_.empty()) b.compound_->calculateLocalInertia(m, inertia);
+    if (!b.parts_.empty()) b.body_->getCollisionShape()->calculateLocalInertia(m, inertia);
     rb.setMassProps(m, inertia);
     if (modeChanged) {
       rb.forceActivationState(ACTIVE_TAG);
@@ -496,6 +504,9 @@ void PhysicsSystem::moveColliderObject(Collider& c, bool updateBox) {
 void PhysicsSystem::syncBeforeStep(double dt) {
   // Changed configuration first: it may rebuild shapes and re-add bodies.
   for (Collider* c : colliders_) {
+    SceneObject& o = c->object();
+    if (o.parent() != c->seenParent_ || o.root() != c->seenRoot_)
+      if (RigidBody* owner = findOwner(*c); owner != c->owner_) rehome(*c, owner);
     if (!colliderChanged(*c)) continue;
     const bool triggerChanged = c->isTrigger != c->builtTrigger_;
     unplace(*c);

@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_system.hpp"
@@ -32,6 +31,7 @@ class btCollisionShape;
 namespace cb {
 
 class Engine;
+class SceneObject;
 class Collider;
 class RigidBody;
 class ContactTracker;
@@ -41,7 +41,8 @@ class World;
 
 class PhysicsSystem : public EngineSystem {
  public:
-  // Adds itself to the engine; colliders and bodies already enabled join at once.
+  // Adds itself to the engine (and takes itself out again: destroy it before the engine);
+  // colliders and bodies already enabled join at once.
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
   PhysicsSystem(const PhysicsSystem&) = delete;
@@ -91,9 +92,9 @@ class PhysicsSystem : public EngineSystem {
   void removeBody(RigidBody& b);
   void applyBody(RigidBody& b);
   void teleport(RigidBody& b);
-  static void reportMissing(const Engine& engine, std::string_view objectName);
+  static void reportMissing(SceneObject& object);
 
-  RigidBody* findOwner(const Collider& c) const;
+  RigidBody* findOwner(Collider& c) const;
   void rehome(Collider& c, RigidBody* owner);
   void place(Collider& c);
   void markCompound(RigidBody& b);

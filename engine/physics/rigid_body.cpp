@@ -149,7 +149,7 @@ void RigidBody::wakeUp() {
 
 void RigidBody::onEnable() {
   if (auto* physics = PhysicsSystem::of(engine())) physics->addBody(*this);
-  else PhysicsSystem::reportMissing(engine(), object().name);
+  else PhysicsSystem::reportMissing(object());
 }
 
 void RigidBody::onDisable() {

@@ -81,6 +81,9 @@ struct ForceCase {
   float velocityAfterStep;   // and after one step
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+
 class Forces : public Bodies, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(Forces, MoveAMassOfTwoAsTheModeSays) {

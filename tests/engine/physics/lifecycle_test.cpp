@@ -105,12 +105,12 @@ TEST(PhysicsSystemLifetime, SystemGoneFirstLeavesTheEngineSafe) {
   engine.findByPath("/Zone")->setActive(false);
 }
 
-TEST_F(PhysicsTest, MissingPhysicsSystemIsReportedOnce) {
-  cb::Engine other;  // no physics system
+TEST(PhysicsSystemLifetime, MissingPhysicsSystemIsReportedOnce) {
+  cb::Engine engine;  // no physics system
   cb::LogCapture log;
-  other.registerScene("S", [](cb::Scene& s) { carInZone(s); });
-  other.loadSceneNow("S");
-  other.runFrame(0.02);
+  engine.registerScene("S", [](cb::Scene& s) { carInZone(s); });
+  engine.loadSceneNow("S");
+  engine.runFrame(0.02);
   EXPECT_EQ(log.count("no PhysicsSystem"), 1);
 }
 
@@ -170,6 +170,35 @@ TEST_F(PhysicsTest, DisabledBodyLeavesItsCollidersStaticWhereTheyAre) {
   EXPECT_EQ(find("/Ball").get<cb::Collider>()->attachedRigidbody(), body);
   frames(5);
   EXPECT_LT(find("/Ball").position().y, y);
+}
+
+TEST_F(PhysicsTest, ColliderMovedUnderABodyRidesWithItAndStaysBehindWhenTakenOff) {
+  build([](cb::Scene& s) {
+    auto& bus = makeObject(s, "Bus", {0, 0, 0});
+    addBody(bus, true);
+    addBox(bus, {2, 2, 6});
+    addBox(makeObject(s, "Rider", {0, 0, 10}), glm::vec3(1));
+  });
+  auto& rider = find("/Rider");
+  auto* bus = find("/Bus").get<cb::RigidBody>();
+  rider.setParent(&find("/Bus"));
+  frame();
+  EXPECT_EQ(rider.get<cb::Collider>()->attachedRigidbody(), bus);
+  EXPECT_EQ(bus->colliders().size(), 2u);
+
+  find("/Bus").setPosition({20, 0, 0});
+  frames(2);
+  EXPECT_FALSE(physics.raycast({0, 10, 10}, {0, -1, 0}));
+  auto hit = physics.raycast({20, 10, 10}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, rider.get<cb::Collider>());
+
+  rider.setParent(nullptr);
+  frame();
+  EXPECT_EQ(rider.get<cb::Collider>()->attachedRigidbody(), nullptr);
+  find("/Bus").setPosition({40, 0, 0});
+  frames(2);
+  EXPECT_TRUE(physics.raycast({20, 10, 10}, {0, -1, 0}));
 }
 
 }  // namespace

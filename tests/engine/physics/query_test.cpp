@@ -13,6 +13,9 @@ struct RayCase {
   float distance;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
 class Rays : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
 
 // Along +x from the origin: a trigger gate at 3, boxes at 5 (on the ignore-raycast layer), 10 and

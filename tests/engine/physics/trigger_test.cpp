@@ -42,6 +42,9 @@ struct TriggerCase {
   std::vector<std::string> heard;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
 const TriggerCase kCases[] = {
     {"KinematicBodyMovedThroughAZone",
      [](cb::Scene& s) {
