@@ -2,14 +2,24 @@
 // The physics system: one Bullet world for the active scene, stepped once per engine physics
 // step, with trigger and collision events after each step and ray / overlap queries.
 //
-// Each step, in order: behaviours' fixedUpdate (the engine, before this system; that is where
-// code that drives bodies — forces, a vehicle — runs), then this system reads the poses of
-// kinematic bodies and of moved static colliders and triggers, takes one Bullet step of exactly
-// the engine's step, writes the poses of dynamic bodies back to their objects and buffers the
-// events. physicsEvents() then delivers them (see ContactTracker for the rules).
+// Each step, in order: behaviours' fixedUpdate (the engine runs it before this system; code that
+// drives bodies — forces, a vehicle — goes there, or in a Bullet action added to world()), then
+// this system reads the poses of kinematic bodies and of moved static colliders and triggers,
+// takes one Bullet step of exactly the engine's step, writes the poses of dynamic bodies back to
+// their objects and buffers the events; physicsEvents() delivers them.
 //
-// Trigger and collision events reach every behaviour of an active object — disabled ones too, so
-// a behaviour can enable itself in response.
+// Trigger events are per (trigger collider, other collider) pair, once per step: enter on the
+// first step they overlap, stay on each later one, exit on the first step they do not. Pairs where
+// neither side belongs to a rigid body are silent. Each side's collider object, and the object of
+// that collider's body, hears of the collider on the other side (each object once). A collider
+// that is disabled, switched off with its object, moved to another body or destroyed is forgotten
+// without an exit; back again inside, it enters afresh.
+// Collision enter is per pair of a body or static collider with another: both sides hear of it, on
+// the body's object and on each object of its colliders that touch. It carries the other collider
+// and body and their velocity relative to this side (see Collision).
+// A step's events go out as: exits, enters, stays, then collision enters. They reach every
+// behaviour of an active object — disabled ones too, so a behaviour can enable itself in
+// response; once an event's collider or object is gone, the rest of that event is dropped.
 //
 // Objects that survive scene loads keep their colliders and bodies: when a scene unloads its world
 // goes (their overlaps are forgotten without exit events) and they join the next scene's world.

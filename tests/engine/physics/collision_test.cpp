@@ -93,13 +93,14 @@ TEST_F(Collisions, BodyTouchingWithTwoCollidersHearsOnceOnTheBodyAndOnEachCollid
 }
 
 TEST_F(Collisions, TwoBodiesMeetingEachHearOfTheOther) {
+  // Each body is two stacked boxes, so both sides of every contact are parts of a compound.
   build([](cb::Scene& s) {
-    for (auto [name, x, vx] : {std::tuple{"Left", -2.0f, 5.0f}, std::tuple{"Right", 2.0f, -5.0f}}) {
+    for (auto [name, x] : {std::pair{"Left", -2.0f}, std::pair{"Right", 2.0f}}) {
       auto& o = makeObject(s, name, {x, 0, 0});
-      auto* body = o.add<cb::RigidBody>();
-      body->useGravity = false;
-      addBox(o, glm::vec3(1));
+      o.add<cb::RigidBody>()->useGravity = false;
       o.add<Listener>();
+      addBox(makeObject(s, "Upper", {0, 0.5f, 0}, &o), glm::vec3(1));
+      addBox(makeObject(s, "Lower", {0, -0.5f, 0}, &o), glm::vec3(1));
     }
   });
   find("/Left").get<cb::RigidBody>()->setVelocity({5, 0, 0});
@@ -113,6 +114,17 @@ TEST_F(Collisions, TwoBodiesMeetingEachHearOfTheOther) {
   EXPECT_EQ(right[0].rigidbody, find("/Left").get<cb::RigidBody>());
   EXPECT_NEAR(left[0].relativeVelocity.x, -10.0f, 1e-3f);
   EXPECT_NEAR(right[0].relativeVelocity.x, 10.0f, 1e-3f);
+  auto* leftBody = find("/Left").get<cb::RigidBody>();
+  auto* rightBody = find("/Right").get<cb::RigidBody>();
+  ASSERT_FALSE(left[0].contacts.empty());
+  bool pushedBack = false;
+  for (auto& c : left[0].contacts) {
+    EXPECT_EQ(c.thisCollider->attachedRigidbody(), leftBody);
+    EXPECT_EQ(c.otherCollider->attachedRigidbody(), rightBody);
+    EXPECT_LE(c.normal.x, 1e-3f);  // never towards the other body
+    pushedBack |= c.normal.x < -0.999f;
+  }
+  EXPECT_TRUE(pushedBack);
 }
 
 TEST_F(Collisions, KinematicBodyPushesADynamicOne) {

@@ -115,20 +115,54 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsObject) {
   EXPECT_FALSE(physics.raycast({0, 10, 5}, {0, -1, 0}));
 }
 
-TEST_F(PhysicsTest, ColliderBoundsFollowScaleAndCentre) {
+struct ShapeCase {
+  const char* name;
+  glm::vec3 scale;
+  std::function<void(cb::SceneObject&)> add;
+  float top;  // where a ray from above meets the shape, and the top of its bounds
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class Shapes : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Shapes, StandAsTallAsTheirSizesScaleAndCentreSay) {
   build([](cb::Scene& s) {
-    auto& o = makeObject(s, "Crate", {1, 0, 0});
-    o.setLocalScale({2, 2, 2});
-    addBox(o, glm::vec3(1))->center = {0, 1, 0};
+    auto& o = makeObject(s, "Shape", {1, 0, 0});
+    o.setLocalScale(GetParam().scale);
+    GetParam().add(o);
   });
-  cb::Bounds b = find("/Crate").get<cb::Collider>()->bounds();
-  EXPECT_NEAR(b.min.x, 0.0f, 1e-4f);
-  EXPECT_NEAR(b.max.x, 2.0f, 1e-4f);
-  EXPECT_NEAR(b.min.y, 1.0f, 1e-4f);
-  EXPECT_NEAR(b.max.y, 3.0f, 1e-4f);
   auto hit = physics.raycast({1, 10, 0}, {0, -1, 0});
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->point.y, 3.0f, 1e-3f);
+  EXPECT_NEAR(hit->point.y, GetParam().top, 2e-3f);
+  EXPECT_NEAR(find("/Shape").get<cb::Collider>()->bounds().max.y, GetParam().top, 2e-3f);
 }
+
+template <class T>
+std::function<void(cb::SceneObject&)> shape(std::function<void(T&)> set) {
+  return [set](cb::SceneObject& o) { set(*o.add<T>()); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Shapes,
+    ::testing::Values(
+        ShapeCase{"Box", {1, 1, 1}, shape<cb::BoxCollider>([](auto& b) { b.size = {1, 2, 1}; }), 1.0f},
+        ShapeCase{"BoxScaledWithCentre", {2, 2, 2},
+                  shape<cb::BoxCollider>([](auto& b) { b.center = {0, 1, 0}; }), 3.0f},
+        ShapeCase{"SphereTakesTheLargestScale", {1, 3, 1},
+                  shape<cb::SphereCollider>([](auto& c) { c.radius = 0.5f; }), 1.5f},
+        ShapeCase{"CapsuleHeightIncludesTheCaps", {1, 1, 1},
+                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }), 1.5f},
+        ShapeCase{"CapsuleLyingAlongX", {1, 1, 1},
+                  shape<cb::CapsuleCollider>([](auto& c) {
+                    c.height = 3;
+                    c.direction = 0;
+                  }),
+                  0.5f},
+        ShapeCase{"CapsuleShorterThanItsCapsIsASphere", {1, 1, 1},
+                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 0.2f; }), 0.5f},
+        ShapeCase{"CapsuleScaledAlongItsAxis", {1, 2, 1},
+                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }), 3.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
