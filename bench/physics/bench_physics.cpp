@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -143,7 +144,7 @@ void BM_EngineStep(benchmark::State& state) {
 // but what any game needs: moving the kinematic bodies and throwing the crates.
 struct BareWorld {
   // Collision groups as the physics system sets them up.
-  enum : int { kStaticSolid = 1, kDynamic = 2, kKinematic = 4, kStaticTrigger = 8, kBodyTrigger = 16, kAll = 31 };
+  enum : int { kQuery = 1, kStaticSolid = 2, kDynamic = 4, kKinematic = 8, kStaticTrigger = 16, kBodyTrigger = 32, kAll = 63 };
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -185,7 +186,7 @@ struct BareWorld {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     body(0, keep(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100))), pose({0, -0.5f, 0}), kStaticSolid,
-         kDynamic | kBodyTrigger);
+         kQuery | kDynamic | kBodyTrigger);
     for (auto& z : st.zones) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(keep(std::make_unique<btBoxShape>(btVector3(2, 1.5f, 2))));
@@ -206,7 +207,7 @@ struct BareWorld {
     for (auto& m : st.movers)
       cars.push_back(body(0, keep(std::make_unique<btBoxShape>(btVector3(1, 0.75f, 2))),
                           pose(Street::moverAt(m, 0), Street::moverFacing(m, 0)), kKinematic,
-                          kDynamic | kStaticTrigger | kBodyTrigger));
+                          kQuery | kDynamic | kStaticTrigger | kBodyTrigger));
   }
   ~BareWorld() {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) world.removeCollisionObject(it->get());
@@ -238,6 +239,7 @@ BENCHMARK(BM_BareBulletStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark
 // Prints what the console reporter prints, and remembers the medians for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   std::map<std::string, double> medians;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -250,7 +252,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of the two take turns, so a busy machine slows both alike.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto engine = reporter.medians.find("BM_EngineStep");

@@ -9,12 +9,13 @@ namespace cb::bullet {
 
 int maskOf(int group) {
   switch (group) {
-    case kStaticSolid: return kDynamic | kBodyTrigger;
+    case kStaticSolid: return kBulletQuery | kDynamic | kBodyTrigger;
     case kDynamic: return kAllGroups;
-    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+    case kKinematic: return kBulletQuery | kDynamic | kStaticTrigger | kBodyTrigger;
+    // Triggers stay out of Bullet's own queries: a wheel ray must not stop at a bus bay.
     case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
-    case kBodyTrigger: return kAllGroups;
-    default: return 0;
+    case kBodyTrigger: return kAllGroups & ~kBulletQuery;
+    default: return kBulletQuery;
   }
 }
 

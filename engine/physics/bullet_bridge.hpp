@@ -24,14 +24,17 @@ inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 inline btTransform toBt(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
 
 // Broadphase groups. A pair is only looked at when each side's group is in the other's mask, so
-// static–static pairs and pairs of two kinematic bodies never reach the narrowphase.
+// static–static pairs and pairs of two kinematic bodies never reach the narrowphase. Bit 1 is
+// Bullet's default query group: no object has it and every solid object's mask takes it, so
+// Bullet's own ray tests (a raycast vehicle's wheels) see all solid things and no trigger.
 enum Group : int {
-  kStaticSolid = 1,
-  kDynamic = 2,
-  kKinematic = 4,
-  kStaticTrigger = 8,
-  kBodyTrigger = 16,  // a trigger collider that rides on a rigid body
-  kAllGroups = 31,
+  kBulletQuery = 1,
+  kStaticSolid = 2,
+  kDynamic = 4,
+  kKinematic = 8,
+  kStaticTrigger = 16,
+  kBodyTrigger = 32,  // a trigger collider that rides on a rigid body
+  kAllGroups = 63,
 };
 int maskOf(int group);
 

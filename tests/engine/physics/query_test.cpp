@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include "tests/engine/physics/physics_fixture.hpp"
 
 namespace {
@@ -164,5 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"CapsuleScaledAlongItsAxis", {1, 2, 1},
                   shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }), 3.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A raycast vehicle casts its wheel rays through Bullet itself, with Bullet's default filter.
+TEST_F(PhysicsTest, BulletsOwnRayTestsSeeStaticsAndBodiesButMissTriggers) {
+  build([](cb::Scene& s) {
+    addBox(makeObject(s, "Road", {0, -0.5f, 0}), {10, 1, 10});
+    addBox(makeObject(s, "Gate", {0, 2, 0}), glm::vec3(1), true);
+    auto& crate = makeObject(s, "Crate", {3, 0.5f, 0});
+    crate.add<cb::RigidBody>();
+    addBox(crate, glm::vec3(1));
+  });
+  auto cast = [&](float x) -> const btCollisionObject* {
+    btVector3 from(x, 5, 0), to(x, -5, 0);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    physics.world()->rayTest(from, to, ray);
+    return ray.hasHit() && ray.m_collisionObject->hasContactResponse() ? ray.m_collisionObject : nullptr;
+  };
+  const btCollisionObject* road = cast(-3);
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(cast(0), road);  // through the gate onto the road
+  EXPECT_EQ(cast(3), find("/Crate").get<cb::RigidBody>()->body());
+}
 
 }  // namespace
