@@ -39,6 +39,7 @@ class DriverInputTest : public ::testing::Test {
     cb::Input::get().reset();
     engine.addSystem(&input);
     uiSystem = std::make_unique<ui::UiSystem>(engine);
+    engine.addSystem(uiSystem.get());
     engine.registerScene("Hud", [](cb::Scene& s) {
       auto& canvas = s.create("Canvas");
       canvas.add<ui::Canvas>();
