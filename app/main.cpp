@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
     driver.run(std::cin, std::cout);
     return 0;
   }
-  // Without a window and without --frames, ten seconds of game time.
-  long frames = opt.frames.value_or(run.platform().hasWindow() ? -1 : 600);
+  // Without a window to close and without --frames, ten seconds of game time.
+  if (!opt.headless && !run.showsWindow())
+    cb::logWarning("no display to open a window on: playing ten seconds headless (use --frames N)");
+  long frames = opt.frames.value_or(run.showsWindow() ? -1 : 600);
   for (long i = 0; frames < 0 || i < frames; ++i)
     if (!run.frame()) break;
   if (!opt.screenshot.empty()) {

@@ -30,6 +30,8 @@ void Runtime::openPlatform(const Options& options) {
     if (window) {
       renderer_ = cb::Renderer::create(*window, {}, &why);
       if (renderer_) {
+        // SDL falls back to its offscreen driver by itself where there is no display.
+        showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" && window->videoDriver() != "dummy";
         platform_ = std::move(window);
       } else {
         cb::logWarning("no renderer (" + why + "); running headless");
@@ -40,7 +42,7 @@ void Runtime::openPlatform(const Options& options) {
   }
   if (!platform_) platform_ = std::make_unique<cb::HeadlessPlatform>(kHeadlessFrameTime);
   // Headless runs are reproducible: fixed frames and no waiting, even when drawing offscreen.
-  if (options.headless || !platform_->hasWindow()) {
+  if (!showsWindow_) {
     fixedFrameTime_ = kHeadlessFrameTime;
     platform_->setTargetFrameRate(0);
   }
@@ -69,6 +71,7 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
     if (active) platform_->startTextInput();
     else platform_->stopTextInput();
   };
+  physics_ = std::make_unique<cb::PhysicsSystem>(*engine_);
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
@@ -83,6 +86,8 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
 Runtime::~Runtime() {
   if (!engine_->quitRequested()) engine_->quit();
   // Scenes unload (and may still write settings) while the store is registered.
+  // The physics system goes before the engine (its colliders then let go of it).
+  physics_.reset();
   engine_.reset();
   animators_.reset();
   ui_.reset();

@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/nav/nav_system.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/store/settings_store.hpp"
@@ -33,6 +34,8 @@ class Runtime {
   cb::ui::UiSystem& ui() { return *ui_; }
   // Null when nothing is drawn (headless without --offscreen or --screenshot).
   cb::Renderer* renderer() { return renderer_.get(); }
+  // A window the player can see (not headless, not offscreen).
+  bool showsWindow() const { return showsWindow_; }
   // Real seconds one frame stands for: fixed when headless, measured in a window.
   double frameTime() const { return fixedFrameTime_ > 0 ? fixedFrameTime_ : platform_->frameTime(); }
   // One frame as the loop runs it: events, the frame, presenting. False once the window closed.
@@ -44,6 +47,7 @@ class Runtime {
   std::unique_ptr<cb::SettingsStore> store_;
   std::unique_ptr<cb::Platform> platform_;
   double fixedFrameTime_ = 0;
+  bool showsWindow_ = false;
   // Systems are made before the engine so they outlive the scenes the engine unloads.
   cb::InputSystem input_;
   std::unique_ptr<cb::NavSystem> nav_;
@@ -51,6 +55,7 @@ class Runtime {
   std::unique_ptr<cb::Renderer> renderer_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
+  std::unique_ptr<cb::PhysicsSystem> physics_;
   std::unique_ptr<cb::ui::UiSystem> ui_;
 };
 
