@@ -1,0 +1,66 @@
+#include "game/scenes/city/city_kit.hpp"
+
+#include "engine/render/mesh_renderer.hpp"
+#include "game/scenes/city/city_colliders.hpp"
+
+namespace game::city {
+
+Materials Materials::make() {
+  Materials m;
+  m.solid = cb::makeMaterial({1, 1, 1, 1}, "City");
+  m.glass = cb::makeMaterial({0.70f, 0.86f, 0.95f, 0.35f}, "CityGlass");
+  m.glass->transparent = true;
+  m.glass->doubleSided = true;
+  auto lamp = [](glm::vec4 c, const char* name) {
+    auto mat = cb::makeMaterial(c, name);
+    mat->unlit = true;
+    return mat;
+  };
+  m.red = lamp({1.0f, 0.16f, 0.12f, 1}, "SignalRed");
+  m.yellow = lamp({1.0f, 0.78f, 0.10f, 1}, "SignalYellow");
+  m.green = lamp({0.18f, 1.0f, 0.45f, 1}, "SignalGreen");
+  m.glow = lamp({0.35f, 0.95f, 1.0f, 0.75f}, "StationMarker");
+  m.glow->transparent = true;
+  return m;
+}
+
+Kit::Kit(cb::Scene& s, const CityPlan& p)
+    : scene(s), plan(p), layout(layoutCity(p)), rng(p.seed * 0xD1B54A32D192ED03ull + 11) {}
+
+cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading) {
+  cb::SceneObject& o = s.create(std::move(name), parent);
+  o.setLocalPosition(at);
+  if (heading != 0) o.setLocalEulerAngles({0, heading, 0});
+  return o;
+}
+
+void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material) {
+  o.add<cb::MeshRenderer>(std::move(mesh), std::move(material));
+}
+
+void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name) {
+  if (b.empty()) return;
+  addMesh(o, cb::share(b.build(name)), material);
+}
+
+void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size) { addBoxCollider(o, centre, size, false); }
+
+cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
+                          glm::vec3 size) {
+  cb::SceneObject& o = makeObject(s, std::move(name), parent, at, heading);
+  addBoxCollider(o, {0, size.y / 2, 0}, size, true);
+  return o;
+}
+
+cb::NavSurface* addNav(cb::SceneObject& o, bool drivable, bool walkable) {
+  auto* n = o.add<cb::NavSurface>();
+  n->drivable = drivable;
+  n->walkable = walkable;
+  return n;
+}
+
+void navRect(cb::NavSurface& n, const Rect& r, float y) {
+  n.addQuad({r.min.x, y, r.min.y}, {r.max.x, y, r.min.y}, {r.max.x, y, r.max.y}, {r.min.x, y, r.max.y});
+}
+
+}  // namespace game::city

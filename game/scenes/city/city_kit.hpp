@@ -1,0 +1,59 @@
+#pragma once
+// What every part of the city builder shares: the scene, the plan and its layout, the seeded
+// random numbers of the build, the shared materials and meshes, and small helpers that make
+// objects with renderers, colliders, trigger zones and navigation surfaces.
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "engine/core/scene.hpp"
+#include "engine/nav/nav_surface.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "game/scenes/city/city_layout.hpp"
+#include "game/scenes/city/city_objects.hpp"
+#include "game/scenes/city/mesh_builder.hpp"
+#include "game/scenes/city_plan.hpp"
+
+namespace game::city {
+
+struct Materials {
+  cb::MaterialPtr solid;                     // white and lit: vertex colours show
+  cb::MaterialPtr glass;                     // see-through shelter and booth panes
+  cb::MaterialPtr red, yellow, green;        // lit signal lamps, always bright
+  cb::MaterialPtr glow;                      // the filling stations' markers
+  static Materials make();
+};
+
+struct Kit {
+  cb::Scene& scene;
+  const CityPlan& plan;
+  CityLayout layout;
+  Materials materials = Materials::make();
+  std::mt19937_64 rng;
+
+  Kit(cb::Scene& s, const CityPlan& p);
+  float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  bool chance(float p) { return uniform(0, 1) < p; }
+};
+
+// An empty object at a local position and heading (degrees about y) under `parent`.
+cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* parent = nullptr,
+                            glm::vec3 at = glm::vec3(0.0f), float heading = 0);
+// A renderer drawing `mesh` with `material`.
+void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material);
+// Bakes what the builder holds into a renderer on `o` (nothing when it is empty).
+void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name);
+// A static solid box, centre and size in o's local space.
+void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size);
+// A child object carrying a trigger box that stands on its origin (base at y = 0).
+cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
+                          glm::vec3 size);
+// A navigation surface on `o`, empty, of the given kinds; fill it with addQuad in o's space.
+cb::NavSurface* addNav(cb::SceneObject& o, bool drivable, bool walkable);
+// A flat rectangle of a navigation surface at height y.
+void navRect(cb::NavSurface& n, const Rect& r, float y);
+
+}  // namespace game::city
