@@ -62,11 +62,11 @@ void pavementRing(BlockContext& c, bool raisedInside) {
 void fillBuildings(BlockContext& c, CityObjects&) {
   pavementRing(c, true);
   for (const Rect& r : minusCuts({c.inner}, c.cuts)) c.mesh.floor(r.min.x, r.min.y, r.max.x, r.max.y, kTop, kLawn);
+  std::vector<CityLot> lots;
+  for (const CityLot& lot : c.kit.plan.lots)
+    if (c.cell.contains(lot.centre) && c.kit.layout.lotAllowed(lot)) lots.push_back(lot);
   std::vector<Solid> solids;
-  for (const CityLot& lot : c.kit.plan.lots) {
-    if (!c.cell.contains(lot.centre) || !c.kit.layout.lotAllowed(lot)) continue;
-    makeBuilding(c.kit, c.mesh, lot, c.inner, solids);
-  }
+  for (const CityLot& lot : lots) makeBuilding(c.kit, c.mesh, lot, c.inner, lots, solids);
   for (const Solid& s : solids) addSolid(c.object, s.centre, s.size);
   // A few trees in the courtyard.
   int trees = 2 + c.kit.pick(3);

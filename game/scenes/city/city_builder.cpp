@@ -40,8 +40,8 @@ void buildCityPreview(cb::Scene& scene) {
   buildCity(scene, makeCityPlan(1), objects);
   cb::SceneObject& cam = scene.create("Camera");
   cam.tag = "MainCamera";
-  cam.setPosition({-250, 290, -390});
-  cam.lookAt({20, 0, 10});
+  cam.setPosition({-235, 255, -355});
+  cam.lookAt({25, 0, 45});
   auto* c = cam.add<cb::Camera>();
   c->fieldOfView = 50;
   c->nearClipPlane = 3;  // paint on the roads stays steady seen from this far

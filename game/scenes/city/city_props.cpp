@@ -50,7 +50,8 @@ void windows(Kit& kit, MeshBuilder& b, const Face& f, float y0, float y1, const 
     for (int col = 0; col < columns; ++col) {
       glm::vec3 c = f.centre + kUp * y + f.along * (-used / 2 + col * s.spacing);
       bool lit = kit.chance(0.32f);
-      panel(b, c, f.normal, s.width + 0.3f, s.height + 0.3f, 0.03f, s.frame);
+      // Frames only where the street sees them; courtyard walls make do with the glass.
+      if (f.street) panel(b, c, f.normal, s.width + 0.3f, s.height + 0.3f, 0.03f, s.frame);
       panel(b, c, f.normal, s.width, s.height, 0.05f, lit ? kLitWindow : kGlass, lit ? 1.0f : 0.0f);
     }
   }
@@ -86,6 +87,24 @@ std::vector<Face> facesOf(glm::vec2 lo, glm::vec2 hi, const Rect& street) {
   };
 }
 
+// How high a wall is hidden by a neighbour standing within a few metres in front of it.
+float hiddenBy(const Face& f, glm::vec2 lo, glm::vec2 hi, const CityLot& self, const std::vector<CityLot>& neighbours) {
+  const float reach = 4.0f;
+  glm::vec2 n{f.normal.x, f.normal.z};
+  // The strip of ground in front of the wall.
+  Rect front{lo, hi};
+  if (n.x > 0) front = {{hi.x, lo.y}, {hi.x + reach, hi.y}};
+  if (n.x < 0) front = {{lo.x - reach, lo.y}, {lo.x, hi.y}};
+  if (n.y > 0) front = {{lo.x, hi.y}, {hi.x, hi.y + reach}};
+  if (n.y < 0) front = {{lo.x, lo.y - reach}, {hi.x, lo.y}};
+  float hidden = 0;
+  for (const CityLot& o : neighbours) {
+    if (&o == &self || o.centre == self.centre) continue;
+    if (Rect::around(o.centre, o.size).overlaps(front)) hidden = std::max(hidden, o.height);
+  }
+  return hidden;
+}
+
 }  // namespace
 
 void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color, float emission) {
@@ -94,7 +113,8 @@ void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out
   b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, color, emission);
 }
 
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, std::vector<Solid>& solids) {
+void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, const std::vector<CityLot>& neighbours,
+                  std::vector<Solid>& solids) {
   const float ground = kPavementHeight;
   glm::vec4 facade = shade(kFacades[std::clamp(lot.palette, 0, 7)], kit.uniform(0.92f, 1.05f));
   glm::vec4 trim = shade(facade, 1.18f);
@@ -131,13 +151,13 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
     bool first = i == 0;
     for (const Face& f : facesOf(s.lo, s.hi, street)) {
       Face wall = f;
-      wall.street = first && f.street;
-      float y0 = s.y0 + (first ? 4.0f : 0.4f);
+      wall.street = f.street;
+      float y0 = std::max(s.y0 + (first ? 4.0f : 0.4f), kPavementHeight + hiddenBy(f, s.lo, s.hi, lot, neighbours) + 0.5f);
       windows(kit, b, wall, y0, s.y1 - 0.6f, style);
       if (first) {
         // A trim band over the ground floor all round.
         panel(b, f.centre + kUp * (s.y0 + 3.95f), f.normal, f.width, 0.3f, 0.02f, trim);
-        if (wall.street) shopFront(kit, b, wall, s.y0);
+        if (f.street) shopFront(kit, b, wall, s.y0);
       }
     }
   }

@@ -14,7 +14,10 @@ namespace game::city {
 struct Solid {
   glm::vec3 centre, size;
 };
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, std::vector<Solid>& solids);
+// `neighbours` are the block's other lots: a wall facing one a few metres away gets windows only
+// above its roof, where they can be seen.
+void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, const std::vector<CityLot>& neighbours,
+                  std::vector<Solid>& solids);
 // A rectangle on a wall: centre `c`, facing `n` (level, unit), pushed out along it by `out`.
 void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color, float emission = 0);
 void makeTree(Kit& kit, MeshBuilder& b, glm::vec3 base, float scale = 1.0f);

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_shapes.hpp"
+#include "game/scenes/city/city_colliders.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_style.hpp"
 
@@ -70,8 +71,8 @@ void buildGround(Kit& kit, CityObjects& out) {
   b.floor(-far, -e, -e, e, 0, kGrass);
   b.floor(e, -e, far, e, 0, kGrass);
   bake(ground, b, kit.materials.solid, "Ground");
-  // The flat top at y = 0 that the bus's wheels and every road stand on.
-  addSolid(ground, {0, -0.5f, 0}, {3000, 1, 3000});
+  // The flat floor at y = 0 that the bus's wheels and every road stand on.
+  addFlatGround(ground, 700, 50);
   out.ground = &ground;
 }
 
@@ -125,7 +126,7 @@ cb::MeshPtr signalMesh() {
   b.box({armX, headY, 0}, {0.46f, 1.25f, 0.30f}, kDarkMetal);
   b.box({armX, headY, -0.17f}, {0.72f, 1.5f, 0.04f}, kDarkMetal, kDarkMetal);
   b.box({armX, headY, -0.19f}, {0.76f, 1.54f, 0.02f}, kWhite);  // white rim behind the back plate
-  cb::Mesh lens = cb::makeCylinder(0.15f, 0.04f, 12);
+  cb::Mesh lens = cb::makeCylinder(0.15f, 0.04f, 8);
   glm::mat4 face = glm::rotate(glm::mat4(1), glm::radians(90.0f), {1, 0, 0});
   for (float dy : {0.38f, 0.0f, -0.38f}) {
     b.add(lens, glm::translate(glm::mat4(1), {armX, headY + dy, 0.155f}) * face, {0.10f, 0.10f, 0.11f, 1});
@@ -135,7 +136,7 @@ cb::MeshPtr signalMesh() {
 }
 
 cb::MeshPtr lampDisc() {
-  cb::Mesh m = cb::makeCylinder(0.14f, 0.03f, 12);
+  cb::Mesh m = cb::makeCylinder(0.14f, 0.03f, 10);
   MeshBuilder b;
   b.add(m, glm::rotate(glm::mat4(1), glm::radians(90.0f), {1, 0, 0}));
   return cb::share(b.build("SignalLamp"));

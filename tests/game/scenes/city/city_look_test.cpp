@@ -28,6 +28,7 @@ glm::vec3 at(const cb::Image& img, float fx, float fy) {
 TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
   auto dir = std::filesystem::temp_directory_path() / ("city-look-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
+  cb::Log::get().setEcho(false);
   app::Options options;
   options.headless = true;
   options.offscreen = true;
@@ -51,7 +52,7 @@ TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
   game::KerbPlace crossing = plan.placeOn(6, 272, true, 1);  // towards the lights at (0, 0)
   const View views[] = {
       {"city-overview", {}, {}, false},
-      {"city-street", near(stop, -3.5f, -45, 2.5f), near(stop, -2.5f, 40, 2.2f), false},
+      {"city-street", near(stop, -3.5f, -30, 2.5f), near(stop, -1.5f, 40, 2.0f), false},
       {"city-night", near(stop, -3.5f, -45, 2.5f), near(stop, -2.5f, 40, 2.2f), true},
       {"city-crossing", near(crossing, 0, -10, 2.5f), near(crossing, 0.5f, 40, 2.5f), false},
       {"city-stop", near(stop, -7, -14, 4.0f), near(stop, 3, 0, 1.0f), false},
@@ -59,6 +60,7 @@ TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
       {"city-gate", near(gate, -8, -18, 7.0f), near(gate, 8, 0, 1.0f), false},
       {"city-toll", {118, 5, -4.5f}, {150, 2.5f, 0}, false},
       {"city-plaza", {-104, 22, -4}, {-50, 0, 50}, false},
+      {"city-birdseye", {-175, 120, -235}, {10, 0, 30}, false},
   };
   cb::SceneObject* cam = run.engine().findByPath("/Camera");
   ASSERT_NE(cam, nullptr);
@@ -72,7 +74,9 @@ TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
       cam->setPosition(v.eye);
       cam->lookAt(v.target);
     }
-    cb::RenderSettings::current() = v.night ? cb::RenderSettings::night() : (v.eye == glm::vec3(0) ? day : cb::RenderSettings::sunny());
+    // High views keep the preview's far fog; street views get the game's own sky.
+    bool high = v.eye == glm::vec3(0) || v.eye.y > 50;
+    cb::RenderSettings::current() = v.night ? cb::RenderSettings::night() : high ? day : cb::RenderSettings::sunny();
     for (int i = 0; i < 3; ++i) run.frame();
     auto t0 = std::chrono::steady_clock::now();
     const int frames = 30;
