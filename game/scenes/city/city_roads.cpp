@@ -82,10 +82,10 @@ void buildRoads(Kit& kit) {
   for (const CityRoad& road : plan.roads) {
     std::string name = std::string(road.eastWest ? "Road EW " : "Road NS ") + std::to_string(road.index);
     cb::SceneObject& o = makeObject(kit.scene, name, &roads);
-    glm::vec2 dir = glm::normalize(road.to - road.from);
     Frame f = Frame::at({road.from.x, 0, road.from.y}, road.eastWest ? 90.0f : 0.0f);
     MeshBuilder b;
     auto* nav = addNav(o, true, false);
+    cb::NavSurface* walk = nullptr;  // the zebras, if the road has any
     auto asphalt = [&](float a0, float a1) {
       glm::vec3 p = f.point(-kHalfRoad, 0, a0), q = f.point(kHalfRoad, 0, a1);
       b.floor(p.x, p.z, q.x, q.z, 0, kAsphalt);
@@ -101,15 +101,14 @@ void buildRoads(Kit& kit) {
       };
       paintSegment(b, f, start, end, lit(seg), lit(seg + 1));
       // Walkers cross on the zebras.
-      for (int end : {seg, seg + 1}) {
-        if (!lit(end)) continue;
-        float a = end * kPitch, sign = end == seg ? 1.0f : -1.0f;
+      for (int node : {seg, seg + 1}) {
+        if (!lit(node)) continue;
+        float a = node * kPitch, sign = node == seg ? 1.0f : -1.0f;
         glm::vec3 p = f.point(-kHalfRoad, 0, a + sign * kZebraNear), q = f.point(kHalfRoad, 0, a + sign * kZebraFar);
-        auto* walk = addNav(o, false, true);
+        if (!walk) walk = addNav(o, false, true);
         navRect(*walk, {{std::min(p.x, q.x), std::min(p.z, q.z)}, {std::max(p.x, q.x), std::max(p.z, q.z)}}, 0);
       }
     }
-    (void)dir;
     bake(o, b, kit.materials.solid, name.c_str());
   }
 }
