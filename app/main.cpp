@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/driver.hpp"
+#include "app/driver_input_commands.hpp"
 #include "app/options.hpp"
 #include "app/runtime.hpp"
 #include "engine/core/core.hpp"
@@ -34,15 +35,36 @@ int main(int argc, char** argv) {
   engine.loadSceneNow(first);
 
   if (opt.drive) {
-    app::Driver driver(engine, run.platform().frameTime(), &run.store());
+    app::Driver driver(engine, run.frameTime(), &run.store());
     driver.frameHook = [&run] { run.frame(); };
+    app::addInputCommands(driver, run.ui());
+    driver.addCommand("screenshot", [&run](const nlohmann::json& req, nlohmann::json& reply) {
+      if (!req.contains("file") || !req["file"].is_string()) throw app::DriverError{"missing \"file\""};
+      if (!run.renderer()) throw app::DriverError{"nothing is drawn: start with --offscreen or without --headless"};
+      std::string file = req["file"].get<std::string>();
+      if (!run.renderer()->screenshot(file)) throw app::DriverError{"could not write '" + file + "'"};
+      reply["file"] = file;
+    });
     driver.run(std::cin, std::cout);
     return 0;
   }
-  // Without a window and without --frames, ten seconds of game time.
-  long frames = opt.frames.value_or(run.platform().hasWindow() ? -1 : 600);
+  // Without a window to close and without --frames, ten seconds of game time.
+  if (!opt.headless && !run.showsWindow())
+    cb::logWarning("no display to open a window on: playing ten seconds headless (use --frames N)");
+  long frames = opt.frames.value_or(run.showsWindow() ? -1 : 600);
   for (long i = 0; frames < 0 || i < frames; ++i)
     if (!run.frame()) break;
+  if (!opt.screenshot.empty()) {
+    if (!run.renderer()) {
+      std::fprintf(stderr, "citybus: no screenshot: nothing could be drawn (see the log)\n");
+      return 1;
+    }
+    if (!run.renderer()->screenshot(opt.screenshot)) {
+      std::fprintf(stderr, "citybus: could not write the screenshot to '%s'\n", opt.screenshot.c_str());
+      return 1;
+    }
+    cb::logInfo("screenshot written to " + opt.screenshot);
+  }
   cb::logInfo("stopped after " + std::to_string(engine.time().frameCount) + " frames in scene '" +
               (engine.activeScene() ? engine.activeScene()->name() : std::string()) + "'");
   return 0;

@@ -20,7 +20,8 @@ std::string usage() {
          "  --seed N            seed of the random source (default 1)\n"
          "  --data-dir DIR      keep the settings store and caches in DIR\n"
          "  --memory-mb N       report N MB of device memory (low-end checks)\n"
-         "  --screenshot FILE   write a PNG of the last frame to FILE\n"
+         "  --screenshot FILE   write a PNG of the last frame to FILE (draws offscreen when headless)\n"
+         "  --offscreen         draw every frame without showing a window (for the driver's screenshot)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
          "  --help              this text\n";
@@ -44,6 +45,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--drive") o.drive = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--scene") { if (!value(o.scene)) break; }
     else if (a == "--data-dir") { if (!value(o.dataDir)) break; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) break; }

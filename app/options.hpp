@@ -13,6 +13,7 @@ struct Options {
   bool drive = false;
   bool help = false;
   bool fullscreen = false;
+  bool offscreen = false;            // draw frames with no window on screen (SDL's offscreen driver)
   std::string scene;                 // empty: the first scene of the build
   std::optional<long> frames;        // stop after this many frames
   std::uint64_t seed = 1;

@@ -1,30 +1,83 @@
 #include "app/runtime.hpp"
 
 #include "engine/core/core.hpp"
+#include "engine/device/device.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/store/data_dir.hpp"
 #include "game/scenes/scenes.hpp"
-#include "game/state/game_manager.hpp"
 
 namespace app {
 
+namespace {
+constexpr double kHeadlessFrameTime = 1.0 / 60;
+}
+
+void Runtime::openPlatform(const Options& options) {
+  bool draw = !options.headless || options.offscreen || !options.screenshot.empty();
+  if (draw) {
+    cb::SdlPlatformOptions sdl;
+    sdl.fullscreen = options.fullscreen;
+    sdl.offscreen = options.headless || options.offscreen;
+    std::string why;
+    auto window = cb::SdlPlatform::create(sdl, &why);
+    if (!window && !sdl.offscreen) {
+      // No display here: draw offscreen so screenshots still work.
+      cb::logWarning("no window (" + why + "); drawing offscreen");
+      sdl.offscreen = true;
+      window = cb::SdlPlatform::create(sdl, &why);
+    }
+    if (window) {
+      renderer_ = cb::Renderer::create(*window, {}, &why);
+      if (renderer_) {
+        // SDL falls back to its offscreen driver by itself where there is no display.
+        showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" && window->videoDriver() != "dummy";
+        platform_ = std::move(window);
+      } else {
+        cb::logWarning("no renderer (" + why + "); running headless");
+      }
+    } else {
+      cb::logWarning("no window and no offscreen context (" + why + "); running headless");
+    }
+  }
+  if (!platform_) platform_ = std::make_unique<cb::HeadlessPlatform>(kHeadlessFrameTime);
+  // Headless runs are reproducible: fixed frames and no waiting, even when drawing offscreen.
+  if (!showsWindow_) {
+    fixedFrameTime_ = kHeadlessFrameTime;
+    platform_->setTargetFrameRate(0);
+  }
+}
+
 Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   cb::Random::get().seed(options.seed);
-  if (options.memoryMb) game::GameManager::setDeviceMemoryMb(*options.memoryMb);
+  if (options.memoryMb) cb::Device::get().setMemoryOverrideMb(*options.memoryMb);
   store_ = cb::SettingsStore::open(cb::settingsFileIn(dataDir));
   cb::SettingsStore::setCurrent(store_.get());
 
-  platform_ = std::make_unique<cb::HeadlessPlatform>();
-  if (!options.headless) cb::logInfo("the window backend is not built yet: running headless");
+  openPlatform(options);
+  cb::Device::get().attachPlatform(platform_.get());
 
-  audio_ = std::make_unique<cb::AudioSystem>(options.headless ? cb::AudioBackend::Null : cb::AudioBackend::Sdl);
-  engine_ = std::make_unique<cb::Engine>();
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
-  // Frame order of the systems: input first; the rest take their own phases.
+  bool sound = platform_->hasWindow() && !options.headless;
+  audio_ = std::make_unique<cb::AudioSystem>(sound ? cb::AudioBackend::Sdl : cb::AudioBackend::Null);
+  engine_ = std::make_unique<cb::Engine>();
+  // Frame order of the systems: input, then the UI that reads this frame's touches, then the
+  // rest; the renderer goes last so it draws the UI's list of this frame.
   engine_->addSystem(&input_);
+  ui_ = std::make_unique<cb::ui::UiSystem>(*engine_);
+  engine_->addSystem(ui_.get());
+  ui_->setScreenSize(platform_->screenSize());
+  ui_->onTextInputRequest = [this](bool active, cb::ui::Rect) {
+    if (active) platform_->startTextInput();
+    else platform_->stopTextInput();
+  };
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
+  if (renderer_) {
+    renderer_->addOverlay(&ui_->drawList());
+    engine_->addSystem(renderer_.get());
+  }
   game::registerScenes(*engine_);
   game::registerStatics();
 }
@@ -34,14 +87,20 @@ Runtime::~Runtime() {
   // Scenes unload (and may still write settings) while the store is registered.
   engine_.reset();
   animators_.reset();
+  ui_.reset();
+  renderer_.reset();  // before the platform that owns its context
+  audio_.reset();
+  cb::Device::get().attachPlatform(nullptr);
+  platform_.reset();
   cb::SettingsStore::setCurrent(nullptr);
 }
 
 bool Runtime::frame() {
   if (!platform_->pumpEvents()) return false;
-  engine_->runFrame(platform_->frameTime());
+  ui_->setScreenSize(platform_->screenSize());
+  engine_->runFrame(frameTime());
   platform_->present();
-  return !engine_->quitRequested();
+  return !engine_->quitRequested() && !cb::Device::get().quitRequested();
 }
 
 }  // namespace app

@@ -22,9 +22,15 @@ class Platform {
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   int targetFrameRate() const { return targetFrameRate_; }
   virtual bool hasWindow() const { return false; }
+  // Typed text (and the on-screen keyboard on phones) only while an input field has focus, so
+  // that keys stay keys while driving. Headless keeps the state for tests to see.
+  virtual void startTextInput() { textInputActive_ = true; }
+  virtual void stopTextInput() { textInputActive_ = false; }
+  bool textInputActive() const { return textInputActive_; }
 
  protected:
   int targetFrameRate_ = 60;
+  bool textInputActive_ = false;
 };
 
 }  // namespace cb

@@ -3,12 +3,14 @@
 #include "engine/core/core.hpp"
 #include "engine/core/statics.hpp"
 #include "game/scenes/main_menu_scene.hpp"
+#include "game/scenes/sandbox_scene.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace game {
 
 void registerScenes(cb::Engine& engine) {
   engine.registerScene("MainMenu", buildMainMenu);
+  engine.registerScene("Sandbox", buildSandbox);
 }
 
 void registerStatics() {

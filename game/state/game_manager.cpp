@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/device/device.hpp"
+
 namespace game {
 
 namespace {
@@ -9,7 +11,6 @@ std::unique_ptr<GameManager>& slot() {
   static std::unique_ptr<GameManager> instance;
   return instance;
 }
-int gMemoryMb = 4096;
 }  // namespace
 
 GameManager* GameManager::Instance() {
@@ -18,10 +19,8 @@ GameManager* GameManager::Instance() {
   return s.get();
 }
 
-bool GameManager::isLowEndDevice() const { return deviceMemoryMb() <= 2048; }
+bool GameManager::isLowEndDevice() const { return cb::Device::get().systemMemoryMb() <= 2048; }
 
-void GameManager::setDeviceMemoryMb(int mb) { gMemoryMb = mb; }
-int GameManager::deviceMemoryMb() { return gMemoryMb; }
 
 void GameManager::resetForTests() { slot().reset(); }
 

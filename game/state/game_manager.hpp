@@ -30,10 +30,6 @@ class GameManager {
 
   void describe(cb::Fields& f);
 
-  // Memory size the low-end check reads, in MB; the app sets it from the device (or --memory-mb).
-  static void setDeviceMemoryMb(int mb);
-  static int deviceMemoryMb();
-
   // Tests start from a fresh state.
   static void resetForTests();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/json_fields.hpp"
+#include "engine/device/device.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 
@@ -32,10 +33,10 @@ TEST(GameManager, LowEndDeviceAtOrBelow2048Mb) {
     bool lowEnd;
   };
   for (Case c : {Case{1024, true}, Case{2047, true}, Case{2048, true}, Case{2049, false}, Case{8192, false}}) {
-    GameManager::setDeviceMemoryMb(c.mb);
+    cb::Device::get().setMemoryOverrideMb(c.mb);
     EXPECT_EQ(GameManager::Instance()->isLowEndDevice(), c.lowEnd) << c.mb << " MB";
   }
-  GameManager::setDeviceMemoryMb(4096);
+  cb::Device::get().setMemoryOverrideMb(0);
 }
 
 TEST(GameManager, FieldsAreReachableByName) {

@@ -1,0 +1,86 @@
+#pragma once
+// Facts about the device the game runs on, and the few things it may ask of it: memory size,
+// screen size, whether a network is there, the target frame rate, quitting, and opening an
+// address in the system's browser or store.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/device/system_facts.hpp"
+
+namespace cb {
+
+class Platform;
+
+// The store's web page for an app id, on machines without the store app: the id is appended.
+// The one place this address is written; change it with Device::setMarketWebBase.
+inline constexpr std::string_view kDefaultMarketWebBase = "https://play.google.com/store/apps/details?id=";
+
+class Device {
+ public:
+  static Device& get();
+
+  // The platform the app runs on (screen size, frame rate); null detaches.
+  void attachPlatform(Platform* platform) { platform_ = platform; }
+  Platform* platform() const { return platform_; }
+
+  // ---- memory
+  // MemTotal from /proc/meminfo in MB (read once), or the override (the app's --memory-mb).
+  int systemMemoryMb() const;
+  // <= 0 removes the override.
+  void setMemoryOverrideMb(int mb) { memoryOverrideMb_ = mb > 0 ? std::optional<int>(mb) : std::nullopt; }
+
+  // ---- screen and frames
+  glm::ivec2 screenSize() const;
+  int targetFrameRate() const;
+  void setTargetFrameRate(int fps);
+
+  // ---- network
+  // Looked up at most every two seconds; the lookup asks only the local interface list.
+  NetworkReachability reachability();
+  // Forced answer for tests and the driver (nullopt asks the system again).
+  void setReachabilityOverride(std::optional<NetworkReachability> r) { reachabilityOverride_ = r; }
+
+  // ---- leaving
+  // Asks the engine to end the loop after this frame (onApplicationQuit runs first).
+  void quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- addresses
+  // Opens an allowed address (see url_policy.hpp) with xdg-open, started with an argument list
+  // and never through a shell; anything else is refused with a log line. True when started.
+  bool openUrl(std::string_view address);
+  void setMarketWebBase(std::string base) { marketWebBase_ = std::move(base); }
+  const std::string& marketWebBase() const { return marketWebBase_; }
+
+  // Tests replace the start of the program (and only that) to see the argument list; the
+  // hook's result stands for whether it started. Empty restores the real start.
+  using LaunchHook = std::function<bool(const std::vector<std::string>& argv)>;
+  void setLaunchHookForTests(LaunchHook hook) { launchHook_ = std::move(hook); }
+
+ private:
+  Device() = default;
+  bool launch(const std::vector<std::string>& argv);
+
+  Platform* platform_ = nullptr;
+  std::optional<int> memoryOverrideMb_;
+  mutable std::optional<int> systemMemoryMb_;
+  int targetFrameRate_ = 60;
+  std::optional<NetworkReachability> reachabilityOverride_;
+  NetworkReachability reachability_ = NetworkReachability::NotReachable;
+  double reachabilityCheckedAt_ = -1e9;
+  bool quitRequested_ = false;
+  std::string marketWebBase_{kDefaultMarketWebBase};
+  LaunchHook launchHook_;
+};
+
+// Starts a program from an argument list (argv[0] looked up on PATH) without a shell, with
+// stdin and stdout on /dev/null (stdout may be the driver's), and reaps it when it ends.
+bool spawnDetached(const std::vector<std::string>& argv, std::string* why = nullptr);
+
+}  // namespace cb

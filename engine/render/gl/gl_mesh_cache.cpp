@@ -1,0 +1,135 @@
+#include "engine/render/gl/gl_mesh_cache.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/render/render_registry.hpp"
+
+namespace cb::gl {
+
+namespace {
+// Unused meshes are kept this many frames before their buffers go (a minimap mesh out of view).
+constexpr std::int64_t kKeepUnusedFrames = 600;
+
+std::uint8_t unorm(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+GlMeshCache::~GlMeshCache() {
+  for (auto& [key, g] : meshes_) release(g);
+}
+
+void GlMeshCache::release(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vertexBuffer) glDeleteBuffers(1, &g.vertexBuffer);
+  if (g.indexBuffer) glDeleteBuffers(1, &g.indexBuffer);
+  g = GpuMesh{};
+}
+
+const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who,
+                                int& uploads) {
+  if (!mesh) return nullptr;
+  GpuMesh& g = meshes_[mesh.get()];
+  // The same address may now hold a different mesh than the one uploaded.
+  bool sameOwner = !g.owner.expired() && g.owner.lock() == mesh;
+  if (!sameOwner || g.version != mesh->version) {
+    if (!sameOwner) {
+      release(g);
+      g.owner = mesh;
+    }
+    g.version = mesh->version;
+    std::string why = mesh->problem();
+    g.drawable = why.empty();
+    if (g.drawable) {
+      upload(g, *mesh);
+      ++uploads;
+    } else if (why != "no triangles") {
+      logRenderProblemOnce(who, "mesh '" + mesh->name + "' cannot be drawn: " + why);
+    }
+  }
+  g.lastUsedFrame = frame;
+  return g.drawable ? &g : nullptr;
+}
+
+void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
+  std::size_t n = m.positions.size();
+  scratch_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    GpuVertex& v = scratch_[i];
+    const glm::vec3& p = m.positions[i];
+    const glm::vec3& nr = m.normals[i];
+    v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+    v.normal[0] = nr.x, v.normal[1] = nr.y, v.normal[2] = nr.z;
+    glm::vec2 uv = m.uvs.empty() ? glm::vec2(0) : m.uvs[i];
+    v.uv[0] = uv.x, v.uv[1] = uv.y;
+    glm::vec4 c = m.colors.empty() ? glm::vec4(1) : m.colors[i];
+    v.color[0] = unorm(c.r), v.color[1] = unorm(c.g), v.color[2] = unorm(c.b), v.color[3] = unorm(c.a);
+    v.emission = m.emission.empty() ? 0.0f : m.emission[i];
+  }
+  GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vertexBuffer);
+    glGenBuffers(1, &g.indexBuffer);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(kAttrNormal);
+    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(kAttrUv);
+    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(kAttrColor);
+    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(kAttrEmission);
+    glVertexAttribPointer(kAttrEmission, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, emission)));
+    for (GLuint a = kAttrModel0; a <= kAttrTint; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+  }
+  std::size_t vb = n * sizeof(GpuVertex), ib = m.indices.size() * sizeof(std::uint32_t);
+  // Same size: overwrite in place; otherwise a fresh store.
+  if (vb == g.vertexBytes) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch_.data());
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch_.data(), usage);
+    g.vertexBytes = vb;
+  }
+  if (ib == g.indexBytes) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), m.indices.data());
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), usage);
+    g.indexBytes = ib;
+  }
+  glBindVertexArray(0);
+}
+
+void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(byteOffset + offset); };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, model) + c * 16));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kAttrNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normal) + c * 12));
+  glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
+}
+
+void GlMeshCache::sweep(std::int64_t frame) {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+      release(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace cb::gl

@@ -1,0 +1,65 @@
+#pragma once
+// Meshes on the GPU, uploaded when first drawn and again whenever their version moves on.
+// Entries whose mesh is gone (or unused for a while) are deleted by sweep().
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/handle.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace cb::gl {
+
+struct GpuVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  std::uint8_t color[4];
+  float emission;
+};
+
+// Per instance: the model matrix, the normal matrix and the renderer's tint.
+struct InstanceData {
+  float model[16];
+  float normal[9];
+  float tint[4];
+};
+
+// Vertex attribute locations shared with the scene shader.
+enum : GLuint { kAttrPosition = 0, kAttrNormal, kAttrUv, kAttrColor, kAttrEmission, kAttrModel0 = 5,
+                kAttrNormal0 = 9, kAttrTint = 12 };
+
+struct GpuMesh {
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  std::weak_ptr<const Mesh> owner;
+  std::uint64_t version = 0;
+  std::size_t vertexBytes = 0, indexBytes = 0;
+  std::int64_t lastUsedFrame = 0;
+  bool drawable = false;
+};
+
+class GlMeshCache {
+ public:
+  GlMeshCache() = default;
+  ~GlMeshCache();
+  GlMeshCache(const GlMeshCache&) = delete;
+  GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+  // The GPU copy, up to date; null when the mesh cannot be drawn (logged once per `who`).
+  const GpuMesh* get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who, int& uploads);
+  // Points the instance attributes of the bound vertex array at `byteOffset` into `buffer`.
+  static void bindInstances(GLuint buffer, std::size_t byteOffset);
+  void sweep(std::int64_t frame);
+  std::size_t size() const { return meshes_.size(); }
+
+ private:
+  void upload(GpuMesh& g, const Mesh& m);
+  static void release(GpuMesh& g);
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<GpuVertex> scratch_;
+};
+
+}  // namespace cb::gl

@@ -1,0 +1,78 @@
+#include "engine/render/gl/gl_overlay.hpp"
+
+#include <cstddef>
+
+namespace cb::gl {
+
+GlOverlay::GlOverlay(GLuint program) : program_(program) {
+  screenLoc_ = glGetUniformLocation(program_, "uScreen");
+  alphaOnlyLoc_ = glGetUniformLocation(program_, "uAlphaOnly");
+  textureLoc_ = glGetUniformLocation(program_, "uTexture");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
+  auto at = [](std::size_t o) { return reinterpret_cast<const void*>(o); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, color)));
+  glBindVertexArray(0);
+}
+
+GlOverlay::~GlOverlay() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+}
+
+void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 screen, GlTextureCache& textures,
+                     std::int64_t frame, bool skipDraws, int& drawCalls, int& uploads) {
+  glViewport(0, 0, screen.x, screen.y);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Colour blends by alpha; the frame's own alpha stays opaque for screenshots.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glUseProgram(program_);
+  glUniform2f(screenLoc_, static_cast<float>(screen.x), static_cast<float>(screen.y));
+  glUniform1i(textureLoc_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  for (const DrawList2D* list : lists) {
+    if (!list || list->commands.empty() || list->vertices.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(Vertex2D)),
+                 list->vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices.size() * sizeof(std::uint32_t)),
+                 list->indices.data(), GL_STREAM_DRAW);
+    for (const DrawCommand2D& c : list->commands) {
+      if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > list->indices.size()) continue;
+      if (c.clip.z >= 0) {
+        if (c.clip.z == 0 || c.clip.w <= 0) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c.clip.x, screen.y - (c.clip.y + c.clip.w), c.clip.z, c.clip.w);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      BoundTexture t = textures.overlay(c.image, frame, uploads);
+      glBindTexture(GL_TEXTURE_2D, t.texture);
+      glBindSampler(0, t.sampler);
+      glUniform1f(alphaOnlyLoc_, c.alphaOnly ? 1.0f : 0.0f);
+      ++drawCalls;
+      if (!skipDraws)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace cb::gl

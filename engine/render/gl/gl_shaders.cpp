@@ -1,0 +1,134 @@
+#include "engine/render/gl/gl_shaders.hpp"
+
+namespace cb::gl {
+
+const char* const kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aEmission;
+layout(location = 5) in vec4 iModel0;
+layout(location = 6) in vec4 iModel1;
+layout(location = 7) in vec4 iModel2;
+layout(location = 8) in vec4 iModel3;
+layout(location = 9) in vec3 iNormal0;
+layout(location = 10) in vec3 iNormal1;
+layout(location = 11) in vec3 iNormal2;
+layout(location = 12) in vec4 iTint;
+
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uEmissionStrength;
+uniform vec4 uColor;
+uniform vec4 uTextureTransform;  // scale xy, offset zw
+uniform float uLit;
+
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vFromCamera;  // a vector, not its length: only vectors interpolate exactly
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  vec4 base = aColor * uColor * iTint;
+  // Faces turned up catch more of the sky than walls do; the sun adds on top.
+  vec3 light = uAmbient * (0.9 + 0.1 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
+  vec3 rgb = mix(base.rgb, base.rgb * light, uLit);
+  rgb = mix(rgb, base.rgb * 1.15, clamp(aEmission * uEmissionStrength, 0.0, 1.0));
+  vColor = vec4(rgb, base.a);
+  vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+  vFromCamera = world.xyz - uCameraPosition;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSceneFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vFromCamera;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+out vec4 fragColor;
+
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  float distance = length(vFromCamera);
+  float keep = 1.0;
+  if (uFog.x > 2.5) {
+    float d = uFog.y * distance;
+    keep = exp(-d * d);
+  } else if (uFog.x > 1.5) {
+    keep = exp(-uFog.y * distance);
+  } else if (uFog.x > 0.5) {
+    keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+  }
+  fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
+}
+)";
+
+// One triangle over the whole viewport at the far plane.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+
+void main() {
+  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 sky = mix(uHorizon, uTop, smoothstep(0.0, 0.55, up));
+  // A soft glow around the sun.
+  sky += uSunColor * 0.35 * pow(max(dot(dir, uToSun), 0.0), 48.0);
+  fragColor = vec4(sky, 1.0);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Draw-list texture coordinates start at the top row of the image; textures are stored with
+// the bottom row first, as OpenGL has it, so v turns over here.
+const char* const kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uAlphaOnly;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+  fragColor = uAlphaOnly > 0.5 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+}
+)";
+
+}  // namespace cb::gl

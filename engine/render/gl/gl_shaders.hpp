@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's shader sources (bodies without the version line).
+//
+// Scene: lighting per vertex (faces are flat, the sun is directional, so per vertex is per
+// face and costs nothing extra), fog per fragment (distance is not linear across big ground
+// triangles). Vertex attribute locations match GpuVertex and InstanceData in gl_mesh_cache.hpp.
+
+namespace cb::gl {
+
+extern const char* const kSceneVertex;
+extern const char* const kSceneFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace cb::gl

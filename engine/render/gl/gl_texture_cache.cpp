@@ -1,0 +1,140 @@
+#include "engine/render/gl/gl_texture_cache.hpp"
+
+#include <cstring>
+
+#include "engine/core/log.hpp"
+
+namespace cb::gl {
+
+namespace {
+constexpr std::int64_t kKeepUnusedFrames = 600;
+}
+
+GlTextureCache::GlTextureCache() {
+  white_ = makeSolid({255, 255, 255, 255});
+  clear_ = makeSolid({0, 0, 0, 0});
+  glGenSamplers(1, &repeatSampler_);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenSamplers(1, &clampSampler_);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+GlTextureCache::~GlTextureCache() {
+  for (auto& [key, e] : textures_) glDeleteTextures(1, &e.texture);
+  for (auto& [id, t] : targets_) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &clear_);
+  glDeleteSamplers(1, &repeatSampler_);
+  glDeleteSamplers(1, &clampSampler_);
+}
+
+GLuint GlTextureCache::makeSolid(const std::uint8_t (&rgba)[4]) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return t;
+}
+
+BoundTexture GlTextureCache::world(const std::shared_ptr<const Image>& image, std::int64_t frame, int& uploads) {
+  if (image && image->renderTarget) {
+    auto it = targets_.find(image->renderTarget);
+    return {it == targets_.end() ? clear_ : it->second.color, clampSampler_};
+  }
+  // Textures without a mip chain would sample as black through a mipmapping sampler.
+  GLuint t = texture(image, true, frame, uploads);
+  return {t, t == white_ ? clampSampler_ : repeatSampler_};
+}
+
+BoundTexture GlTextureCache::overlay(const std::shared_ptr<const Image>& image, std::int64_t frame, int& uploads) {
+  if (image && image->renderTarget) {
+    auto it = targets_.find(image->renderTarget);
+    return {it == targets_.end() ? clear_ : it->second.color, clampSampler_};
+  }
+  return {texture(image, false, frame, uploads), clampSampler_};
+}
+
+GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool mipmaps, std::int64_t frame,
+                               int& uploads) {
+  if (!image) return white_;
+  Entry& e = textures_[image.get()];
+  bool sameOwner = !e.owner.expired() && e.owner.lock() == image;
+  if (!sameOwner || e.version != image->version || (mipmaps && !e.mipmapped)) {
+    std::size_t expected = static_cast<std::size_t>(std::max(image->width, 0)) * std::max(image->height, 0) * 4;
+    if (image->width <= 0 || image->height <= 0 || image->rgba.size() != expected) {
+      if (e.version != image->version || !sameOwner)
+        logWarning("image of " + std::to_string(image->width) + "x" + std::to_string(image->height) + " holds " +
+                   std::to_string(image->rgba.size()) + " bytes; drawn white");
+      e.owner = image;
+      e.version = image->version;
+      return white_;
+    }
+    if (!e.texture) glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    // Bottom row first, as OpenGL counts rows.
+    std::size_t row = static_cast<std::size_t>(image->width) * 4;
+    flipped_.resize(expected);
+    for (int y = 0; y < image->height; ++y)
+      std::memcpy(&flipped_[static_cast<std::size_t>(image->height - 1 - y) * row],
+                  &image->rgba[static_cast<std::size_t>(y) * row], row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped_.data());
+    bool mip = mipmaps || e.mipmapped;
+    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    e.mipmapped = mip;
+    e.owner = image;
+    e.version = image->version;
+    ++uploads;
+  }
+  e.lastUsedFrame = frame;
+  return e.texture ? e.texture : white_;
+}
+
+const RenderTargetGl* GlTextureCache::target(const Image& image) {
+  if (!image.renderTarget) return nullptr;
+  int w = std::max(image.width, 1), h = std::max(image.height, 1);
+  RenderTargetGl& t = targets_[image.renderTarget];
+  if (t.framebuffer && t.width == w && t.height == h) return &t;
+  if (!t.framebuffer) {
+    glGenFramebuffers(1, &t.framebuffer);
+    glGenTextures(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    logError("render target " + std::to_string(image.renderTarget) + " is incomplete");
+  t.width = w;
+  t.height = h;
+  return &t;
+}
+
+void GlTextureCache::sweep(std::int64_t frame) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+      if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace cb::gl

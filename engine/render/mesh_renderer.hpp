@@ -1,0 +1,61 @@
+#pragma once
+// Draws a mesh at its object's pose with one material per submesh. Renderers sharing a mesh and
+// a material are drawn together in one instanced call; `color` tints this renderer alone
+// without breaking that (walkers in varied clothes on one shared material).
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/render_registry.hpp"
+
+namespace cb {
+
+class MeshRenderer : public Behaviour {
+ public:
+  MeshPtr mesh;
+  std::vector<MaterialPtr> materials;
+  glm::vec4 color{1, 1, 1, 1};
+
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr m, MaterialPtr material) : mesh(std::move(m)), materials{std::move(material)} {}
+
+  const MaterialPtr& material() const;
+  void setMaterial(MaterialPtr material);
+
+  // World pose and box, recomputed only when the object moved or the mesh changed.
+  const glm::mat4& worldMatrix() const { return refreshed().world; }
+  const glm::mat3& normalMatrix() const { return refreshed().normal; }
+  const Bounds& worldBounds() const { return refreshed().bounds; }
+
+  void describe(Fields& f) override;
+  void onEnable() override { RenderRegistry::get().meshRenderers.add(this); }
+  void onDisable() override { RenderRegistry::get().meshRenderers.remove(this); }
+  // Never left listed, even if destroyed without being disabled first.
+  ~MeshRenderer() override { RenderRegistry::get().meshRenderers.remove(this); }
+
+ private:
+  template <class>
+  friend class RegistryList;
+  struct Cache {
+    std::uint64_t poseVersion = 0;
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshVersion = 0;
+    bool valid = false;
+    glm::mat4 world{1.0f};
+    glm::mat3 normal{1.0f};
+    Bounds bounds;
+    Cache() = default;
+    Cache(const Cache&) {}
+    Cache& operator=(const Cache&) { return *this; }
+  };
+  const Cache& refreshed() const;
+
+  RegistrySlot registrySlot_;
+  mutable Cache cache_;
+};
+
+}  // namespace cb

@@ -1,0 +1,582 @@
+#include "engine/render/renderer.hpp"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <set>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/gl/gl_mesh_cache.hpp"
+#include "engine/render/gl/gl_overlay.hpp"
+#include "engine/render/gl/gl_program.hpp"
+#include "engine/render/gl/gl_shaders.hpp"
+#include "engine/render/gl/gl_texture_cache.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
+
+namespace cb {
+
+namespace {
+
+constexpr std::int64_t kSweepEveryFrames = 300;
+const glm::mat4 kIdentity4(1.0f);
+const glm::mat3 kIdentity3(1.0f);
+
+struct SceneUniforms {
+  GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color, textureTransform, lit,
+      texture, fogColor, fog;
+};
+
+struct SkyUniforms {
+  GLint inverseViewProjection, top, horizon, toSun, sunColor;
+};
+
+// One piece to draw: a submesh of a mesh with a material at a pose.
+struct DrawItem {
+  const std::shared_ptr<Mesh>* mesh;
+  const Material* material;
+  const glm::mat4* world;
+  const glm::mat3* normal;
+  glm::vec4 tint;
+  float distance;
+  HandleId who;
+  int submesh;
+  bool line;
+};
+
+// The offscreen frame the cameras and overlays draw into, then copied to the window.
+struct FrameTarget {
+  GLuint framebuffer = 0, color = 0, depth = 0;                   // single-sampled, kept for screenshots
+  GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;       // drawn into when multisampling
+  glm::ivec2 size{0};
+  int samples = 0;
+  GLuint drawFramebuffer() const { return msaaFramebuffer ? msaaFramebuffer : framebuffer; }
+};
+
+void releaseTarget(FrameTarget& t) {
+  GLuint fbos[] = {t.framebuffer, t.msaaFramebuffer};
+  GLuint rbs[] = {t.color, t.depth, t.msaaColor, t.msaaDepth};
+  glDeleteFramebuffers(2, fbos);
+  glDeleteRenderbuffers(4, rbs);
+  t = FrameTarget{};
+}
+
+bool makeTarget(FrameTarget& t, glm::ivec2 size, int samples) {
+  releaseTarget(t);
+  auto attach = [&](GLuint& fb, GLuint& color, GLuint& depth, int s) {
+    glGenFramebuffers(1, &fb);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    if (s > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, size.x, size.y);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    if (s > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, size.x, size.y);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  bool ok = attach(t.framebuffer, t.color, t.depth, 0);
+  if (ok && samples > 0) {
+    if (!attach(t.msaaFramebuffer, t.msaaColor, t.msaaDepth, samples)) {
+      logWarning("multisampling x" + std::to_string(samples) + " refused; drawing without it");
+      GLuint fb = t.msaaFramebuffer;
+      GLuint rbs[] = {t.msaaColor, t.msaaDepth};
+      glDeleteFramebuffers(1, &fb);
+      glDeleteRenderbuffers(2, rbs);
+      t.msaaFramebuffer = t.msaaColor = t.msaaDepth = 0;
+      samples = 0;
+    }
+  }
+  t.size = size;
+  t.samples = samples;
+  return ok;
+}
+
+void copyMatrix(gl::InstanceData& d, const DrawItem& item) {
+  std::memcpy(d.model, glm::value_ptr(*item.world), sizeof d.model);
+  std::memcpy(d.normal, glm::value_ptr(*item.normal), sizeof d.normal);
+  std::memcpy(d.tint, glm::value_ptr(item.tint), sizeof d.tint);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  Platform& platform;
+  RendererOptions options;
+  bool es = true;
+  int version = 0;
+  std::string description;
+
+  GLuint sceneProgram = 0, skyProgram = 0, overlayProgram = 0;
+  SceneUniforms su{};
+  SkyUniforms ku{};
+  GLuint emptyVao = 0;
+  GLuint instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;
+
+  std::unique_ptr<gl::GlMeshCache> meshes;
+  std::unique_ptr<gl::GlTextureCache> textures;
+  std::unique_ptr<gl::GlOverlay> overlay;
+  FrameTarget frame;
+  bool hasFrame = false;
+
+  std::vector<const DrawList2D*> overlays;
+  RenderStats stats;
+  std::int64_t frameNumber = 0;
+  bool skipDraws = false;
+  std::set<GLenum> reportedErrors;
+  bool reportedNoCamera = false;
+
+  std::vector<Camera*> cameraOrder;
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<gl::InstanceData> instances;
+  struct Group {
+    std::size_t first, count;
+    const DrawItem* item;
+  };
+  std::vector<Group> groups;
+  MaterialPtr defaultMaterial = std::make_shared<Material>();
+
+  Impl(Platform& p, RendererOptions o) : platform(p), options(o) {}
+
+  ~Impl() {
+    overlay.reset();
+    meshes.reset();
+    textures.reset();
+    releaseTarget(frame);
+    glDeleteProgram(sceneProgram);
+    glDeleteProgram(skyProgram);
+    glDeleteProgram(overlayProgram);
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteBuffers(1, &instanceBuffer);
+  }
+
+  bool init(std::string* why) {
+    es = gl::contextIsEs();
+    version = gl::contextVersion();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    description = std::string(es ? "OpenGL ES " : "OpenGL ") + std::to_string(version / 10) + "." +
+                  std::to_string(version % 10) + " on " + (renderer ? renderer : "?");
+    if (version < (es ? 30 : 33)) {
+      if (why) *why = "the context is " + description + "; OpenGL ES 3.0 or OpenGL 3.3 is needed";
+      return false;
+    }
+    std::string error;
+    sceneProgram = gl::buildProgram(gl::kSceneVertex, gl::kSceneFragment, &error);
+    if (sceneProgram) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
+    if (skyProgram) overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
+    if (!overlayProgram) {
+      if (why) *why = "shaders: " + error;
+      return false;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
+    su = {u("uViewProjection"), u("uCameraPosition"), u("uToSun"), u("uSunColor"), u("uAmbient"),
+          u("uEmissionStrength"), u("uColor"), u("uTextureTransform"), u("uLit"), u("uTexture"),
+          u("uFogColor"), u("uFog")};
+    auto k = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
+    ku = {k("uInverseViewProjection"), k("uTop"), k("uHorizon"), k("uToSun"), k("uSunColor")};
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceBuffer);
+    meshes = std::make_unique<gl::GlMeshCache>();
+    textures = std::make_unique<gl::GlTextureCache>();
+    overlay = std::make_unique<gl::GlOverlay>(overlayProgram);
+    defaultMaterial->name = "Default";
+    glFrontFace(GL_CW);  // see the winding rule in mesh.hpp
+    glCullFace(GL_BACK);
+    return true;
+  }
+
+  void drawFrame() {
+    ++frameNumber;
+    stats = {};
+    glm::ivec2 screen = platform.screenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    int samples = std::max(options.msaaSamples, 0);
+    if (frame.size != screen || triedSamples != samples) {
+      triedSamples = samples;
+      if (!makeTarget(frame, screen, samples)) {
+        logError("the frame buffer of " + std::to_string(screen.x) + "x" + std::to_string(screen.y) + " is incomplete");
+        frame.size = {0, 0};
+        return;
+      }
+    }
+
+    cameraOrder = RenderRegistry::get().cameras.items();
+    // Render textures first (the frame may show them), then by depth, then in the order made.
+    std::sort(cameraOrder.begin(), cameraOrder.end(), [](const Camera* a, const Camera* b) {
+      bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+      if (ta != tb) return ta;
+      if (a->depth != b->depth) return a->depth < b->depth;
+      return a->handleId().index < b->handleId().index;
+    });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
+    bool windowCleared = false;
+    for (Camera* cam : cameraOrder) {
+      if (!cam->targetTexture) windowCleared = true;
+      drawCamera(*cam, screen);
+    }
+    if (!windowCleared) {
+      if (!reportedNoCamera && cameraOrder.empty()) logWarning("no camera is drawing the window");
+      reportedNoCamera = true;
+      glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
+      glViewport(0, 0, screen.x, screen.y);
+      glDisable(GL_SCISSOR_TEST);
+      glDepthMask(GL_TRUE);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
+    overlay->draw(overlays, screen, *textures, frameNumber, skipDraws, stats.drawCalls, stats.textureUploads);
+
+    if (frame.msaaFramebuffer) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.msaaFramebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.framebuffer);
+      glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    hasFrame = true;
+
+    if (frameNumber % kSweepEveryFrames == 0) {
+      meshes->sweep(frameNumber);
+      textures->sweep(frameNumber);
+    }
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+      if (reportedErrors.insert(e).second) logError("OpenGL error 0x" + hex(e) + " while drawing");
+  }
+  int triedSamples = -1;
+
+  static std::string hex(unsigned v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04x", v);
+    return buf;
+  }
+
+  void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye) {
+    opaque.clear();
+    transparent.clear();
+    auto push = [&](const DrawItem& item) {
+      (item.material->transparent ? transparent : opaque).push_back(item);
+      ++stats.objectsDrawn;
+    };
+    auto materialFor = [&](const std::vector<MaterialPtr>& list, int i, const Behaviour& who) -> const MaterialPtr& {
+      if (i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)]) return list[static_cast<std::size_t>(i)];
+      logRenderProblemOnce(who.handleId(), "'" + who.object().path() + "' has no material for submesh " +
+                                               std::to_string(i) + "; drawn plain");
+      return defaultMaterial;
+    };
+
+    for (MeshRenderer* r : RenderRegistry::get().meshRenderers.items()) {
+      const SceneObject& o = r->object();
+      if (!cam.seesLayer(o.layer)) continue;
+      if (!r->mesh) {
+        logRenderProblemOnce(r->handleId(), "'" + o.path() + "': MeshRenderer has no mesh");
+        continue;
+      }
+      const Bounds& b = r->worldBounds();
+      if (!frustum.intersects(b)) {
+        ++stats.objectsCulled;
+        continue;
+      }
+      float distance = glm::length(b.center() - eye);
+      int n = r->mesh->submeshCount();
+      for (int s = 0; s < n; ++s) {
+        const MaterialPtr& m = materialFor(r->materials, s, *r);
+        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance, r->handleId(), s, false});
+      }
+    }
+    for (LineRenderer* l : RenderRegistry::get().lines.items()) {
+      if (!cam.seesLayer(l->object().layer)) continue;
+      const MeshPtr& ribbon = l->ribbon();
+      if (!ribbon) continue;
+      if (!frustum.intersects(ribbon->bounds)) {
+        ++stats.objectsCulled;
+        continue;
+      }
+      static const std::vector<MaterialPtr> none;
+      const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, *l);
+      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color, glm::length(ribbon->bounds.center() - eye),
+            l->handleId(), 0, true});
+    }
+    for (ParticleSystem* p : RenderRegistry::get().particles.items()) {
+      if (!cam.seesLayer(p->object().layer) || p->particleCount() == 0) continue;
+      const std::shared_ptr<Mesh>& mesh = p->streaks();
+      p->buildStreaks(eye, *mesh);
+      if (mesh->indices.empty()) continue;
+      if (!frustum.intersects(mesh->bounds)) {
+        ++stats.objectsCulled;
+        continue;
+      }
+      const MaterialPtr& m = p->drawMaterial();
+      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1), glm::length(mesh->bounds.center() - eye),
+            p->handleId(), 0, false});
+    }
+  }
+
+  void batch() {
+    instances.clear();
+    groups.clear();
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material != b.material) return a.material < b.material;
+      if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
+      return a.submesh < b.submesh;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+      return a.material == b.material && a.mesh->get() == b.mesh->get() && a.submesh == b.submesh;
+    };
+    for (auto* list : {&opaque, &transparent}) {
+      for (std::size_t i = 0; i < list->size();) {
+        std::size_t j = i + 1;
+        while (j < list->size() && sameBatch((*list)[i], (*list)[j])) ++j;
+        groups.push_back({instances.size(), j - i, &(*list)[i]});
+        for (std::size_t k = i; k < j; ++k) copyMatrix(instances.emplace_back(), (*list)[k]);
+        i = j;
+      }
+    }
+    std::size_t bytes = instances.size() * sizeof(gl::InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    // A fresh store each pass, so the driver need not wait for the last pass's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  }
+
+  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye) {
+    const RenderSettings& rs = RenderSettings::current();
+    glUseProgram(sceneProgram);
+    glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(su.cameraPosition, 1, glm::value_ptr(eye));
+    glm::vec3 toSun = -rs.sunDirection;
+    toSun = glm::length(toSun) > 0 ? glm::normalize(toSun) : glm::vec3(0, 1, 0);
+    glUniform3fv(su.toSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(su.sunColor, 1, glm::value_ptr(rs.sunColor));
+    glUniform3fv(su.ambient, 1, glm::value_ptr(rs.ambientColor));
+    glUniform1f(su.emissionStrength, rs.emissionStrength);
+    glUniform3fv(su.fogColor, 1, glm::value_ptr(rs.fogColor));
+    glUniform4f(su.fog, static_cast<float>(rs.fogMode), rs.fogDensity, rs.fogStart, rs.fogEnd);
+    glUniform1i(su.texture, 0);
+  }
+
+  void drawGroups(bool transparentPass) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    if (transparentPass) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const Material* bound = nullptr;
+    for (const Group& g : groups) {
+      const DrawItem& item = *g.item;
+      if (item.material->transparent != transparentPass) continue;
+      const Material& m = *item.material;
+      if (&m != bound) {
+        bound = &m;
+        glUniform4fv(su.color, 1, glm::value_ptr(m.color));
+        glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform1f(su.lit, m.unlit ? 0.0f : 1.0f);
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        gl::BoundTexture t = textures->world(m.texture, frameNumber, stats.textureUploads);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glBindSampler(0, t.sampler);
+      }
+      const gl::GpuMesh* gpu = meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads);
+      if (!gpu) continue;
+      SubMesh sub = (*item.mesh)->submesh(item.submesh);
+      if (sub.indexCount == 0) continue;
+      if (item.line) {
+        // Ribbons lie on the road; pull them towards the camera so they win the depth test.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+      }
+      glBindVertexArray(gpu->vao);
+      gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
+      ++stats.drawCalls;
+      if (g.count > 1) ++stats.instancedDrawCalls;
+      stats.triangles += static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
+      if (!skipDraws)
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4),
+                                static_cast<GLsizei>(g.count));
+      if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindVertexArray(0);
+  }
+
+  void drawSky(const glm::mat4& viewProjection) {
+    const RenderSettings& rs = RenderSettings::current();
+    glUseProgram(skyProgram);
+    glm::mat4 inv = glm::inverse(viewProjection);
+    glUniformMatrix4fv(ku.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(ku.top, 1, glm::value_ptr(rs.skyTopColor));
+    glUniform3fv(ku.horizon, 1, glm::value_ptr(rs.skyHorizonColor));
+    glm::vec3 toSun = glm::length(rs.sunDirection) > 0 ? -glm::normalize(rs.sunDirection) : glm::vec3(0, 1, 0);
+    glUniform3fv(ku.toSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(ku.sunColor, 1, glm::value_ptr(rs.sunColor));
+    // Only where nothing was drawn: the depth there is still the cleared far plane.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    ++stats.drawCalls;
+    if (!skipDraws) glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+  }
+
+  void drawCamera(Camera& cam, glm::ivec2 screen) {
+    GLuint target = frame.drawFramebuffer();
+    glm::ivec2 size = cam.targetSize(screen);
+    if (cam.targetTexture) {
+      if (!cam.targetTexture->renderTarget) {
+        logRenderProblemOnce(cam.handleId(), "'" + cam.object().path() +
+                                                 "': camera target is not a render texture (makeRenderTexture)");
+        return;
+      }
+      const gl::RenderTargetGl* t = textures->target(*cam.targetTexture);
+      if (!t) return;
+      target = t->framebuffer;
+    }
+    ++stats.cameras;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glm::ivec4 r = cam.pixelRect(size);
+    glViewport(r.x, r.y, r.z, r.w);
+    glScissor(r.x, r.y, r.z, r.w);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const RenderSettings& rs = RenderSettings::current();
+    switch (cam.clearFlags) {
+      case CameraClear::Sky:
+        glClearColor(rs.skyHorizonColor.r, rs.skyHorizonColor.g, rs.skyHorizonColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClear::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClear::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClear::Nothing:
+        break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    glm::mat4 view = cam.viewMatrix();
+    glm::mat4 viewProjection = cam.projectionMatrix(cam.aspect(size)) * view;
+    glm::vec3 eye = cam.object().position();
+    Frustum frustum = Frustum::fromMatrix(viewProjection);
+    collect(cam, frustum, eye);
+    batch();
+    setLightUniforms(viewProjection, eye);
+    drawGroups(false);
+    if (cam.clearFlags == CameraClear::Sky) drawSky(viewProjection);
+    if (!transparent.empty()) {
+      glUseProgram(sceneProgram);
+      drawGroups(true);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  Image read() const {
+    Image img;
+    if (!hasFrame) return img;
+    img.width = frame.size.x;
+    img.height = frame.size.y;
+    img.rgba.assign(static_cast<std::size_t>(img.width) * img.height * 4, 0);
+    std::vector<std::uint8_t> raw(img.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::size_t row = static_cast<std::size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+      std::memcpy(&img.rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(img.height - 1 - y) * row], row);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+  }
+};
+
+std::unique_ptr<Renderer> Renderer::create(Platform& platform, RendererOptions options, std::string* why) {
+  if (!platform.hasWindow()) {
+    if (why) *why = std::string("the ") + platform.name() + " platform has no window and no GL context";
+    return nullptr;
+  }
+  if (gl::contextVersion() == 0) {
+    if (why) *why = "no current GL context";
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> r(new Renderer(platform, options));
+  std::string reason;
+  if (!r->impl_->init(&reason)) {
+    if (why) *why = reason;
+    logError("renderer: " + reason);
+    return nullptr;
+  }
+  logInfo("renderer: " + r->impl_->description);
+  return r;
+}
+
+Renderer::Renderer(Platform& platform, RendererOptions options) : impl_(std::make_unique<Impl>(platform, options)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::draw() { impl_->drawFrame(); }
+
+void Renderer::addOverlay(const DrawList2D* list) {
+  if (list && std::find(impl_->overlays.begin(), impl_->overlays.end(), list) == impl_->overlays.end())
+    impl_->overlays.push_back(list);
+}
+
+void Renderer::removeOverlay(const DrawList2D* list) { std::erase(impl_->overlays, list); }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+Image Renderer::readFrame() const { return impl_->read(); }
+
+bool Renderer::screenshot(const std::string& path) const {
+  Image img = impl_->read();
+  if (img.rgba.empty()) {
+    logWarning("screenshot '" + path + "': no frame drawn yet");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
+    logWarning("screenshot '" + path + "' could not be written");
+    return false;
+  }
+  logInfo("screenshot written to '" + path + "'");
+  return true;
+}
+
+void Renderer::setDrawCallsSkipped(bool skip) { impl_->skipDraws = skip; }
+bool Renderer::drawCallsSkipped() const { return impl_->skipDraws; }
+bool Renderer::isEs() const { return impl_->es; }
+int Renderer::glVersion() const { return impl_->version; }
+std::string Renderer::description() const { return impl_->description; }
+
+}  // namespace cb

@@ -1,0 +1,114 @@
+#include "engine/ui/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/font.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/utf8.hpp"
+
+namespace cb::ui {
+
+void Text::describe(Fields& f) {
+  Graphic::describe(f);
+  f.field("text", text);
+  f.field("fontSize", fontSize);
+  f.field("bold", bold);
+  f.field("alignment", alignment);
+  f.field("wrap", wrap);
+  f.field("lineSpacing", lineSpacing);
+  f.field("bestFit", bestFit);
+  f.field("minSize", minSize);
+  f.field("maxSize", maxSize);
+}
+
+void Text::operations(Operations& ops) { ops.add("setText", &Text::setText); }
+
+Font* Text::font() const { return Fonts::get().face(bold); }
+
+Text::Key Text::key() const {
+  RectTransform* rt = rectTransform();
+  return {text, fontSize, minSize, maxSize, bold, wrap, bestFit, alignment, lineSpacing,
+          rt ? rt->rect() : Rect{}};
+}
+
+const TextLayout& Text::layout() {
+  Key k = key();
+  if (laidOut_ && k == laidOutFor_) return layout_;
+  laidOut_ = true;
+  laidOutFor_ = k;
+  std::u32string chars;
+  for (char32_t c : decodeUtf8(text)) chars.push_back(c);
+  TextSettings s{font(), static_cast<float>(fontSize), k.rect, alignment, wrap, lineSpacing};
+  usedSize_ = fontSize;
+  if (bestFit && s.font) {
+    // The largest size that fits; the smallest allowed one when none does.
+    int lo = std::max(1, std::min(minSize, maxSize)), hi = std::max(lo, maxSize);
+    int best = lo;
+    while (lo <= hi) {
+      int mid = (lo + hi) / 2;
+      s.fontSize = static_cast<float>(mid);
+      if (layoutText(chars, s).fits(k.rect)) {
+        best = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    usedSize_ = best;
+  }
+  s.fontSize = static_cast<float>(usedSize_);
+  layout_ = layoutText(chars, s);
+  return layout_;
+}
+
+int Text::resolvedFontSize() {
+  layout();
+  return usedSize_;
+}
+
+void Text::paint(PaintContext& ctx) {
+  const TextLayout& l = layout();
+  Font* face = font();
+  if (!face || usedSize_ <= 0) return;
+  const float size = static_cast<float>(usedSize_);
+  const int pixels = std::max(1, static_cast<int>(std::lround(size * ctx.canvasScale)));
+  GlyphAtlas& atlas = face->atlas(pixels);
+  // Rasterise first: a glyph added later could grow the atlas under quads already made.
+  for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
+  TexturePtr texture = atlas.image();
+  const glm::vec2 texSize{static_cast<float>(texture->width), static_cast<float>(texture->height)};
+  const float unitsPerTexel = size / static_cast<float>(pixels);
+  const glm::vec2 pixelScale = ctx.rect.pixelScale();
+  // Unrotated and unscaled text lands on whole pixels, one texel to a pixel.
+  const bool snap = ctx.rect.axisAligned() && std::abs(pixelScale.x * unitsPerTexel - 1) < 0.02f &&
+                    std::abs(pixelScale.y * unitsPerTexel - 1) < 0.02f;
+  const glm::vec4 c = ctx.faded(drawColor());
+  for (const auto& g : l.glyphs) {
+    const AtlasGlyph& a = atlas.glyph(g.codepoint);
+    if (a.width <= 0) continue;
+    glm::vec2 uvMin = glm::vec2(a.x, a.y) / texSize;
+    glm::vec2 uvMax = glm::vec2(a.x + a.width, a.y + a.height) / texSize;
+    glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    glm::vec2 topLeft = g.pen + glm::vec2(a.offsetX, -a.offsetY) * unitsPerTexel;
+    glm::vec2 corners[4];
+    if (snap) {
+      glm::vec2 p = glm::round(ctx.rect.localToScreen(topLeft));
+      glm::vec2 sz{static_cast<float>(a.width), static_cast<float>(a.height)};
+      corners[0] = p, corners[1] = p + glm::vec2(sz.x, 0), corners[2] = p + sz, corners[3] = p + glm::vec2(0, sz.y);
+    } else {
+      glm::vec2 sz = glm::vec2(a.width, a.height) * unitsPerTexel;
+      corners[0] = ctx.rect.localToScreen(topLeft);
+      corners[1] = ctx.rect.localToScreen(topLeft + glm::vec2(sz.x, 0));
+      corners[2] = ctx.rect.localToScreen(topLeft + glm::vec2(sz.x, -sz.y));
+      corners[3] = ctx.rect.localToScreen(topLeft + glm::vec2(0, -sz.y));
+    }
+    ctx.list.quad(corners, uvs, c, texture, ctx.clip, true);
+  }
+  if (caretVisible_) {
+    Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};
+    ctx.quad({caret}, caretColor_, nullptr);
+  }
+}
+
+}  // namespace cb::ui

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/mesh_merger.hpp"
+#include "engine/render/mesh_shapes.hpp"
+
+namespace {
+
+using cb::Mesh;
+
+glm::vec3 faceNormal(const Mesh& m, std::size_t t) {
+  glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+  return glm::cross(b - a, c - a);
+}
+
+glm::vec3 centroid(const Mesh& m, std::size_t t) {
+  return (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] + m.positions[m.indices[t + 2]]) / 3.0f;
+}
+
+// Every face of a convex shape around `centre` faces out, and its vertices carry its normal.
+void expectClosedAndFlat(const Mesh& m, glm::vec3 centre = {0, 0, 0}) {
+  ASSERT_EQ(m.problem(), "");
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    glm::vec3 n = faceNormal(m, t);
+    ASSERT_GT(glm::length(n), 0.0f);
+    EXPECT_GT(glm::dot(n, centroid(m, t) - centre), 0.0f) << "triangle " << t / 3 << " faces inwards";
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(glm::dot(glm::normalize(n), m.normals[m.indices[t + k]]), 1.0f, 1e-4f) << "not flat";
+  }
+}
+
+struct ShapeCase {
+  const char* name;
+  std::function<Mesh()> make;
+  glm::vec3 size;
+};
+
+TEST(MeshShapes, ClosedShapesFaceOutwardsAreFlatAndFillTheirSize) {
+  const ShapeCase cases[] = {
+      {"box", [] { return cb::makeBox({2, 4, 6}); }, {2, 4, 6}},
+      {"cylinder", [] { return cb::makeCylinder(1.0f, 3.0f, 10); }, {2, 3, 2}},
+      {"sphere", [] { return cb::makeSphere(1.5f, 12, 8); }, {3, 3, 3}},
+      {"capsule", [] { return cb::makeCapsule(0.4f, 1.8f, 10, 3); }, {0.8f, 1.8f, 0.8f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh m = c.make();
+    expectClosedAndFlat(m);
+    ASSERT_FALSE(m.bounds.empty);
+    glm::vec3 extent = m.bounds.max - m.bounds.min;
+    // Rings of a few segments fall a little short of the full radius on some axes.
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_LE(extent[a], c.size[a] + 1e-4f);
+      EXPECT_GE(extent[a], c.size[a] * 0.9f);
+    }
+    EXPECT_EQ(m.colors.size(), m.positions.size());
+  }
+}
+
+TEST(MeshShapes, PlaneFacesUpWithUvsAcrossTheWholePlane) {
+  Mesh m = cb::makePlane({10, 4}, 3, {0.5f, 0.5f, 0.5f, 1});
+  ASSERT_EQ(m.problem(), "");
+  EXPECT_EQ(m.triangleCount(), 3u * 3u * 2u);
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) EXPECT_GT(faceNormal(m, t).y, 0.0f);
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    EXPECT_NEAR(m.uvs[i].x, m.positions[i].x / 10.0f + 0.5f, 1e-5f);
+    EXPECT_NEAR(m.uvs[i].y, m.positions[i].z / 4.0f + 0.5f, 1e-5f);
+  }
+}
+
+TEST(MeshShapes, BoxSideFacesHaveVRunningUp) {
+  Mesh m = cb::makeBox();
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    if (std::abs(m.normals[m.indices[t]].y) > 0.5f) continue;
+    for (int k = 0; k < 3; ++k) {
+      std::uint32_t i = m.indices[t + k];
+      EXPECT_FLOAT_EQ(m.uvs[i].y, m.positions[i].y + 0.5f);
+    }
+  }
+}
+
+TEST(MeshMerger, BakesPlacedPiecesWithTintsAndKeepsFacesOutwardUnderMirrorsAndStretch) {
+  Mesh box = cb::makeBox({1, 1, 1});
+  cb::MeshMerger merger;
+  const glm::vec3 left(-5, 0, 0), right(5, 0, 0);
+  merger.add(box, glm::translate(glm::mat4(1), left), {1, 0, 0, 1});
+  // Mirrored and stretched: faces must still point away from the piece's own centre.
+  merger.add(box, glm::scale(glm::translate(glm::mat4(1), right), {-1, 3, 1}), {0, 0, 1, 1}, 0.8f);
+  Mesh m = merger.build();
+  EXPECT_TRUE(merger.empty());
+  ASSERT_EQ(m.problem(), "");
+  ASSERT_EQ(m.positions.size(), 2 * box.positions.size());
+  EXPECT_EQ(m.submeshCount(), 1);
+  EXPECT_FLOAT_EQ(m.bounds.min.x, -5.5f);
+  EXPECT_FLOAT_EQ(m.bounds.max.x, 5.5f);
+  EXPECT_FLOAT_EQ(m.bounds.max.y, 1.5f);
+
+  std::size_t half = box.indices.size();
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    glm::vec3 centre = t < half ? left : right;
+    glm::vec3 n = faceNormal(m, t);
+    EXPECT_GT(glm::dot(n, centroid(m, t) - centre), 0.0f);
+    EXPECT_NEAR(glm::dot(glm::normalize(n), m.normals[m.indices[t]]), 1.0f, 1e-4f);
+  }
+  std::size_t firstOfSecond = box.positions.size();
+  EXPECT_EQ(m.colors[0], glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(m.colors[firstOfSecond], glm::vec4(0, 0, 1, 1));
+  ASSERT_EQ(m.emission.size(), m.positions.size());
+  EXPECT_EQ(m.emission[0], 0.0f);
+  EXPECT_FLOAT_EQ(m.emission[firstOfSecond], 0.8f);
+}
+
+TEST(Mesh, FlatShadingSplitsSharedCornersAndProblemsAreNamed) {
+  Mesh quad;
+  quad.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+  quad.normals.assign(4, {0, 1, 0});
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  quad.makeFlatShaded();
+  EXPECT_EQ(quad.positions.size(), 6u);
+  EXPECT_EQ(quad.problem(), "");
+  for (const auto& n : quad.normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+
+  Mesh broken = quad;
+  broken.indices.push_back(99);
+  broken.indices.push_back(0);
+  broken.indices.push_back(1);
+  EXPECT_NE(broken.problem().find("past the last vertex"), std::string::npos);
+  Mesh noNormals = quad;
+  noNormals.normals.clear();
+  EXPECT_NE(noNormals.problem(), "");
+}
+
+}  // namespace
