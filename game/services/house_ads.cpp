@@ -6,18 +6,16 @@
 
 namespace game {
 
-namespace {
-// The game's look: night-blue panels with the bus-yellow accent of its buttons.
-constexpr glm::vec4 kNightBlue{0.08f, 0.13f, 0.24f, 0.96f};
-constexpr glm::vec4 kBusYellow{1.0f, 0.77f, 0.12f, 1.0f};
-}  // namespace
-
 void useHouseAds(cb::AdNetwork& network) {
+  // The game's panels: white, rounded, dark bold headlines and the orange of its buttons, which
+  // are the house ad's defaults.
   auto& s = network.settings();
-  s.bannerAd = {"CITY BUS", "Every stop. Every rider.", kNightBlue, kBusYellow};
-  s.interstitialAd = {"RUSH HOUR IS CALLING", "New routes across the city are waiting for your bus.", kNightBlue,
-                      kBusYellow};
-  s.rewardedAd = {"BONUS RUN", "Stay to the end of the countdown to earn your reward.", kNightBlue, kBusYellow};
+  s.bannerAd.headline = "City Bus";
+  s.bannerAd.body = "Every stop. Every rider.";
+  s.interstitialAd.headline = "Rush hour is calling!";
+  s.interstitialAd.body = "New routes across the city are waiting for your bus.";
+  s.rewardedAd.headline = "Bonus run";
+  s.rewardedAd.body = "Stay to the end of the countdown to earn your reward.";
 }
 
 cb::SceneObject& makeAdsManager(cb::Scene& scene, bool isTest, std::string name) {

@@ -110,6 +110,7 @@ bool AdNetwork::openFullScreen(const std::shared_ptr<Ad>& ad, AdError& whyNot) {
   ad->loaded_ = false;  // an ad is shown once
   showing_ = ad;
   state_ = FullScreenState{};
+  state_.showId = nextShowId_++;
   state_.format = ad->format();
   state_.adUnitId = ad->adUnitId();
   state_.creative = creativeFor(ad->format());

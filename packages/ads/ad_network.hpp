@@ -27,6 +27,7 @@ class BannerView;
 
 // The full-screen ad on screen.
 struct FullScreenState {
+  std::uint64_t showId = 0;  // new for every ad put on screen
   AdFormat format = AdFormat::Interstitial;
   std::string adUnitId;
   HouseAd creative;
@@ -110,6 +111,7 @@ class AdNetwork : public EngineSystem {
   std::shared_ptr<Ad> showing_;
   FullScreenState state_;
   bool openedThisFrame_ = false;
+  std::uint64_t nextShowId_ = 1;
   std::mt19937_64 fill_;
   AdPresenter* presenter_ = nullptr;
 

@@ -77,12 +77,13 @@ struct InitializationStatus {
   bool ready = true;
 };
 
-// A house ad: what the network shows when it fills a slot.
+// A house ad: what the network shows when it fills a slot, and the colours it is drawn in.
 struct HouseAd {
   std::string headline;
   std::string body;
-  glm::vec4 background{0.12f, 0.14f, 0.18f, 1.0f};
-  glm::vec4 accent{1.0f, 0.78f, 0.18f, 1.0f};
+  glm::vec4 panel{1, 1, 1, 0.96f};
+  glm::vec4 text{0.13f, 0.16f, 0.22f, 1};
+  glm::vec4 accent{0.98f, 0.55f, 0.12f, 1};  // the buttons and the banner's stripe
 };
 
 std::string_view adFormatName(AdFormat format);
