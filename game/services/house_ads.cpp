@@ -11,7 +11,8 @@ void useHouseAds(cb::AdNetwork& network) {
   // are the house ad's defaults.
   auto& s = network.settings();
   s.bannerAd.headline = "City Bus";
-  s.bannerAd.body = "Every stop. Every rider.";
+  s.bannerAd.body = "Every stop. Every rider. Drive the whole city.";
+  s.bannerAd.action = "Drive now";
   s.interstitialAd.headline = "Rush hour is calling!";
   s.interstitialAd.body = "New routes across the city are waiting for your bus.";
   s.rewardedAd.headline = "Bonus run";

@@ -113,7 +113,10 @@ void UiAdPresenter::presentBanners(AdNetwork& network) {
   for (const auto& banner : visible) {
     bool shown = std::any_of(banners_.begin(), banners_.end(),
                              [&](const BannerSlot& s) { return s.banner.lock() == banner; });
-    if (!shown) banners_.push_back({banner, &buildBanner(*banner, network.settings().bannerAd)});
+    if (shown) continue;
+    banners_.push_back({banner, &buildBanner(*banner, network.settings().bannerAd)});
+    // The full-screen ad stays in front of banners that appear while it shows.
+    if (SceneObject* fs = fullScreen_.get()) fs->setSiblingIndex(fs->parent()->childCount() - 1);
   }
 }
 
@@ -136,10 +139,34 @@ SceneObject& UiAdPresenter::buildBanner(const BannerView& banner, const HouseAd&
   glm::vec2 textSize(size.x - inset - 8, large ? 60 : size.y * 0.55f);
   label(engine_, view, "Headline", {0, 1}, {inset, large ? -16 : -2}, textSize, ad.headline, large ? 30 : 20, true,
         ad.text, ui::TextAlign::MiddleLeft);
-  glm::vec2 bodySize(size.x - inset - 8, large ? size.y - 110 : size.y * 0.45f);
-  label(engine_, view, "Body", {0, 0}, {inset, large ? 40 : 2}, bodySize, ad.body, large ? 20 : 13, false, kMuted,
-        large ? ui::TextAlign::UpperLeft : ui::TextAlign::MiddleLeft);
+  glm::vec2 bodySize(size.x - inset - (large ? 8 : 36), large ? size.y - 150 : size.y * 0.45f);
+  ui::Text& body = label(engine_, view, "Body", {0, 0}, {inset, large ? 72 : 2}, bodySize, ad.body, large ? 20 : 13,
+                         false, kMuted, large ? ui::TextAlign::UpperLeft : ui::TextAlign::MiddleLeft);
+  if (!large) {
+    // One line in a strip 50 units high: shrink the text rather than wrap it.
+    body.wrap = false;
+    body.bestFit = true;
+    body.minSize = 8;
+    body.maxSize = 13;
+  }
   label(engine_, view, "AdMark", {1, 0}, {-6, 4}, {40, 18}, "Ad", 12, true, kMuted, ui::TextAlign::LowerRight);
+  if (large && !ad.action.empty()) {
+    SceneObject& pill = engine_.createObject("Action", &view);
+    place(pill, {0, 0}, {inset, 16}, {150, 44});
+    auto* img = pill.add<ui::Image>();
+    img->color = ad.accent;
+    img->cornerRadius = 22;
+    img->raycastTarget = false;
+    SceneObject& text = engine_.createObject("Text", &pill);
+    text.add<ui::RectTransform>()->stretch();
+    auto* t = text.add<ui::Text>();
+    t->text = ad.action;
+    t->fontSize = 20;
+    t->bold = true;
+    t->color = kWhite;
+    t->alignment = ui::TextAlign::MiddleCenter;
+    t->raycastTarget = false;
+  }
   return view;
 }
 
