@@ -71,6 +71,7 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
     if (active) platform_->startTextInput();
     else platform_->stopTextInput();
   };
+  physics_ = std::make_unique<cb::PhysicsSystem>(*engine_);
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
@@ -85,6 +86,8 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
 Runtime::~Runtime() {
   if (!engine_->quitRequested()) engine_->quit();
   // Scenes unload (and may still write settings) while the store is registered.
+  // The physics system goes before the engine (its colliders then let go of it).
+  physics_.reset();
   engine_.reset();
   animators_.reset();
   ui_.reset();

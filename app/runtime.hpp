@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/nav/nav_system.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/store/settings_store.hpp"
@@ -54,6 +55,7 @@ class Runtime {
   std::unique_ptr<cb::Renderer> renderer_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
+  std::unique_ptr<cb::PhysicsSystem> physics_;
   std::unique_ptr<cb::ui::UiSystem> ui_;
 };
 

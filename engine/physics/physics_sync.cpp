@@ -1,0 +1,164 @@
+// PhysicsSystem: poses and configuration carried between scene objects and Bullet, around each
+// step.
+
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/bullet_bridge.hpp"
+#include "engine/physics/contact_tracker.hpp"
+#include "engine/physics/physics_poses.hpp"
+#include "engine/physics/physics_system.hpp"
+
+namespace cb {
+
+using namespace bullet;
+
+void PhysicsSystem::teleport(RigidBody& b) {
+  if (b.system_ != this) return;
+  btRigidBody& rb = *b.body_;
+  btTransform t = bodyPose(b);
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+  b.seenPose_ = b.object().poseVersion();
+  b.poseKnown_ = true;
+  if (b.applied_.isKinematic) {
+    b.lastPosition_ = toGlm(t.getOrigin());
+    b.lastRotation_ = b.object().rotation();
+  } else {
+    rb.activate(true);
+  }
+  if (b.inWorld_) world_->dynamics().updateSingleAabb(&rb);
+}
+
+bool PhysicsSystem::colliderChanged(const Collider& c) const {
+  return c.isTrigger != c.builtTrigger_ || !(c.shapeParams() == c.builtParams_) ||
+         glm::abs(c.object().lossyScale()) != c.builtScale_;
+}
+
+void PhysicsSystem::syncParts(RigidBody& b) {
+  for (Collider* p : b.parts_) {
+    if (&p->object() == &b.object()) continue;
+    glm::vec3 pos;
+    glm::quat rot;
+    partPose(*p, b, pos, rot);
+    if (!nearlyEqual(pos, p->partPosition_) || !nearlyEqual(rot, p->partRotation_)) {
+      markCompound(b);
+      return;
+    }
+  }
+}
+
+void PhysicsSystem::moveColliderObject(Collider& c, bool updateBox) {
+  c.object_->setWorldTransform(colliderPose(c));
+  c.seenPose_ = c.object().poseVersion();
+  if (updateBox) {
+    world_->dynamics().updateSingleAabb(c.object_.get());
+  } else if (c.placement_ != Collider::Placement::BodyTrigger && !c.temporarilyAwake_) {
+    // Awake for one step, so Bullet refreshes its box and re-tests it against resting neighbours.
+    c.object_->forceActivationState(ACTIVE_TAG);
+    c.temporarilyAwake_ = true;
+    awakeStatics_.push_back(&c);
+  }
+}
+
+void PhysicsSystem::syncBeforeStep(double dt) {
+  // Changed configuration first: it may rebuild shapes and re-add bodies.
+  for (Collider* c : colliders_) {
+    SceneObject& o = c->object();
+    if (o.parent() != c->seenParent_ || o.root() != c->seenRoot_)
+      if (RigidBody* owner = findOwner(*c); owner != c->owner_) rehome(*c, owner);
+    if (!colliderChanged(*c)) continue;
+    const bool triggerChanged = c->isTrigger != c->builtTrigger_;
+    unplace(*c);
+    if (triggerChanged) tracker_->forget(*c);
+    place(*c);
+  }
+  for (RigidBody* b : bodies_) {
+    if (b->wanted() != b->applied_) markCompound(*b);
+    else syncParts(*b);
+  }
+  flushCompounds();
+
+  for (RigidBody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    btRigidBody& rb = *b->body_;
+    const SceneObject& o = b->object();
+    const bool moved = !b->poseKnown_ || o.poseVersion() != b->seenPose_;
+    if (b->applied_.isKinematic) {
+      glm::vec3 v(0.0f), w(0.0f);
+      if (moved) {
+        btTransform t = bodyPose(*b);
+        glm::vec3 pos = toGlm(t.getOrigin());
+        glm::quat rot = o.rotation();
+        v = (pos - b->lastPosition_) / static_cast<float>(dt);
+        w = angularVelocityBetween(b->lastRotation_, rot, dt);
+        // The interpolation pose stays where the body was: Bullet derives the same velocity from
+        // the two poses when the step begins, and the solver pushes with it.
+        rb.setWorldTransform(t);
+        b->lastPosition_ = pos;
+        b->lastRotation_ = rot;
+        b->seenPose_ = o.poseVersion();
+        b->poseKnown_ = true;
+      }
+      rb.setLinearVelocity(toBt(v));
+      rb.setAngularVelocity(toBt(w));
+      b->preStepVelocity_ = v;
+      b->wasActive_ = false;
+    } else {
+      if (moved) {
+        btTransform t = bodyPose(*b);
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+        rb.activate(true);
+        b->seenPose_ = o.poseVersion();
+        b->poseKnown_ = true;
+      }
+      b->preStepVelocity_ = toGlm(rb.getLinearVelocity());
+      b->wasActive_ = rb.isActive();
+    }
+  }
+
+  for (Collider* c : colliders_)
+    if (c->object_ && c->object().poseVersion() != c->seenPose_) moveColliderObject(*c, false);
+}
+
+void PhysicsSystem::syncAfterStep() {
+  for (RigidBody* b : bodies_) {
+    if (!b->inWorld_ || b->applied_.isKinematic) continue;
+    const btRigidBody& rb = *b->body_;
+    // A body that fell asleep in this step still moved in it.
+    if (!b->wasActive_ && !rb.isActive()) continue;
+    const btTransform& t = rb.getWorldTransform();
+    glm::quat rot = glm::normalize(toGlm(t.getRotation()));
+    b->object().setPositionAndRotation(toGlm(t.getOrigin()) - rot * b->applied_.centerOfMass, rot);
+    b->seenPose_ = b->object().poseVersion();
+  }
+  for (Collider* c : awakeStatics_) {
+    c->object_->forceActivationState(ISLAND_SLEEPING);
+    c->temporarilyAwake_ = false;
+  }
+  awakeStatics_.clear();
+  // Triggers riding on bodies go where their bodies went, so queries between steps agree.
+  for (Collider* c : colliders_)
+    if (c->placement_ == Collider::Placement::BodyTrigger && c->object().poseVersion() != c->seenPose_)
+      moveColliderObject(*c, true);
+}
+
+void PhysicsSystem::syncTransforms() {
+  if (!world_) return;
+  for (RigidBody* b : bodies_) {
+    if (!b->inWorld_ || b->object().poseVersion() == b->seenPose_) continue;
+    if (b->applied_.isKinematic) {
+      // Pose only: the next step still derives the velocity from where the body was.
+      b->body_->setWorldTransform(bodyPose(*b));
+      world_->dynamics().updateSingleAabb(b->body_.get());
+    } else {
+      teleport(*b);
+    }
+  }
+  for (Collider* c : colliders_)
+    if (c->object_ && c->object().poseVersion() != c->seenPose_) moveColliderObject(*c, true);
+}
+
+}  // namespace cb
