@@ -4,6 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/services/game_services.hpp"
 
 namespace game {
 
@@ -23,6 +24,8 @@ struct MenuStart : cb::Behaviour {
 
 void buildMainMenu(cb::Scene& s) {
   cb::RenderSettings::current() = cb::RenderSettings::sunny();
+  // The first scene carries the services that then survive every load.
+  addFirstSceneServices(s);
   auto& root = s.create("MainMenu");
   auto& cam = s.create("Camera", &root);
   cam.add<cb::Camera>();

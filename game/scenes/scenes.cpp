@@ -4,6 +4,7 @@
 #include "engine/core/statics.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace game {
@@ -15,6 +16,10 @@ void registerScenes(cb::Engine& engine) {
 
 void registerStatics() {
   cb::Statics::get().add("GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); });
+  cb::Statics::get().add("AdsManager", [](cb::Fields& f) {
+    f.field("RewardType", AdsManager::RewardType);
+    f.field("instance", AdsManager::instance);
+  });
 }
 
 }  // namespace game
