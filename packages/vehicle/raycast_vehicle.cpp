@@ -4,26 +4,13 @@
 
 #include <algorithm>
 
+#include "packages/vehicle/wheel_raycaster.hpp"
+
 namespace cb {
 
 namespace {
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-
-// Bullet's default query group: every solid object's mask takes it and no trigger's does.
-constexpr int kQueryGroup = 1;
-
-struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  const btCollisionObject* chassis;
-  WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-      : ClosestRayResultCallback(from, to), chassis(skip) {
-    m_collisionFilterGroup = kQueryGroup;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (proxy->m_clientObject == chassis) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-};
 
 }  // namespace
 
@@ -33,17 +20,14 @@ struct RaycastVehicle::Raycaster : btVehicleRaycaster {
   const btCollisionObject* chassis = nullptr;
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    if (!world) return nullptr;
-    WheelRayCallback hit(from, to, chassis);
-    world->rayTest(from, to, hit);
-    if (!hit.hasHit()) return nullptr;
-    // The ground object must be a body for the tyre forces; the world's static solids are
-    // bodies of no mass, anything else is taken as fixed ground.
-    const btRigidBody* body = btRigidBody::upcast(hit.m_collisionObject);
-    if (body && !body->hasContactResponse()) return nullptr;
-    result.m_hitPointInWorld = hit.m_hitPointWorld;
-    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
-    result.m_distFraction = hit.m_closestHitFraction;
+    WheelRayHit hit;
+    if (!world || !castWheelRay(*world, from, to, chassis, hit)) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    // The ground must be a body for the tyre forces; the world's static solids are bodies of no
+    // mass, anything else is taken as fixed ground.
+    const btRigidBody* body = btRigidBody::upcast(hit.object);
     return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
   }
 };

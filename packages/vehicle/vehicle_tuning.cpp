@@ -20,7 +20,7 @@ VehicleTuning VehicleTuning::cityBus() {
   // A 5.9 m wheelbase with the front axle 2.7 m behind the nose of a 12 m body.
   t.axles = {{3.3f, 1.08f, 1.0f, false, false}, {-2.6f, 1.08f, 0.0f, true, true}};
   // A city diesel: full torque low down, falling off towards the governed top.
-  t.torqueCurve = {{600, 620}, {1000, 950}, {1400, 1000}, {1800, 900}, {2200, 720}, {2400, 600}};
+  t.torqueCurve = {{600, 700}, {1000, 1050}, {1400, 1100}, {1800, 1000}, {2200, 800}, {2400, 650}};
   t.gearRatios = {3.0f, 1.8f, 1.3f, 1.0f};
   return t;
 }
