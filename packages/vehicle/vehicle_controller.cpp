@@ -21,6 +21,8 @@ constexpr float kAirDensity = 1.2f;
 // Below this road speed the vehicle counts as standing: the brake pedal may engage reverse and
 // the parking hold keeps it from creeping.
 constexpr float kStandingSpeed = 0.5f;
+// Slower than this a body is only settling.
+constexpr float kRestingSpeed = 0.05f;
 // Seconds of brake pedal at a standstill before reverse engages.
 constexpr float kReverseDelay = 0.35f;
 // A body found this much further from where it was than its speed explains was put there.
@@ -193,7 +195,9 @@ void VehicleController::fixedUpdate() {
   const DriveInput& in = run_.input;
   applySteering(in.steer, speed, dt);
   applyPedals(in, speed, dt);
-  burnFuel(glm::length(v), dt);
+  // Ground covered: the bounce of the springs and the creep of a resting body do not count.
+  const float ground = glm::length(glm::vec2(v.x, v.z));
+  burnFuel(ground > kRestingSpeed ? ground : 0.0f, dt);
 
   // Air drag; rolling resistance and engine braking go through the wheels.
   const float v2 = glm::dot(v, v);
