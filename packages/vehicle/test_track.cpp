@@ -32,6 +32,7 @@ const glm::vec4 kTrim{0.18f, 0.18f, 0.20f, 1};
 const glm::vec4 kTyre{0.08f, 0.08f, 0.09f, 1};
 const glm::vec4 kHub{0.78f, 0.80f, 0.82f, 1};
 const glm::vec4 kLamp{1.0f, 0.96f, 0.78f, 1};
+const glm::vec4 kTail{0.85f, 0.1f, 0.08f, 1};
 
 SceneObject& part(Scene& s, SceneObject& parent, const std::string& name, glm::vec3 at, glm::vec3 size,
                   glm::vec4 colour) {
@@ -41,10 +42,25 @@ SceneObject& part(Scene& s, SceneObject& parent, const std::string& name, glm::v
   return o;
 }
 
-void busMeshes(Scene& s, SceneObject& bus) {
+void busMeshes(Scene& s, SceneObject& bus, const VehicleTuning& t) {
   const float lowerTop = kBodyBottom + 1.3f;
   const float windowTop = lowerTop + 1.05f;
-  part(s, bus, "Body", {0, kBodyBottom + 0.65f, 0}, {2.5f, 1.3f, 12.0f}, kLivery);
+  const float archTop = t.wheelRadius * 2 + 0.05f;
+  const float arch = t.wheelRadius + 0.15f;  // half the arch's length
+  // The lower body leaves an arch over each axle, with a dark wheel well inside it.
+  part(s, bus, "Body", {0, (archTop + lowerTop) / 2, 0}, {2.5f, lowerTop - archTop, 12.0f}, kLivery);
+  float from = -6.0f;
+  for (std::size_t i = t.axles.size(); i-- > 0;) {
+    const float z = t.axles[i].z;
+    if (z - arch > from)
+      part(s, bus, "Skirt", {0, (kBodyBottom + archTop) / 2, (from + z - arch) / 2},
+           {2.5f, archTop - kBodyBottom, z - arch - from}, kLivery);
+    part(s, bus, "WheelWell", {0, (kBodyBottom + archTop) / 2, z}, {1.8f, archTop - kBodyBottom, 2 * arch}, kTrim);
+    from = z + arch;
+  }
+  if (from < 6.0f)
+    part(s, bus, "Skirt", {0, (kBodyBottom + archTop) / 2, (from + 6.0f) / 2}, {2.5f, archTop - kBodyBottom, 6.0f - from},
+         kLivery);
   part(s, bus, "Windows", {0, (lowerTop + windowTop) / 2, 0}, {2.46f, 1.05f, 11.96f}, kGlass);
   part(s, bus, "Roof", {0, (windowTop + kBodyBottom + kBodyHeight) / 2, 0},
        {2.5f, kBodyBottom + kBodyHeight - windowTop, 12.0f}, kRoof);
@@ -55,7 +71,10 @@ void busMeshes(Scene& s, SceneObject& bus) {
   part(s, bus, "MiddleDoor", {1.255f, kBodyBottom + 1.15f, -0.3f}, {0.02f, 2.1f, 1.2f}, kGlass);
   part(s, bus, "FrontBumper", {0, 0.5f, 6.05f}, {2.54f, 0.32f, 0.14f}, kTrim);
   part(s, bus, "RearBumper", {0, 0.5f, -6.05f}, {2.54f, 0.32f, 0.14f}, kTrim);
-  for (float x : {-0.9f, 0.9f}) part(s, bus, "Headlight", {x, 0.85f, 6.02f}, {0.4f, 0.18f, 0.04f}, kLamp);
+  for (float x : {-0.9f, 0.9f}) {
+    part(s, bus, "Headlight", {x, 0.85f, 6.02f}, {0.4f, 0.18f, 0.04f}, kLamp);
+    part(s, bus, "TailLight", {x * 1.15f, 1.0f, -6.02f}, {0.22f, 0.34f, 0.04f}, kTail);
+  }
   part(s, bus, "RouteSign", {0, windowTop + 0.18f, 6.01f}, {1.6f, 0.26f, 0.02f}, kLamp);
 }
 
@@ -79,8 +98,8 @@ VehicleController& makeTestBus(Scene& s, glm::vec3 at, float yawDegrees, bool me
   bus.tag = "Player";
   bus.setPositionAndRotation(at, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
   track::addBusBody(bus, kBodySize, {0, kBodyBottom + kBodyHeight / 2, 0});
-  if (meshes) busMeshes(s, bus);
   auto* v = bus.add<VehicleController>();
+  if (meshes) busMeshes(s, bus, v->tuning);
   const VehicleTuning& t = v->tuning;
   for (std::size_t a = 0; a < t.axles.size(); ++a)
     for (int side = 0; side < 2; ++side) {

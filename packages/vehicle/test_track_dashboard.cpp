@@ -35,7 +35,7 @@ TestTrackDashboard& addTestTrackDashboard(SceneObject& canvas, VehicleController
   auto* rt = panel.add<ui::RectTransform>();
   rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
   rt->anchoredPosition = {24, -24};
-  rt->sizeDelta = {470, 92};
+  rt->sizeDelta = {600, 92};
   auto* bg = panel.add<ui::Image>();
   bg->color = {0.07f, 0.09f, 0.13f, 0.6f};
   bg->cornerRadius = 16;

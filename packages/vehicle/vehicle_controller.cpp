@@ -174,8 +174,9 @@ void VehicleController::fixedUpdate() {
   const double dt = time().fixedDeltaTime;
 
   if (body->isKinematic || rb.getInvMass() <= 0) {
-    // Frozen: the bus stands where it is put and starts from rest when let go.
+    // Frozen: the bus stands where it is put, idling, and starts from rest when let go.
     run_.throttle = run_.brake = 0;
+    if (engineRunning) run_.powertrain.step(tuning, 0, run_.reversing, 0, dt);
     run_.bodyPositionKnown = false;
     return;
   }

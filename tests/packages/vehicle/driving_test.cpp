@@ -118,6 +118,31 @@ TEST_F(VehicleTest, SteersLessAtSpeed) {
   EXPECT_LT(frontAngle(), 0.5f * bus->tuning.maxSteerAngle);
 }
 
+TEST_F(VehicleTest, WheelObjectsSitOnTheirWheelsSteerAndRoll) {
+  build();
+  settle();
+  drive(0.5f, 0, 1);
+  seconds(2);
+  const glm::quat body = bus->object().rotation();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    cb::SceneObject& w = *bus->wheels[static_cast<std::size_t>(i)].get();
+    const cb::WheelState s = bus->raycastVehicle()->wheel(i);
+    EXPECT_NEAR(w.position().y, bus->tuning.wheelRadius, 0.05f) << "on the ground";
+    const glm::quat local = glm::inverse(body) * w.rotation();
+    // The axle turns with the steering; the roll turns the wheel about its axle.
+    const glm::vec3 axle = local * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(std::atan2(-axle.z, axle.x), s.steerAngle, 1e-3f);
+    if (i < 2) EXPECT_GT(s.steerAngle, glm::radians(20.0f));
+    else EXPECT_EQ(s.steerAngle, 0);
+    const glm::vec3 spoke = glm::angleAxis(-s.steerAngle, glm::vec3(0, 1, 0)) * (local * glm::vec3(0, 1, 0));
+    EXPECT_NEAR(std::atan2(spoke.z, spoke.y), std::remainder(s.spin, 2 * glm::pi<float>()), 1e-3f);
+  }
+  // Rolled as far as the bus went.
+  const cb::WheelState rear = bus->raycastVehicle()->wheel(2);
+  EXPECT_NEAR(rear.spin * bus->tuning.wheelRadius, bus->distanceMeter(), 0.1f * bus->distanceMeter());
+}
+
 TEST_F(VehicleTest, BrakeHeldAtAStandstillReversesAndTheAcceleratorTakesItForwardAgain) {
   build();
   settle();
