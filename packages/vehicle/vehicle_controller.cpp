@@ -151,8 +151,8 @@ void VehicleController::onDestroy() {
 
 bool VehicleController::ensureVehicle(RigidBody& body) {
   if (tuning.axles.empty()) {
-    if (!run_.warnedNoBody) logWarning("'" + object().name + "': a vehicle needs at least one axle in its tuning");
-    run_.warnedNoBody = true;
+    if (!run_.warnedNoAxles) logWarning("'" + object().name + "': a vehicle needs at least one axle in its tuning");
+    run_.warnedNoAxles = true;
     return false;
   }
   if (!run_.vehicle) {
@@ -178,7 +178,14 @@ void VehicleController::fixedUpdate() {
     run_.throttle = run_.brake = 0;
     if (engineRunning) run_.powertrain.step(tuning, 0, run_.reversing, 0, dt);
     run_.bodyPositionKnown = false;
+    run_.wasFrozen = true;
     return;
+  }
+  if (run_.wasFrozen) {
+    // A frozen body moved by hand keeps the speed of that move; the bus sets off from rest.
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    run_.wasFrozen = false;
   }
 
   // A body put somewhere new since the last step arrives at rest.

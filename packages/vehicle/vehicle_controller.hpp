@@ -149,7 +149,8 @@ class VehicleController : public Behaviour {
     Ref<SceneObject> sound;
     Ref<AudioSource> source;
     float shownRpm = 0;
-    bool warnedNoBody = false;
+    bool wasFrozen = false;
+    bool warnedNoAxles = false;
     Runtime() = default;
     Runtime(const Runtime&) {}
     Runtime& operator=(const Runtime&) { return *this; }

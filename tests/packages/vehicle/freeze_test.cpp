@@ -32,6 +32,9 @@ TEST_F(VehicleTest, AFrozenBusStaysPutAndDrivesOnFromRestWhenReleased) {
     EXPECT_EQ(bus->fuel, fuel);
     EXPECT_EQ(bus->distanceMeter(), metres);
 
+    // Moved while frozen, as a bay puts the bus on its spot.
+    bus->object().setPosition(held + glm::vec3(3, 0, 4));
+    frame();
     c.freeze(*bus, false);
     EXPECT_FALSE(bus->isFrozen());
     frame();
