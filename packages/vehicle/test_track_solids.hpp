@@ -1,6 +1,5 @@
 #pragma once
-// Internal to the test track: its physical parts, made apart from its meshes because the physics
-// and render modules each define a cb::Bounds and cannot share a source file.
+// Internal to the test track: its physical parts (colliders and bodies), made apart from its meshes.
 
 #include <glm/glm.hpp>
 
