@@ -25,12 +25,9 @@ struct Proportions {
 
 Proportions proportionsOf(CarShape shape) {
   switch (shape) {
-    case CarShape::Saloon:
-      return {{1.80f, 0.62f, 4.30f}, {1.60f, 0.55f, 2.20f}, -0.25f, 0.22f, 0.33f};
-    case CarShape::Hatchback:
-      return {{1.72f, 0.62f, 3.80f}, {1.56f, 0.58f, 2.10f}, -0.45f, 0.22f, 0.32f};
-    case CarShape::Van:
-      return {{1.95f, 1.00f, 4.90f}, {1.90f, 0.80f, 3.60f}, -0.55f, 0.26f, 0.36f};
+    case CarShape::Saloon: return {{1.80f, 0.62f, 4.30f}, {1.60f, 0.55f, 2.20f}, -0.25f, 0.22f, 0.33f};
+    case CarShape::Hatchback: return {{1.72f, 0.62f, 3.80f}, {1.56f, 0.58f, 2.10f}, -0.45f, 0.22f, 0.32f};
+    case CarShape::Van: return {{1.95f, 1.00f, 4.90f}, {1.90f, 0.80f, 3.60f}, -0.55f, 0.26f, 0.36f};
   }
   return proportionsOf(CarShape::Saloon);
 }

@@ -17,14 +17,10 @@ int leftOf(int h) { return (h + 3) % kHeadings; }
 
 glm::vec3 headingVector(int h) {
   switch (h) {
-    case North:
-      return {0, 0, 1};
-    case East:
-      return {1, 0, 0};
-    case South:
-      return {0, 0, -1};
-    default:
-      return {-1, 0, 0};
+    case North: return {0, 0, 1};
+    case East: return {1, 0, 0};
+    case South: return {0, 0, -1};
+    default: return {-1, 0, 0};
   }
 }
 
@@ -36,28 +32,20 @@ const char* headingName(int h) {
 // Traffic heading h arrives from the opposite side.
 Approach arrivalOf(int h) {
   switch (h) {
-    case North:
-      return Approach::South;
-    case East:
-      return Approach::West;
-    case South:
-      return Approach::North;
-    default:
-      return Approach::East;
+    case North: return Approach::South;
+    case East: return Approach::West;
+    case South: return Approach::North;
+    default: return Approach::East;
   }
 }
 
 // The side of a crossing a road leaves it towards, for a heading.
 Approach sideOf(int h) {
   switch (h) {
-    case North:
-      return Approach::North;
-    case East:
-      return Approach::East;
-    case South:
-      return Approach::South;
-    default:
-      return Approach::West;
+    case North: return Approach::North;
+    case East: return Approach::East;
+    case South: return Approach::South;
+    default: return Approach::West;
   }
 }
 
@@ -74,14 +62,10 @@ struct Builder {
 
   glm::ivec2 step(int h) const {
     switch (h) {
-      case North:
-        return {0, 1};
-      case East:
-        return {1, 0};
-      case South:
-        return {0, -1};
-      default:
-        return {-1, 0};
+      case North: return {0, 1};
+      case East: return {1, 0};
+      case South: return {0, -1};
+      default: return {-1, 0};
     }
   }
 
@@ -205,14 +189,10 @@ glm::vec3 TrafficGrid::crossing(int column, int row) const {
 
 bool TrafficGrid::hasArm(int column, int row, Approach side) const {
   switch (side) {
-    case Approach::North:
-      return row < rows - 1;
-    case Approach::South:
-      return row > 0;
-    case Approach::East:
-      return column < columns - 1;
-    case Approach::West:
-      return column > 0;
+    case Approach::North: return row < rows - 1;
+    case Approach::South: return row > 0;
+    case Approach::East: return column < columns - 1;
+    case Approach::West: return column > 0;
   }
   return false;
 }
@@ -221,14 +201,10 @@ int gridNode(const TrafficGrid& grid, int column, int row) { return column * gri
 
 glm::vec3 travelFrom(Approach approach) {
   switch (approach) {
-    case Approach::South:
-      return {0, 0, 1};
-    case Approach::West:
-      return {1, 0, 0};
-    case Approach::North:
-      return {0, 0, -1};
-    case Approach::East:
-      return {-1, 0, 0};
+    case Approach::South: return {0, 0, 1};
+    case Approach::West: return {1, 0, 0};
+    case Approach::North: return {0, 0, -1};
+    case Approach::East: return {-1, 0, 0};
   }
   return {0, 0, 1};
 }
@@ -245,6 +221,32 @@ TrafficNetworkPtr buildGridNetwork(const TrafficGrid& grid) {
   }
   net->finalise();
   return net;
+}
+
+int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row, Approach side, int lane) {
+  if (column < 0 || column >= grid.columns || row < 0 || row >= grid.rows || lane < 0 || lane >= grid.lanesEachWay ||
+      !grid.hasArm(column, row, side))
+    return -1;
+  // Leaving towards `side` is travelling as traffic does that arrives from the opposite side.
+  const Approach from = side == Approach::North   ? Approach::South
+                        : side == Approach::South ? Approach::North
+                        : side == Approach::East  ? Approach::West
+                                                  : Approach::East;
+  const glm::vec3 d = travelFrom(from);
+  const glm::vec3 right{d.z, 0, -d.x};
+  const float offset = grid.halfRoad() - grid.laneWidth * (0.5f + static_cast<float>(lane));
+  const glm::vec3 start = grid.crossing(column, row) + d * (grid.halfRoad() + grid.stopLineSetback) + right * offset;
+  for (int i = 0; i < network.laneCount(); ++i) {
+    const TrafficLane& l = network.lane(i);
+    if (l.junction < 0 && !l.points.empty() && glm::length(l.points.front() - start) < 0.01f) return i;
+  }
+  return -1;
+}
+
+std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row) {
+  if (column >= grid.columns - 1 || row >= grid.rows - 1) return {};
+  const int start = gridLane(grid, network, column, row, Approach::North, 0);
+  return start < 0 ? std::vector<int>{} : network.turnLoop(start, TurnKind::Right);
 }
 
 StopLinePlace gridStopLine(const TrafficGrid& grid, int column, int row, Approach approach) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "packages/traffic/signal_timing.hpp"
 #include "packages/traffic/traffic_network.hpp"
@@ -45,6 +46,14 @@ int gridNode(const TrafficGrid& grid, int column, int row);
 
 // The finalised network of the grid: one node per crossing, in gridNode order.
 TrafficNetworkPtr buildGridNetwork(const TrafficGrid& grid);
+
+// The lane leaving crossing (column, row) towards `side`, `lane` lanes in from the kerb; -1 if
+// there is none.
+int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row, Approach side, int lane = 0);
+
+// The route round the block north-east of crossing (column, row), clockwise in the kerb lanes
+// (right turns only): lanes for TrafficCar::route. Empty where there is no such block.
+std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row);
 
 // Where a stop line runs: across every lane arriving from `approach`, `forward` the way they go.
 struct StopLinePlace {

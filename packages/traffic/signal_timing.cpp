@@ -16,14 +16,10 @@ double len(float seconds) { return std::max(static_cast<double>(seconds), 0.0); 
 
 const char* approachName(Approach a) {
   switch (a) {
-    case Approach::North:
-      return "North";
-    case Approach::East:
-      return "East";
-    case Approach::South:
-      return "South";
-    case Approach::West:
-      return "West";
+    case Approach::North: return "North";
+    case Approach::East: return "East";
+    case Approach::South: return "South";
+    case Approach::West: return "West";
   }
   return "?";
 }
@@ -46,17 +42,12 @@ SignalState SignalTiming::at(double t) const {
 Lamp lampFor(SignalPhase phase, SignalAxis axis) {
   const bool ns = axis == SignalAxis::NorthSouth;
   switch (phase) {
-    case SignalPhase::NorthSouthGreen:
-      return ns ? Lamp::Green : Lamp::Red;
-    case SignalPhase::NorthSouthYellow:
-      return ns ? Lamp::Yellow : Lamp::Red;
-    case SignalPhase::EastWestGreen:
-      return ns ? Lamp::Red : Lamp::Green;
-    case SignalPhase::EastWestYellow:
-      return ns ? Lamp::Red : Lamp::Yellow;
+    case SignalPhase::NorthSouthGreen: return ns ? Lamp::Green : Lamp::Red;
+    case SignalPhase::NorthSouthYellow: return ns ? Lamp::Yellow : Lamp::Red;
+    case SignalPhase::EastWestGreen: return ns ? Lamp::Red : Lamp::Green;
+    case SignalPhase::EastWestYellow: return ns ? Lamp::Red : Lamp::Yellow;
     case SignalPhase::ClearanceAfterNorthSouth:
-    case SignalPhase::ClearanceAfterEastWest:
-      return Lamp::Red;
+    case SignalPhase::ClearanceAfterEastWest: return Lamp::Red;
   }
   return Lamp::Red;
 }

@@ -28,18 +28,12 @@ constexpr float kHoldingPressure = 0.2f;
 
 const char* holdName(TrafficHold hold) {
   switch (hold) {
-    case TrafficHold::Free:
-      return "Free";
-    case TrafficHold::Car:
-      return "Car";
-    case TrafficHold::Signal:
-      return "Signal";
-    case TrafficHold::Junction:
-      return "Junction";
-    case TrafficHold::Player:
-      return "Player";
-    case TrafficHold::LaneEnd:
-      return "LaneEnd";
+    case TrafficHold::Free: return "Free";
+    case TrafficHold::Car: return "Car";
+    case TrafficHold::Signal: return "Signal";
+    case TrafficHold::Junction: return "Junction";
+    case TrafficHold::Player: return "Player";
+    case TrafficHold::LaneEnd: return "LaneEnd";
   }
   return "?";
 }

@@ -19,12 +19,9 @@ SceneObject* findNamed(SceneObject& root, std::string_view name) {
 
 const char* lampName(Lamp lamp) {
   switch (lamp) {
-    case Lamp::Red:
-      return "Red";
-    case Lamp::Yellow:
-      return "Yellow";
-    case Lamp::Green:
-      return "Green";
+    case Lamp::Red: return "Red";
+    case Lamp::Yellow: return "Yellow";
+    case Lamp::Green: return "Green";
   }
   return "?";
 }
@@ -46,12 +43,9 @@ void TrafficLight::awake() {
 
 SceneObject* TrafficLight::lampObject(Lamp lamp) const {
   switch (lamp) {
-    case Lamp::Red:
-      return red.get();
-    case Lamp::Yellow:
-      return yellow.get();
-    case Lamp::Green:
-      return green.get();
+    case Lamp::Red: return red.get();
+    case Lamp::Yellow: return yellow.get();
+    case Lamp::Green: return green.get();
   }
   return nullptr;
 }

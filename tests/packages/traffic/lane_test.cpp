@@ -114,16 +114,8 @@ TEST_F(GridNetwork, EveryLaneLeadsOnAndStopLinesGuardTheSignalisedCrossings) {
 }
 
 TEST_F(GridNetwork, RightTurnsMakeALoopRoundTheBlock) {
-  // The kerb lane north along the road at x = 0 from the crossing at z = 0.
-  int start = -1;
-  for (int i = 0; i < net->laneCount(); ++i) {
-    const cb::TrafficLane& l = net->lane(i);
-    if (l.junction < 0 && std::abs(l.points[0].x - 5.25f) < 0.01f && std::abs(l.points[0].z - 8.5f) < 0.01f &&
-        l.directionAt(0).z > 0.99f)
-      start = i;
-  }
-  ASSERT_GE(start, 0);
-  const std::vector<int> loop = net->turnLoop(start, cb::TurnKind::Right);
+  // Round the block north-east of the crossing at the centre of the city (x = 0, z = 0).
+  const std::vector<int> loop = cb::gridBlockLoop(grid, *net, 3, 3);
   ASSERT_EQ(loop.size(), 8u);  // four sides, four corners
   glm::vec3 lo{1e9f}, hi{-1e9f};
   for (std::size_t i = 0; i < loop.size(); ++i) {
@@ -141,6 +133,10 @@ TEST_F(GridNetwork, RightTurnsMakeALoopRoundTheBlock) {
   EXPECT_NEAR(hi.x, 100 - 5.25f, 0.01f);
   EXPECT_NEAR(lo.z, 5.25f, 0.01f);
   EXPECT_NEAR(hi.z, 100 - 5.25f, 0.01f);
+  EXPECT_EQ(loop.front(), cb::gridLane(grid, *net, 3, 3, cb::Approach::North, 0));
+  // The corner of the grid has a block to its north-east, the last row none.
+  EXPECT_EQ(cb::gridBlockLoop(grid, *net, 0, 0).size(), 8u);
+  EXPECT_TRUE(cb::gridBlockLoop(grid, *net, 3, 6).empty());
 }
 
 TEST_F(GridNetwork, ConnectorsThatCrossConflictAndSideBySideOnesDoNot) {
