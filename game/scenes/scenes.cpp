@@ -4,6 +4,7 @@
 #include "engine/core/statics.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
+#include "packages/vehicle/vehicle.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
 
@@ -12,6 +13,7 @@ namespace game {
 void registerScenes(cb::Engine& engine) {
   engine.registerScene("MainMenu", buildMainMenu);
   engine.registerScene("Sandbox", buildSandbox);
+  engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }
 
 void registerStatics() {
