@@ -3,7 +3,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "game/scenes/hud/hud_parts.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
 
 namespace game {
 

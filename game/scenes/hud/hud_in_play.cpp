@@ -3,7 +3,7 @@
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/scenes/hud/hud_parts.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 
@@ -169,7 +169,7 @@ void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   bg.raycastTarget = false;
   box.add<ui::CanvasGroup>()->blocksRaycasts = false;
   iconImage(s, box, "Icon", Icon::Warning, Box::at(kLeft, {18, 1}, {36, 36}), kAccent);
-  auto& text = label(s, box, "MessageText", "", {24, kWhite, true}, Box::fill({64, 0, 28, 0}));
+  auto& text = label(s, box, "MessageText", "", {24, kWhite, true}, Box::fill({64, 0, 64, 0}));
   text.wrap = false;
   text.bestFit = true;
   text.minSize = 14;

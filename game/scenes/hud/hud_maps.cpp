@@ -3,7 +3,7 @@
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/scenes/hud/hud_parts.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 #include "packages/minimap/map_marker_texture.hpp"
@@ -11,6 +11,9 @@
 namespace game::hud {
 
 namespace {
+// Above the tallest building, below where the sunny and cloudy fog begins.
+constexpr float kMapHeight = 110;
+
 ui::Image& marker(cb::Scene& s, cb::SceneObject& view, float size) {
   auto& m = element(s, view, "Marker", Box::at({0.5f, 0.5f}, {0, 0}, {size, size}));
   auto* img = m.add<ui::Image>();
@@ -36,6 +39,8 @@ void buildMinimap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hu
   if (!o.mapCameras) return;
   auto& cam = s.create("MinimapCamera");
   auto* map = cam.add<cb::Minimap>();
+  // Low enough that the street's distance fog (from 120 m) leaves the picture clear.
+  map->height = kMapHeight;
   map->target = o.mapTarget;
   map->view = image;
   map->marker = mark.rectTransform();
@@ -68,6 +73,7 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   if (!o.mapCameras) return;
   auto& cam = s.create("BigMapCamera");
   auto* map = cam.add<cb::BigMap>();
+  map->height = kMapHeight;
   map->boundsMin = o.cityMin;
   map->boundsMax = o.cityMax;
   map->target = o.mapTarget;

@@ -3,7 +3,7 @@
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/scenes/hud/hud_parts.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 

@@ -2,7 +2,7 @@
 // task, and the lost level.
 
 #include "engine/core/scene_object.hpp"
-#include "game/scenes/hud/hud_parts.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 
@@ -153,9 +153,9 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     values.lineSpacing = 1.28f;
     h.taskCompleteValuesTxt = &values;
     label(s, card, "Offer", "Need more time? Get 60 seconds", {22, kMuted, true}, Box::at(kTop, {0, -364}, {540, 30}));
-    h.addTimeCoinsBtn = &pillButton(s, card, "AddTimeCoinsBtn", "150 coins", Box::at(kTop, {-140, -402}, {250, 72}),
+    h.addTimeCoinsBtn = &pillButton(s, card, "AddTimeCoinsBtn", "150 coins", Box::at(kTop, {-142, -402}, {264, 72}),
                                     PillKind::Primary, &coin);
-    h.addTimeVideoBtn = &pillButton(s, card, "AddTimeVideoBtn", "Watch video", Box::at(kTop, {140, -402}, {250, 72}),
+    h.addTimeVideoBtn = &pillButton(s, card, "AddTimeVideoBtn", "Watch video", Box::at(kTop, {142, -402}, {264, 72}),
                                     PillKind::Secondary, &video);
     h.skipbutton = &pillButton(s, card, "SkipBtn", "No thanks", Box::at(kBottom, {0, 18}, {220, 56}),
                                PillKind::Secondary);

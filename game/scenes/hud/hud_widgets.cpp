@@ -84,7 +84,7 @@ ui::Button& pillButton(cb::Scene& s, cb::SceneObject& parent, std::string name, 
   float textLeft = 0;
   if (leading) {
     iconImage(s, o, "Icon", *leading, Box::at({0, 0.5f}, {box.size.y * 0.42f, 0}, {iconSize, iconSize}, {0, 0.5f}), ink);
-    textLeft = box.size.y * 0.42f + iconSize;
+    textLeft = box.size.y * 0.42f + iconSize + 6;
   }
   const int size = static_cast<int>(box.size.y * 0.38f);
   auto& text = label(s, o, "Text", std::move(caption), {size, ink, true},

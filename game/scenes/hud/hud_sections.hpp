@@ -1,5 +1,5 @@
 #pragma once
-// The parts buildHud puts together, in the order they are drawn (later ones in front).
+// The sections buildHud puts together, in the order they are drawn (later ones in front).
 
 #include "engine/core/scene.hpp"
 #include "game/scenes/hud/hud.hpp"
