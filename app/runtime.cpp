@@ -60,6 +60,7 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
   bool sound = platform_->hasWindow() && !options.headless;
   audio_ = std::make_unique<cb::AudioSystem>(sound ? cb::AudioBackend::Sdl : cb::AudioBackend::Null);
+  services_ = std::make_unique<game::GameServices>(dataDir);
   engine_ = std::make_unique<cb::Engine>();
   // Frame order of the systems: input, then the UI that reads this frame's touches, then the
   // rest; the renderer goes last so it draws the UI's list of this frame.
@@ -75,6 +76,7 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);
+  services_->attach(*engine_);
   if (renderer_) {
     renderer_->addOverlay(&ui_->drawList());
     engine_->addSystem(renderer_.get());
@@ -91,6 +93,7 @@ Runtime::~Runtime() {
   engine_.reset();
   animators_.reset();
   ui_.reset();
+  services_.reset();
   renderer_.reset();  // before the platform that owns its context
   audio_.reset();
   cb::Device::get().attachPlatform(nullptr);

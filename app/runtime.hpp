@@ -17,6 +17,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/services/game_services.hpp"
 
 namespace app {
 
@@ -53,6 +54,7 @@ class Runtime {
   std::unique_ptr<cb::NavSystem> nav_;
   std::unique_ptr<cb::AudioSystem> audio_;
   std::unique_ptr<cb::Renderer> renderer_;
+  std::unique_ptr<game::GameServices> services_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
   std::unique_ptr<cb::PhysicsSystem> physics_;

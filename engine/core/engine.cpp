@@ -241,6 +241,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
     dst.tag = src.tag;
     dst.layer = src.layer;
     dst.activeSelf_ = src.activeSelf_;
+    dst.refreshActivity();
     dst.localPosition_ = src.localPosition_;
     dst.localRotation_ = src.localRotation_;
     dst.localScale_ = src.localScale_;

@@ -22,6 +22,7 @@ SceneObject& Scene::create(std::string name, SceneObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
   } else {
     home.roots_.push_back(raw);
   }

@@ -50,16 +50,16 @@ SceneObject::~SceneObject() = default;
 
 Engine& SceneObject::engine() const { return scene_->engine(); }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::refreshActivity() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto* c : children_) c->refreshActivity();
 }
 
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshActivity();
   bool now = activeInHierarchy();
   if (was != now) engine().objectActivityChanged(*this, now);
 }
@@ -165,6 +165,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     localPosition_ = parent ? glm::vec3(parent->worldToLocal() * glm::vec4(wp, 1)) : wp;
   }
   markWorldDirty();
+  refreshActivity();
   bool now = activeInHierarchy();
   if (was != now) engine().objectActivityChanged(*this, now);
 }

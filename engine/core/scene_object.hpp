@@ -37,7 +37,8 @@ class SceneObject : public Handled {
 
   // ---- activity
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Own flag and every parent's; kept up to date on every change, so reading it costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
   // ---- hierarchy
@@ -114,6 +115,8 @@ class SceneObject : public Handled {
   friend class Scene;
   friend class Engine;
   void markWorldDirty();
+  // Recomputes the cached activity of this object and its subtree from the parent chain.
+  void refreshActivity();
   Behaviour* attach(std::unique_ptr<Behaviour> b);
   void detachFromParent();
 
@@ -122,6 +125,7 @@ class SceneObject : public Handled {
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
 
   glm::vec3 localPosition_{0.0f};

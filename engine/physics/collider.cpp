@@ -30,7 +30,7 @@ RigidBody* Collider::attachedRigidbody() const {
 
 glm::vec3 Collider::worldCenter() const { return object().transformPoint(center); }
 
-Bounds Collider::bounds() const {
+ColliderBounds Collider::bounds() const {
   BuiltShape temporary;
   const btCollisionShape* shape = built_.shape.get();
   if (!shape) {

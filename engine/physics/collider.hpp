@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "engine/core/behaviour.hpp"
-#include "engine/physics/bounds.hpp"
+#include "engine/physics/collider_bounds.hpp"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -39,7 +39,7 @@ class Collider : public Behaviour {
   // a static collider.
   RigidBody* attachedRigidbody() const;
   // World-space box around the shape as it stands now.
-  Bounds bounds() const;
+  ColliderBounds bounds() const;
 
   void onEnable() final;
   void onDisable() final;

@@ -183,6 +183,12 @@ void PhysicsSystem::configureBody(RigidBody& b, bool fresh) {
     if (!b.parts_.empty()) b.body_->getCollisionShape()->calculateLocalInertia(m, inertia);
     rb.setMassProps(m, inertia);
     if (modeChanged) {
+      // A body released from kinematic starts at rest: the speed of the last move made by hand
+      // (a teleport, a bus parked by a script) is not a velocity it should keep.
+      if (!fresh) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+      }
       rb.forceActivationState(ACTIVE_TAG);
       rb.activate(true);
     }

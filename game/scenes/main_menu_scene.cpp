@@ -4,6 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/services/game_services.hpp"
 
 namespace game {
 
@@ -13,7 +14,7 @@ namespace ui = cb::ui;
 
 // Until the front end arrives: a title and one button that starts driving.
 struct MenuStart : cb::Behaviour {
-  std::string target = "Sandbox";
+  std::string target = "VehicleTestTrack";
   void play() { engine().loadScene(target); }
   void describe(cb::Fields& f) override { f.field("target", target); }
   void operations(cb::Operations& ops) override { ops.add("play", &MenuStart::play); }
@@ -23,6 +24,8 @@ struct MenuStart : cb::Behaviour {
 
 void buildMainMenu(cb::Scene& s) {
   cb::RenderSettings::current() = cb::RenderSettings::sunny();
+  // The first scene carries the services that then survive every load.
+  addFirstSceneServices(s);
   auto& root = s.create("MainMenu");
   auto& cam = s.create("Camera", &root);
   cam.add<cb::Camera>();

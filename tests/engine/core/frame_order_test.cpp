@@ -35,8 +35,8 @@ struct AnimSystem : cb::EngineSystem {
 };
 
 TEST(FrameOrder, HooksRunInTheDocumentedOrder) {
+  AnimSystem sys;  // systems outlive the engine, which calls them while unloading
   cb::Engine engine;
-  AnimSystem sys;
   engine.addSystem(&sys);
   engine.registerScene("S", [](cb::Scene& s) { s.create("a").add<Recorder>()->tag = "a"; });
   gTrace.clear();

@@ -5,7 +5,7 @@
 
 namespace cb {
 
-struct Bounds {
+struct ColliderBounds {
   glm::vec3 min{0.0f};
   glm::vec3 max{0.0f};
 
@@ -15,7 +15,7 @@ struct Bounds {
   bool contains(const glm::vec3& p) const {
     return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
   }
-  bool intersects(const Bounds& o) const {
+  bool intersects(const ColliderBounds& o) const {
     return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::lessThanEqual(o.min, max));
   }
 };

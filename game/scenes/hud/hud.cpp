@@ -1,0 +1,122 @@
+#include "game/scenes/hud/hud.hpp"
+
+#include "engine/core/fields.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
+
+namespace game {
+
+void HudObjects::describe(cb::Fields& f) {
+  f.field("canvas", canvas);
+  f.field("mainCanvasButtons", mainCanvasButtons);
+  f.field("mainCoinTxt", mainCoinTxt);
+  f.field("coinIcon", coinIcon);
+  f.field("coinPop", coinPop);
+  f.field("soundBtn", soundBtn);
+  f.field("souns", souns);
+  f.field("pauseBtn", pauseBtn);
+  f.field("respawnBtn", respawnBtn);
+  f.field("controlWheelBtn", controlWheelBtn);
+  f.field("controlTiltBtn", controlTiltBtn);
+  f.field("controlArrowsBtn", controlArrowsBtn);
+  f.field("bigMapBtn", bigMapBtn);
+  f.field("speedTxt", speedTxt);
+  f.field("fuelBar", fuelBar);
+  f.field("fuelBtn", fuelBtn);
+  f.field("animationOfFuelBtn", animationOfFuelBtn);
+  f.field("engineBtnSlot", engineBtnSlot);
+  f.field("fuelReFillStationBtn", fuelReFillStationBtn);
+  f.field("fuelReFillStationButton", fuelReFillStationButton);
+  f.field("playerControls", playerControls);
+  f.field("steeringArea", steeringArea);
+  f.field("pedalArea", pedalArea);
+  f.field("miniMap", miniMap);
+  f.field("miniMapView", miniMapView);
+  f.field("miniMapCamera", miniMapCamera);
+  f.field("minimap", minimap);
+  f.field("bigMap", bigMap);
+  f.field("bigMapImage", bigMapImage);
+  f.field("bigMapCloseBtn", bigMapCloseBtn);
+  f.field("bigMapCamera", bigMapCamera);
+  f.field("bigMapView", bigMapView);
+  f.field("objectiveFullPanel", objectiveFullPanel);
+  f.field("objectiveLineTxt", objectiveLineTxt);
+  f.field("objectiveLineTyper", objectiveLineTyper);
+  f.field("objectivePnl", objectivePnl);
+  f.field("objectivetext", objectivetext);
+  f.field("objectiveDescriptionTxt", objectiveDescriptionTxt);
+  f.field("objectiveTyper", objectiveTyper);
+  f.field("noOFPassenger", noOFPassenger);
+  f.field("pickUpPlaces", pickUpPlaces);
+  f.field("dropPlaces", dropPlaces);
+  f.field("totalTimeTxt", totalTimeTxt);
+  f.field("objectiveAcceptBtn", objectiveAcceptBtn);
+  f.field("objectiveDeclineBtn", objectiveDeclineBtn);
+  f.field("taskBtnPnl", taskBtnPnl);
+  f.field("taskShowBtn", taskShowBtn);
+  f.field("moveToLocationBtn", moveToLocationBtn);
+  f.field("timerPnl", timerPnl);
+  f.field("timerText", timerText);
+  f.field("taskCompletePnl", taskCompletePnl);
+  f.field("taskCompleteStarImg", taskCompleteStarImg);
+  f.field("taskCompleteResultTxt", taskCompleteResultTxt);
+  f.field("taskCompleteRewardTxt", taskCompleteRewardTxt);
+  f.field("taskCompleteFinesTxt", taskCompleteFinesTxt);
+  f.field("taskCompletePnlCloseBtn", taskCompletePnlCloseBtn);
+  f.field("watchVideo2xBtn", watchVideo2xBtn);
+  f.field("taskfailPnl", taskfailPnl);
+  f.field("taskStarImg", taskStarImg);
+  f.field("taskCompleteValuesTxt", taskCompleteValuesTxt);
+  f.field("addTimeCoinsBtn", addTimeCoinsBtn);
+  f.field("addTimeVideoBtn", addTimeVideoBtn);
+  f.field("skipbutton", skipbutton);
+  f.field("losePnl", losePnl);
+  f.field("loseRestartBtn", loseRestartBtn);
+  f.field("loseHomeBtn", loseHomeBtn);
+  f.field("pausePnl", pausePnl);
+  f.field("resumeBtn", resumeBtn);
+  f.field("restartBtn", restartBtn);
+  f.field("nextLevelBtn", nextLevelBtn);
+  f.field("homeBtn", homeBtn);
+  f.field("fuelPnl", fuelPnl);
+  f.field("fuelPnlCoinTxt", fuelPnlCoinTxt);
+  f.field("fuelCoinsBtn", fuelCoinsBtn);
+  f.field("fuelVideoBtn", fuelVideoBtn);
+  f.field("fuelCloseBtn", fuelCloseBtn);
+  f.field("loadingPnl", loadingPnl);
+  f.field("loadingBar", loadingBar);
+  f.field("fadeImage", fadeImage);
+  f.field("messageSystem", messageSystem);
+  f.field("messageContainer", messageContainer);
+  f.field("messageText", messageText);
+  f.field("messageAnim", messageAnim);
+}
+
+HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
+  HudObjects h;
+  auto& canvas = s.create("HUD");
+  auto* c = canvas.add<cb::ui::Canvas>();
+  c->sortingOrder = options.sortingOrder;
+  c->referenceResolution = options.referenceResolution;
+  c->matchWidthOrHeight = 0.5f;
+  canvas.add<cb::ui::RectTransform>();
+  h.canvas = &canvas;
+
+  using namespace hud;
+  buildPlayerControls(s, canvas, h);
+  buildMinimap(s, canvas, h, options);
+  buildButtons(s, canvas, h);
+  buildObjectiveLine(s, canvas, h);
+  buildMessagePopup(s, canvas, h);
+  buildBigMap(s, canvas, h, options);
+  buildObjectivePanel(s, canvas, h);
+  buildResultPanels(s, canvas, h);
+  buildFuelPanel(s, canvas, h);
+  buildPausePanel(s, canvas, h);
+  buildLoadingPanel(s, canvas, h);
+  buildFadeImage(s, canvas, h);
+  return h;
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+// The round minimap in the corner and the full-screen big map, each with the camera that draws it.
+
+#include "engine/anim/clip_builder.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "game/scenes/hud/hud_sections.hpp"
+#include "game/scenes/hud/hud_style.hpp"
+#include "game/scenes/hud/hud_widgets.hpp"
+#include "packages/minimap/map_marker_texture.hpp"
+
+namespace game::hud {
+
+namespace {
+// Above the tallest building, below where the sunny and cloudy fog begins.
+constexpr float kMapHeight = 110;
+
+ui::Image& marker(cb::Scene& s, cb::SceneObject& view, float size) {
+  auto& m = element(s, view, "Marker", Box::at({0.5f, 0.5f}, {0, 0}, {size, size}));
+  auto* img = m.add<ui::Image>();
+  img->texture = cb::makeMapMarkerTexture();
+  img->color = style::kAccent;
+  img->raycastTarget = false;
+  return *img;
+}
+}  // namespace
+
+void buildMinimap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const HudOptions& o) {
+  // Under the pause button, top right.
+  auto& view = element(s, canvas, "MiniMap", Box::at({1, 1}, {-style::kMargin, -108}, {208, 208}));
+  auto* image = view.add<cb::MapImage>();
+  image->shape = cb::MapShape::Circle;
+  image->borderWidth = 5;
+  image->borderColor = style::kWhite;
+  image->raycastTarget = false;
+  auto& mark = marker(s, view, 34);
+  h.miniMap = &view;
+  h.miniMapView = image;
+
+  if (!o.mapCameras) return;
+  auto& cam = s.create("MinimapCamera");
+  auto* map = cam.add<cb::Minimap>();
+  // Low enough that the street's distance fog (from 120 m) leaves the picture clear.
+  map->height = kMapHeight;
+  map->target = o.mapTarget;
+  map->view = image;
+  map->marker = mark.rectTransform();
+  h.miniMapCamera = &cam;
+  h.minimap = map;
+}
+
+void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const HudOptions& o) {
+  using namespace style;
+  auto& big = element(s, canvas, "BigMap", Box::fill());
+  auto* image = big.add<cb::MapImage>();
+  image->shape = cb::MapShape::Square;
+  big.add<ui::CanvasGroup>();
+  auto& mark = marker(s, big, 44);
+  h.bigMap = &big;
+  h.bigMapImage = image;
+
+  auto& title = element(s, big, "Title", Box::at({0, 1}, {kMargin, -20}, {230, 64}));
+  chip(title, kChipSoft, 32);
+  iconImage(s, title, "Icon", Icon::Map, Box::at({0, 0.5f}, {20, 0}, {34, 34}), kAccent);
+  label(s, title, "Text", "City map", {26, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({66, 0, 12, 0}));
+  h.bigMapCloseBtn = &roundButton(s, big, "CloseBtn", Icon::Close, Box::at({1, 1}, {-kMargin, -20}, {72, 72}), kChip);
+
+  const float in = 0.25f, out = 0.2f;
+  cb::ClipPtr enter = cb::ClipBuilder("in", in).curve("", "CanvasGroup", "alpha", {{0, 0}, {in, 1}});
+  cb::ClipPtr leave = cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
+  big.add<cb::Animator>(enteringController(enter, leave, "BigMap"), cb::AnimatorUpdateMode::RealTime);
+  big.setActive(false);
+
+  if (!o.mapCameras) return;
+  auto& cam = s.create("BigMapCamera");
+  auto* map = cam.add<cb::BigMap>();
+  map->height = kMapHeight;
+  map->boundsMin = o.cityMin;
+  map->boundsMax = o.cityMax;
+  map->target = o.mapTarget;
+  map->view = image;
+  map->marker = mark.rectTransform();
+  cam.setActive(false);
+  h.bigMapCamera = &cam;
+  h.bigMapView = map;
+}
+
+}  // namespace game::hud

@@ -1,0 +1,58 @@
+#include "game/state/sound_manager_object.hpp"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/sound_names.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "game/state/sound_manager.hpp"
+
+namespace game {
+
+namespace {
+
+std::vector<cb::AudioClipPtr> clips(std::initializer_list<std::string_view> names) {
+  std::vector<cb::AudioClipPtr> out;
+  auto* audio = cb::AudioSystem::current();
+  if (!audio) return out;
+  for (auto name : names)
+    if (auto clip = audio->bank().clip(name)) out.push_back(std::move(clip));
+  return out;
+}
+
+cb::AudioSource* addSource(cb::Scene& scene, cb::SceneObject& parent, std::string name) {
+  auto* source = scene.create(std::move(name), &parent).add<cb::AudioSource>();
+  source->playOnAwake = false;
+  return source;
+}
+
+}  // namespace
+
+cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
+  cb::Engine::ConstructionScope building(scene.engine());
+  if (!cb::AudioSystem::current()) cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
+  cb::SceneObject& root = scene.create(std::move(name));
+  auto* click = addSource(scene, root, "ButtonClickSource");
+  auto* whoosh = addSource(scene, root, "WhoosSource");
+  auto* slide = addSource(scene, root, "WhoosSlideSource");
+  auto* music = addSource(scene, root, "MusicSource");
+
+  auto* sm = root.add<SoundManager>();
+  namespace s = cb::sounds;
+  sm->buttonClickSounds = clips({s::kClick, s::kClickSoft});
+  sm->whoosSounds = clips({s::kWhoosh, s::kWhooshSoft});
+  sm->whoosSlidSound = clips({s::kSlideWhoosh});
+  sm->mainMenuBGClips = clips({s::kMusicMenu});
+  sm->gamePlayBGClips = clips({s::kMusicCruise, s::kMusicRush, s::kMusicNight});
+  sm->buttonClickSource = click;
+  sm->whoosSource = whoosh;
+  sm->whoosSlideSource = slide;
+  sm->mainMenuGamePlayBGSource = music;
+  return root;
+}
+
+}  // namespace game

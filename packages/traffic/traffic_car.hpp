@@ -1,0 +1,128 @@
+#pragma once
+// A traffic car: drives its object along the lanes of a TrafficNetwork, one physics step at a
+// time. Its object is expected to carry a kinematic RigidBody with a solid BoxCollider (so the
+// player's bus bumps into it) and a slightly larger trigger zone on a child (`zone`), which the
+// game fits with its own behaviours; buildTrafficCar makes such an object.
+//
+// Each step it looks ahead along the lanes it will take and brakes (see FollowingModel) for the
+// nearest of: the car ahead on the same lanes, a stop line whose signal says stop, a crossing it
+// may not enter yet (a conflicting connector is taken, or there is no room beyond), and anything
+// tagged as the player on its path (three rays at bumper height). Bends and lower speed limits
+// ahead slow it in time. It never moves closer than a few centimetres to what it brakes for.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/physics/physics_layers.hpp"
+#include "packages/traffic/car_following.hpp"
+#include "packages/traffic/traffic_network.hpp"
+
+namespace cb {
+
+class MeshRenderer;
+class Collider;
+
+// What holds a car back right now.
+enum class TrafficHold { Free, Car, Signal, Junction, Player, LaneEnd };
+
+const char* holdName(TrafficHold hold);
+
+class TrafficCar : public Behaviour {
+ public:
+  // ---- driving
+  float speedFactor = 1.0f;  // times each lane's limit: the driver's temper
+  FollowingModel model;
+  float minGap = 2.5f;       // bumper to bumper behind a standing car
+  float stopLineGap = 0.8f;  // front bumper to a stop line when waiting at it
+  float playerGap = 3.0f;    // front bumper to the player when standing behind it
+  float length = 4.2f;       // of the body, for gaps and where the look-ahead starts
+  float width = 1.8f;
+  float rayHeight = 0.7f;  // of the look-ahead rays above the lane
+  int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
+  // Lanes driven round and round, in order (the car must be on one of them); empty: a lane is
+  // picked at each junction by the weights of the network.
+  std::vector<int> route;
+
+  // ---- parts
+  Ref<SceneObject> zone;        // the trigger zone round the car
+  Ref<SceneObject> headlights;  // switched on for the night
+  Ref<MeshRenderer> paint;      // tinted with the car's colour
+
+  TrafficCar() = default;
+  TrafficCar(const TrafficCar&) = default;
+
+  void setNetwork(TrafficNetworkPtr network);
+  const TrafficNetworkPtr& network() const { return network_; }
+  // Puts the car `distance` metres along `lane` at once, with no sweep through what is between.
+  void placeOn(int lane, float distance, float speed = 0);
+  bool placed() const { return drive_.placed; }
+
+  int lane() const { return drive_.plan.empty() ? -1 : drive_.plan.front(); }
+  float distance() const { return drive_.s; }
+  float speed() const { return drive_.v; }
+  float acceleration() const { return drive_.a; }
+  TrafficHold hold() const { return drive_.hold; }
+  float halfLength() const { return length * 0.5f; }
+  // The lanes it means to drive, the current one first.
+  const std::vector<int>& plan() const { return drive_.plan; }
+
+  SceneObject* zoneObject() const { return zone.get(); }
+  void setHeadlights(bool on);
+  bool headlightsOn() const;
+  void setColor(const glm::vec4& color);
+
+  void onEnable() override;
+  void onDisable() override;
+  void fixedUpdate() override;
+  void describe(Fields& f) override;
+
+ private:
+  struct Drive {
+    std::vector<int> plan;
+    int previous = -1;  // the lane before plan[0], for the back of the car
+    float s = 0, v = 0, a = 0;
+    int routeIndex = -1;  // of plan.back() in route
+    int listedOn = -1;    // the lane the network lists this car on
+    std::vector<int> claims;
+    int committedLane = -1, committedStop = -1;  // a yellow light it decided to go through
+    TrafficHold hold = TrafficHold::Free;
+    bool placed = false;
+    Drive() = default;
+    // A copy is a new car: it is nowhere until placed.
+    Drive(const Drive&) {}
+    Drive& operator=(const Drive&) { return *this; }
+  };
+  // What the car never closes below, whatever it brakes for: a hair, so it never overlaps.
+  static constexpr float kContactMargin = 0.05f;
+  struct Limit {
+    Leader leader;
+    TrafficHold why;
+  };
+
+  float laneLength(int lane) const;
+  int pickNext(int from);
+  void extendPlan(float ahead);
+  void step(float dt);
+  void gatherLimits(float horizon, std::vector<Limit>& limits, float& desired);
+  // The index in the plan of the lane holding the car ahead, or -1.
+  int limitByCars(float horizon, std::vector<Limit>& limits) const;
+  void limitByStops(float horizon, int leaderEntry, std::vector<Limit>& limits);
+  void limitByPlayer(float horizon, std::vector<Limit>& limits);
+  float desiredSpeed(float horizon) const;
+  float roomOn(int lane, int connector) const;
+  void advance(float ds);
+  void list(int lane);
+  void unlist();
+  void releaseClaims(bool keepCurrent);
+  glm::vec3 pathPoint(float s) const;
+  void applyPose(bool teleport);
+  bool isPlayer(const Collider& c) const;
+
+  TrafficNetworkPtr network_;
+  Drive drive_;
+  bool warnedNetwork_ = false;
+  bool warnedRoute_ = false;
+};
+
+}  // namespace cb
