@@ -6,16 +6,6 @@
 
 namespace game {
 
-const char* approachName(Approach a) {
-  switch (a) {
-    case Approach::Northbound: return "Northbound";
-    case Approach::Eastbound: return "Eastbound";
-    case Approach::Southbound: return "Southbound";
-    case Approach::Westbound: return "Westbound";
-  }
-  return "?";
-}
-
 void buildCity(cb::Scene& scene, const CityPlan& plan, CityObjects& out) {
   out = {};
   city::Kit kit(scene, plan);

@@ -1,7 +1,8 @@
 #include "game/scenes/city/city_kit.hpp"
 
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/mesh_collider.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "game/scenes/city/city_colliders.hpp"
 
 namespace game::city {
 
@@ -43,12 +44,38 @@ void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, c
   addMesh(o, cb::share(b.build(name)), material);
 }
 
-void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size) { addBoxCollider(o, centre, size, false); }
+namespace {
+cb::BoxCollider* addBox(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size, bool trigger) {
+  auto* c = o.add<cb::BoxCollider>();
+  c->center = centre;
+  c->size = size;
+  c->isTrigger = trigger;
+  return c;
+}
+}  // namespace
+
+void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size) { addBox(o, centre, size, false); }
+
+void addFlatGround(cb::SceneObject& o, float halfSize, float cell) {
+  int n = static_cast<int>(2 * halfSize / cell + 0.5f);
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) vertices.push_back({-halfSize + i * cell, 0, -halfSize + j * cell});
+  auto at = [&](int i, int j) { return static_cast<std::uint32_t>(i * (n + 1) + j); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+  auto* c = o.add<cb::MeshCollider>();
+  c->setTriangles(std::move(vertices), std::move(indices));
+}
+
+
 
 cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
                           glm::vec3 size) {
   cb::SceneObject& o = makeObject(s, std::move(name), parent, at, heading);
-  addBoxCollider(o, {0, size.y / 2, 0}, size, true);
+  addBox(o, {0, size.y / 2, 0}, size, true);
   return o;
 }
 

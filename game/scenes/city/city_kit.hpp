@@ -48,6 +48,10 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material);
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name);
 // A static solid box, centre and size in o's local space.
 void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size);
+// A flat triangle-mesh floor at y = 0 from -halfSize to halfSize on x and z, in square cells.
+// Rays meet triangles exactly where a huge box answers a centimetre or two off, and the bus's
+// wheel rays must find the road at 0.
+void addFlatGround(cb::SceneObject& o, float halfSize, float cell);
 // A child object carrying a trigger box that stands on its origin (base at y = 0).
 cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
                           glm::vec3 size);

@@ -9,14 +9,11 @@
 
 #include "engine/core/handle.hpp"
 #include "engine/core/scene_object.hpp"
+#include "packages/traffic/signal_timing.hpp"
 
 namespace game {
 
 using ObjectRef = cb::Ref<cb::SceneObject>;
-
-// The way traffic travels on an approach to an intersection; the index of CitySignal::approaches.
-enum class Approach : int { Northbound = 0, Eastbound = 1, Southbound = 2, Westbound = 3 };
-const char* approachName(Approach a);
 
 // A bus stop: a root object named "Stop <name>" standing in the kerb lane at the bay's centre,
 // its forward along the traffic, its right towards the pavement.
@@ -32,18 +29,20 @@ struct CityStopObjects {
   ObjectRef shelter, sign;
 };
 
-// One approach of a signalised intersection.
+// One approach of a signalised intersection, named by the arm its traffic arrives on (as the
+// traffic package's cb::Approach: South is traffic from the south, driving north).
 struct CityApproachObjects {
-  ObjectRef light;              // "TrafficLight <Approach>", its forward facing the oncoming traffic
-  ObjectRef red, yellow, green; // its children "Red", "Yellow", "Green": lit lamps, shown while active
-  ObjectRef stopLineZone;       // "StopLine <Approach>": trigger just before the stop line over the approach lanes
+  ObjectRef light;               // "TrafficLight <arm>", its forward facing the oncoming traffic
+  ObjectRef red, yellow, green;  // its children "Red", "Yellow", "Green": lit while active (a cb::TrafficLight
+                                 // added to `light` finds them by name); north-south starts green
+  ObjectRef stopLineZone;        // "StopLine <arm>": trigger just before the stop line over the arriving lanes
 };
 
 struct CitySignalObjects {
   int column = 0, row = 0;
   glm::vec2 centre{0};
   ObjectRef root;  // "Intersection <column>,<row>"
-  std::array<CityApproachObjects, 4> approaches;  // by Approach
+  std::array<CityApproachObjects, 4> approaches;  // indexed by cb::Approach
 };
 
 // A barrier: the root stands on its post; "Pivot" turns about its local z to lift the arm (0 is

@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_shapes.hpp"
-#include "game/scenes/city/city_colliders.hpp"
+#include "packages/traffic/grid_lanes.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_style.hpp"
 
@@ -155,12 +155,12 @@ void buildSignals(Kit& kit, CityObjects& out) {
     cb::SceneObject& root = makeObject(kit.scene, "Intersection " + std::to_string(x.column) + "," + std::to_string(x.row),
                                        &group, {x.centre.x, 0, x.centre.y});
     sig.root = &root;
-    for (int a = 0; a < 4; ++a) {
-      auto approach = static_cast<Approach>(a);
-      float heading = 90.0f * a;
+    for (cb::Approach approach : {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
+      glm::vec3 t = cb::travelFrom(approach);
+      float heading = glm::degrees(std::atan2(t.x, t.z));
       Frame travel = Frame::at({0, 0, 0}, heading);  // in the intersection's space
-      CityApproachObjects& ap = sig.approaches[static_cast<std::size_t>(a)];
-      std::string suffix = approachName(approach);
+      CityApproachObjects& ap = sig.approaches[static_cast<std::size_t>(approach)];
+      std::string suffix = cb::approachName(approach);
 
       // On the near right-hand corner, facing the oncoming traffic, the head over its lanes.
       glm::vec3 pole = travel.point(kHalfRoad + 0.7f, kPavementHeight, -(kStopLine + 0.8f));
@@ -169,7 +169,7 @@ void buildSignals(Kit& kit, CityObjects& out) {
       addSolid(light, {0, 1.5f, 0}, {0.3f, 3.0f, 0.3f});
       ap.light = &light;
       // North-south traffic starts on green; the traffic lights take over from there.
-      bool green = approach == Approach::Northbound || approach == Approach::Southbound;
+      bool green = cb::axisOf(approach) == cb::SignalAxis::NorthSouth;
       auto lamp = [&](const char* name, float dy, const cb::MaterialPtr& m, bool on) {
         cb::SceneObject& l = makeObject(kit.scene, name, &light, {4.3f, 5.0f + dy, 0.18f});
         addMesh(l, disc, m);

@@ -9,6 +9,7 @@
 
 #include "engine/core/core.hpp"
 #include "engine/nav/nav_system.hpp"
+#include "game/scenes/city/city_traffic.hpp"
 
 namespace {
 
@@ -96,32 +97,39 @@ TEST(City, EveryStopHasItsZonesSpotsAndShelterInsideItsBayAndPavement) {
   EXPECT_EQ(total, city.plan.stops.size());
 }
 
-TEST(City, EverySignalisedIntersectionHasALightAndAStopLineZonePerApproach) {
+TEST(City, EverySignalisedIntersectionHasALightAndAStopLineZonePerApproachWhereTrafficStops) {
   LoadedCity city(1);
+  cb::TrafficGrid grid = game::cityTrafficGrid(city.plan);
   std::size_t signalised = 0;
-  for (const auto& x : city.plan.intersections) signalised += x.signalised;
+  for (const auto& x : city.plan.intersections) {
+    signalised += x.signalised;
+    EXPECT_EQ(grid.isSignalised(x.column, x.row), x.signalised);
+  }
   ASSERT_EQ(city.objects.signals.size(), signalised);
   for (const game::CitySignalObjects& sig : city.objects.signals) {
-    for (int a = 0; a < 4; ++a) {
+    EXPECT_EQ(grid.crossing(sig.column, sig.row), glm::vec3(sig.centre.x, 0, sig.centre.y));
+    for (cb::Approach a : {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
       const game::CityApproachObjects& ap = sig.approaches[static_cast<std::size_t>(a)];
-      std::string where = sig.root->name + " " + game::approachName(static_cast<game::Approach>(a));
+      std::string where = sig.root->name + " from the " + cb::approachName(a);
       ASSERT_TRUE(ap.light) << where;
+      EXPECT_EQ(ap.light->name, std::string("TrafficLight ") + cb::approachName(a));
+      ASSERT_TRUE(ap.red && ap.yellow && ap.green) << where;
       EXPECT_EQ(ap.light->find("Red"), ap.red.get()) << where;
       EXPECT_EQ(ap.light->find("Yellow"), ap.yellow.get()) << where;
       EXPECT_EQ(ap.light->find("Green"), ap.green.get()) << where;
-      ASSERT_TRUE(ap.red && ap.yellow && ap.green) << where;
-      // Traffic heading `a` quarter turns from north comes from the other side of the crossing.
-      float h = glm::radians(90.0f * a);
-      glm::vec3 travel{std::sin(h), 0, std::cos(h)}, right{std::cos(h), 0, -std::sin(h)};
-      glm::vec3 centre{sig.centre.x, 0, sig.centre.y};
+      EXPECT_EQ(ap.red->activeSelf() + ap.yellow->activeSelf() + ap.green->activeSelf(), 1) << where << ": one lamp lit";
+      glm::vec3 travel = cb::travelFrom(a);
       EXPECT_GT(glm::dot(ap.light->forward(), -travel), 0.99f) << where << ": the light faces the oncoming traffic";
+      // The zone lies over the arriving lanes just short of the line where the traffic stops.
       ASSERT_TRUE(ap.stopLineZone) << where;
-      glm::vec3 zone = ap.stopLineZone->position() - centre;
-      float before = -glm::dot(zone, travel), side = glm::dot(zone, right);
-      EXPECT_GT(before, CityPlan::kRoadWidth / 2) << where << ": the zone lies on the approach, short of the crossing";
-      EXPECT_LT(before, CityPlan::kRoadWidth / 2 + 15);
-      EXPECT_GT(side, 0) << where << ": over the approach lanes, right of the centre line";
-      EXPECT_LT(side, CityPlan::kRoadWidth / 2);
+      cb::StopLinePlace line = cb::gridStopLine(grid, sig.column, sig.row, a);
+      glm::vec3 zone = ap.stopLineZone->position() - line.centre;
+      glm::vec3 right{travel.z, 0, -travel.x};
+      EXPECT_LT(glm::dot(zone, travel), 0) << where;
+      EXPECT_GT(glm::dot(zone, travel), -8) << where;
+      EXPECT_NEAR(glm::dot(zone, right), 0, 0.3f) << where;
+      EXPECT_GT(glm::distance(line.centre, grid.crossing(sig.column, sig.row)), CityPlan::kRoadWidth / 2 + 3)
+          << where << ": cars wait behind the zebra";
     }
   }
 }

@@ -1,5 +1,4 @@
-// The city's colliders. Kept apart from the other city tests: the physics and the render headers
-// may not meet in one file (both define cb::Bounds).
+// The city's colliders: the ground the bus drives on and the zones gameplay listens to.
 
 #include <gtest/gtest.h>
 
