@@ -14,7 +14,7 @@ namespace ui = cb::ui;
 
 // Until the front end arrives: a title and one button that starts driving.
 struct MenuStart : cb::Behaviour {
-  std::string target = "VehicleTestTrack";
+  std::string target = "GamePlay";
   void play() { engine().loadScene(target); }
   void describe(cb::Fields& f) override { f.field("target", target); }
   void operations(cb::Operations& ops) override { ops.add("play", &MenuStart::play); }

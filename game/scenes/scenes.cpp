@@ -2,6 +2,7 @@
 
 #include "engine/core/core.hpp"
 #include "engine/core/statics.hpp"
+#include "game/scenes/gameplay_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -12,11 +13,19 @@ namespace game {
 
 void registerScenes(cb::Engine& engine) {
   engine.registerScene("MainMenu", buildMainMenu);
+  engine.registerScene("GamePlay", buildGamePlay);
   engine.registerScene("Sandbox", buildSandbox);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }
 
 void registerStatics() {
+  // The bus's sound object is the game's main player sound; the one created last wins.
+  static const bool soundHooked = [] {
+    cb::VehicleController::soundCreated().addListener(
+        [](cb::SceneObject* sound) { GameManager::Instance()->mainPlayerSound = sound; });
+    return true;
+  }();
+  (void)soundHooked;
   cb::Statics::get().add("GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); });
   cb::Statics::get().add("AdsManager", [](cb::Fields& f) {
     f.field("RewardType", AdsManager::RewardType);
