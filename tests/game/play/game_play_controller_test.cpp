@@ -22,6 +22,17 @@ namespace {
 
 constexpr double kFrame = 0.05;
 
+// A route line with a fixed path, recording what the controller asks of it.
+class FixedRouteLine : public game::RouteLine {
+ public:
+  std::vector<glm::vec3> corners;
+  std::vector<bool> statuses;
+  cb::Ref<cb::SceneObject> target;
+  void PathStatus(bool status) override { statuses.push_back(status); }
+  void setTarget(cb::SceneObject* t) override { target = t; }
+  std::vector<glm::vec3> wayPoints() const override { return corners; }
+};
+
 // A small gameplay scene: flat ground, the test bus with its on-screen controls, the HUD pieces
 // the controller drives, the message popup and a chase camera. "MainMenu" is an empty scene.
 class GamePlayTest : public ::testing::Test {
@@ -175,7 +186,17 @@ TEST_F(GamePlayTest, WaysOutLeaveTheTimeScaleFuelAndLevelAndLoadAfterOneSecond) 
     EXPECT_TRUE(loads.empty());
     frames(2);
     EXPECT_EQ(loads, std::vector<std::string>{c.scene});
+    // The old controller is gone; a new level brings its own.
+    EXPECT_EQ(game::GamePlayController::gm.get() != nullptr, std::string(c.scene) == "GamePlay");
   }
+}
+
+TEST_F(GamePlayTest, QuittingSavesTheFuelOfTheSelectedMode) {
+  load();
+  game::GameManager::Instance()->currentSelectedBus = 2;
+  bus->fuel = 12.25f;
+  engine.quit();
+  EXPECT_FLOAT_EQ(store->getFloat("Fuel2"), 12.25f);
 }
 
 TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
@@ -192,7 +213,11 @@ TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
   EXPECT_FALSE(audioPaused());
 
   // Pausing pauses the audio only until the next frame's rule with "sounoff" 0.
+  cb::SceneObject* engineSound = bus->soundObject();
+  ASSERT_NE(engineSound, nullptr);
+  game::GameManager::Instance()->mainPlayerSound = engineSound;
   ASSERT_TRUE(cb::callOperation(*gm, "pauseBtnClick"));
+  EXPECT_FALSE(engineSound->activeSelf());
   EXPECT_EQ(engine.timeScale(), 0.0);
   EXPECT_TRUE(pausePanel->activeSelf());
   EXPECT_TRUE(audioPaused());
@@ -201,6 +226,7 @@ TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
   EXPECT_EQ(engine.timeScale(), 0.0);
 
   ASSERT_TRUE(cb::callOperation(*gm, "resumeBtnClick"));
+  EXPECT_TRUE(engineSound->activeSelf());
   EXPECT_EQ(engine.timeScale(), 1.0);
   EXPECT_FALSE(pausePanel->activeSelf());
 
@@ -214,7 +240,9 @@ TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
 }
 
 TEST_F(GamePlayTest, RespawnGoesToTheFirstPointTheQueryListsRaised) {
+  FixedRouteLine* route = nullptr;
   more = [&](cb::Scene& s) {
+    route = s.create("Route").add<FixedRouteLine>();
     auto point = [&](const char* name, glm::vec3 at, const char* tag) {
       cb::SceneObject& o = s.create(name);
       o.tag = tag;
@@ -238,7 +266,9 @@ TEST_F(GamePlayTest, RespawnGoesToTheFirstPointTheQueryListsRaised) {
   EXPECT_EQ(bus->object().position(), before);
 
   bus->setFrozen(false);
+  route->corners = {{0, 0, 0}, {60, 1.2f, 30}};  // the second corner lies east of the far point
   ASSERT_TRUE(cb::callOperation(*gm, "respawnBtnAction"));
+  EXPECT_NEAR(bus->object().forward().x, 1, 1e-4);
   const glm::vec3 at = bus->object().position();
   EXPECT_FLOAT_EQ(at.x, 30);
   EXPECT_FLOAT_EQ(at.y, 1.2f);
@@ -246,6 +276,28 @@ TEST_F(GamePlayTest, RespawnGoesToTheFirstPointTheQueryListsRaised) {
   frames(5);  // the body arrived there too and stays
   EXPECT_NEAR(bus->object().position().x, 30, 0.1);
   EXPECT_NEAR(bus->object().position().z, 30, 0.1);
+}
+
+TEST_F(GamePlayTest, RouteGuidanceAimsAndShowsTheLineFoundInTheScene) {
+  FixedRouteLine* route = nullptr;
+  cb::SceneObject* stop = nullptr;
+  more = [&](cb::Scene& s) {
+    route = s.create("Route").add<FixedRouteLine>();
+    stop = &s.create("Stop");
+  };
+  load();
+  gm->setTargetOfMapPathMaker(stop);
+  EXPECT_EQ(route->target.get(), stop);
+  ASSERT_TRUE(cb::callOperation(*gm, "PathMakerStatus", false));
+  EXPECT_EQ(route->statuses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GamePlayTest, WithoutARouteLineGuidanceAndRespawnStillWork) {
+  load();
+  gm->setTargetOfMapPathMaker(&bus->object());
+  gm->PathMakerStatus(true);
+  gm->respawnBtnAction();  // no respawn point either
+  SUCCEED();
 }
 
 TEST_F(GamePlayTest, TestingSwitchOnlyTogglesNormalAndFastTime) {
