@@ -55,7 +55,8 @@ class GamePlayTest : public ::testing::Test {
   cb::ui::Text* popupText = nullptr;
   cb::ui::Image* soundPicture = nullptr;
   cb::SceneObject *pausePanel = nullptr, *loadingPanel = nullptr, *popup = nullptr;
-  cb::SceneObject *bigMap = nullptr, *hudButtons = nullptr;
+  cb::SceneObject *bigMap = nullptr, *hudButtons = nullptr, *fade = nullptr;
+  cb::Animator* fadeAnim = nullptr;
   std::function<void(cb::Scene&)> more;
   std::vector<std::string> loads;
 
@@ -102,6 +103,12 @@ class GamePlayTest : public ::testing::Test {
     bigMap = panel("BigMap");
     bigMap->setActive(false);
     hudButtons = panel("Buttons");
+    fade = panel("Fade");
+    fade->add<cb::ui::Image>();
+    cb::PanelAnimation fading;
+    fading.motion = cb::PanelMotion::Fade;
+    fadeAnim = fade->add<cb::Animator>(cb::makePanelController(fading));
+    fade->setActive(false);
 
     cb::SceneObject& popupRoot = s.create("MessagePopup", &canvas);
     popup = panel("PopupBox");
@@ -122,6 +129,7 @@ class GamePlayTest : public ::testing::Test {
     gm->loadingPnl = loadingPanel;
     gm->bigMap = bigMap;
     gm->mainCanvasButtons = hudButtons;
+    gm->fadeImage = fade;
     gm->currentPlayer = &bus->object();
     gm->currentV3 = bus;
     if (more) more(s);
@@ -298,6 +306,39 @@ TEST_F(GamePlayTest, WithoutARouteLineGuidanceAndRespawnStillWork) {
   gm->PathMakerStatus(true);
   gm->respawnBtnAction();  // no respawn point either
   SUCCEED();
+}
+
+TEST_F(GamePlayTest, FadeInShowsTheScreenAndFadeOutLeavesItShown) {
+  load();
+  auto state = [&] { return std::string(fadeAnim->currentStateInfo().name); };
+  ASSERT_TRUE(cb::callOperation(*gm, "fadeIn"));
+  EXPECT_TRUE(fade->activeSelf());
+  frames(20);
+  EXPECT_EQ(state(), "shown");
+  ASSERT_TRUE(cb::callOperation(*gm, "fadeOut"));
+  frames(20);
+  EXPECT_EQ(state(), "hidden");
+  EXPECT_TRUE(fade->activeSelf());
+}
+
+TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
+  load();
+  using K = cb::OpArgKind;
+  const std::vector<std::pair<const char*, K>> handlers = {
+      {"pauseBtnClick", K::None},        {"resumeBtnClick", K::None},
+      {"restartGameBtnClick", K::None},  {"NextLevelBtnClick", K::None},
+      {"gotoHomeBtnClick", K::None},     {"gamesoudonoff", K::None},
+      {"openBigMap", K::None},           {"closeBigMap", K::None},
+      {"respawnBtnAction", K::None},     {"ControllsChangeButtonAction", K::Int},
+      {"timeScaleChangeForTesting", K::None}, {"coinsUpdate", K::Int},
+      {"showMessage", K::String},        {"PathMakerStatus", K::Bool},
+      {"fadeIn", K::None},               {"fadeOut", K::None},
+      {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None}};
+  const auto& ops = cb::BehaviourType::of<game::GamePlayController>().operations(*gm);
+  for (auto [name, kind] : handlers) {
+    ASSERT_NE(ops.find(name), nullptr) << name;
+    EXPECT_EQ(ops.find(name)->kind, kind) << name;
+  }
 }
 
 TEST_F(GamePlayTest, TestingSwitchOnlyTogglesNormalAndFastTime) {
