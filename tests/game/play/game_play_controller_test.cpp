@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/anim.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/core.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/settings_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/play/camera_height_distance_set.hpp"
+#include "game/play/game_play_controller.hpp"
+#include "game/play/message_system.hpp"
+#include "game/state/game_manager.hpp"
+#include "packages/vehicle/vehicle.hpp"
+#include "tests/packages/temp_dir.hpp"
+
+namespace {
+
+constexpr double kFrame = 0.05;
+
+// A route line with a fixed path, recording what the controller asks of it.
+class FixedRouteLine : public game::RouteLine {
+ public:
+  std::vector<glm::vec3> corners;
+  std::vector<bool> statuses;
+  cb::Ref<cb::SceneObject> target;
+  void PathStatus(bool status) override { statuses.push_back(status); }
+  void setTarget(cb::SceneObject* t) override { target = t; }
+  std::vector<glm::vec3> wayPoints() const override { return corners; }
+};
+
+// A small gameplay scene: flat ground, the test bus with its on-screen controls, the HUD pieces
+// the controller drives, the message popup and a chase camera. "MainMenu" is an empty scene.
+class GamePlayTest : public ::testing::Test {
+ protected:
+  cb::test::ScratchDir dir;
+  std::unique_ptr<cb::SettingsStore> store = cb::SettingsStore::open(dir.path() / "settings.db");
+  // Systems the engine calls while it shuts down are made before it.
+  cb::InputSystem input;
+  cb::AudioSystem audio{cb::AudioBackend::Null};
+  cb::Engine engine;
+  cb::PhysicsSystem physics{engine};
+  cb::ui::UiSystem ui{engine};
+  cb::AnimatorSystem animators{engine};
+
+  game::GamePlayController* gm = nullptr;
+  cb::VehicleController* bus = nullptr;
+  cb::VehicleControls* controls = nullptr;
+  cb::ChaseCamera* camera = nullptr;
+  cb::ui::Text* coinLabel = nullptr;
+  cb::ui::Text* popupText = nullptr;
+  cb::ui::Image* soundPicture = nullptr;
+  cb::SceneObject *pausePanel = nullptr, *loadingPanel = nullptr, *popup = nullptr;
+  cb::SceneObject *bigMap = nullptr, *hudButtons = nullptr, *fade = nullptr;
+  cb::Animator* fadeAnim = nullptr;
+  std::function<void(cb::Scene&)> more;
+  std::vector<std::string> loads;
+
+  GamePlayTest() {
+    cb::Log::get().setEcho(false);
+    cb::SettingsStore::setCurrent(store.get());
+    game::GameManager::resetForTests();
+    engine.addSystem(&input);
+    engine.addSystem(&ui);
+    engine.addSystem(&audio);
+    engine.registerScene("MainMenu", [this](cb::Scene& s) {
+      loads.push_back("MainMenu");
+      s.create("Menu");
+    });
+    engine.registerScene("GamePlay", [this](cb::Scene& s) {
+      loads.push_back("GamePlay");
+      build(s);
+    });
+  }
+  ~GamePlayTest() override { cb::SettingsStore::setCurrent(nullptr); }
+
+  void build(cb::Scene& s) {
+    cb::SceneObject& ground = s.create("Ground");
+    ground.setPosition({0, -0.5f, 0});
+    ground.add<cb::BoxCollider>()->size = {400, 1, 400};
+    bus = &cb::makeTestBus(s, {0, 0.02f, 0}, 0, false);
+
+    cb::SceneObject& canvas = s.create("Canvas");
+    canvas.add<cb::ui::Canvas>();
+    canvas.add<cb::ui::RectTransform>();
+    controls = &cb::buildVehicleControls(canvas, bus);
+    controls->mobileInputScheme = cb::MobileInputScheme::Joystick;
+    auto panel = [&](const char* name) {
+      cb::SceneObject& o = s.create(name, &canvas);
+      o.add<cb::ui::RectTransform>();
+      return &o;
+    };
+    coinLabel = panel("Coins")->add<cb::ui::Text>();
+    soundPicture = panel("Sound")->add<cb::ui::Image>();
+    pausePanel = panel("Pause");
+    pausePanel->setActive(false);
+    loadingPanel = panel("Loading");
+    loadingPanel->setActive(false);
+    bigMap = panel("BigMap");
+    bigMap->setActive(false);
+    hudButtons = panel("Buttons");
+    fade = panel("Fade");
+    fade->add<cb::ui::Image>();
+    cb::PanelAnimation fading;
+    fading.motion = cb::PanelMotion::Fade;
+    fadeAnim = fade->add<cb::Animator>(cb::makePanelController(fading));
+    fade->setActive(false);
+
+    cb::SceneObject& popupRoot = s.create("MessagePopup", &canvas);
+    popup = panel("PopupBox");
+    popupText = popup->add<cb::ui::Text>();
+    auto* messages = popupRoot.add<game::MessageSystem>();
+    messages->messageContainer = popup;
+    messages->messageText = popupText;
+
+    camera = s.create("Camera").add<cb::ChaseCamera>();
+    camera->target = &bus->object();
+
+    cb::SceneObject& level = s.create("Level");
+    gm = level.add<game::GamePlayController>();
+    gm->chaseCamera = camera;
+    gm->souns = soundPicture;
+    gm->mainCoinTxt = coinLabel;
+    gm->pausePnl = pausePanel;
+    gm->loadingPnl = loadingPanel;
+    gm->bigMap = bigMap;
+    gm->mainCanvasButtons = hudButtons;
+    gm->fadeImage = fade;
+    gm->currentPlayer = &bus->object();
+    gm->currentV3 = bus;
+    if (more) more(s);
+  }
+  void load() { engine.loadSceneNow("GamePlay"); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
+  }
+  bool audioPaused() const { return audio.paused(); }
+  int stored(const char* key) const { return store->getInt(key); }
+};
+
+TEST_F(GamePlayTest, ALevelStartKeepsTheStoredCoinsAndATollComesOffThem) {
+  store->setInt("Coins", 1000);
+  load();
+  frames(2);
+  EXPECT_EQ(coinLabel->text, "1000");
+  EXPECT_EQ(stored("Coins"), 1000);
+  EXPECT_TRUE(gm->checkCoinsAvailable(1000));
+  EXPECT_FALSE(gm->checkCoinsAvailable(1001));
+
+  gm->coinsUpdate(-100);
+  EXPECT_EQ(stored("Coins"), 900);
+  EXPECT_EQ(game::GameManager::Instance()->coins, 900);
+  EXPECT_EQ(coinLabel->text, "900");
+}
+
+TEST_F(GamePlayTest, WaysOutLeaveTheTimeScaleFuelAndLevelAndLoadAfterOneSecond) {
+  struct Case {
+    const char* button;
+    int storedLevel;
+    const char* scene;
+    int levelAfter;
+    int managerLevelAfter;  // GameManager.selectedLevel, -1 before
+  };
+  const std::vector<Case> cases = {
+      {"NextLevelBtnClick", 9, "GamePlay", 10, 10},
+      {"NextLevelBtnClick", 10, "GamePlay", 10, -1},
+      {"restartGameBtnClick", 9, "GamePlay", 9, -1},
+      {"gotoHomeBtnClick", 9, "MainMenu", 9, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " at level " + std::to_string(c.storedLevel));
+    store->setInt("selectedLevel", c.storedLevel);
+    load();
+    frames(1);
+    auto* state = game::GameManager::Instance();
+    state->selectedLevel = -1;
+    state->currentSelectedBus = 1;
+    bus->fuel = 37.5f;
+    loads.clear();
+    engine.setTimeScale(0);  // pressed from the pause panel
+
+    ASSERT_TRUE(cb::callOperation(*gm, c.button));
+    EXPECT_EQ(engine.timeScale(), 1.0);
+    EXPECT_TRUE(loadingPanel->activeSelf());
+    EXPECT_FLOAT_EQ(store->getFloat("Fuel1"), 37.5f);
+    EXPECT_EQ(stored("selectedLevel"), c.levelAfter);
+    EXPECT_EQ(state->selectedLevel, c.managerLevelAfter);
+
+    frames(19);  // 0.95 s
+    EXPECT_TRUE(loads.empty());
+    frames(2);
+    EXPECT_EQ(loads, std::vector<std::string>{c.scene});
+    // The old controller is gone; a new level brings its own.
+    EXPECT_EQ(game::GamePlayController::gm.get() != nullptr, std::string(c.scene) == "GamePlay");
+  }
+}
+
+TEST_F(GamePlayTest, QuittingSavesTheFuelOfTheSelectedMode) {
+  load();
+  game::GameManager::Instance()->currentSelectedBus = 2;
+  bus->fuel = 12.25f;
+  engine.quit();
+  EXPECT_FLOAT_EQ(store->getFloat("Fuel2"), 12.25f);
+}
+
+TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
+  store->setInt("sounoff", 1);
+  load();
+  frames(1);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_EQ(soundPicture->fillAmount, 0.0f);
+
+  // From fill 0: sound back at once.
+  ASSERT_TRUE(cb::callOperation(*gm, "gamesoudonoff"));
+  EXPECT_EQ(stored("sounoff"), 0);
+  EXPECT_EQ(soundPicture->fillAmount, 1.0f);
+  EXPECT_FALSE(audioPaused());
+
+  // Pausing pauses the audio only until the next frame's rule with "sounoff" 0.
+  cb::SceneObject* engineSound = bus->soundObject();
+  ASSERT_NE(engineSound, nullptr);
+  game::GameManager::Instance()->mainPlayerSound = engineSound;
+  ASSERT_TRUE(cb::callOperation(*gm, "pauseBtnClick"));
+  EXPECT_FALSE(engineSound->activeSelf());
+  EXPECT_EQ(engine.timeScale(), 0.0);
+  EXPECT_TRUE(pausePanel->activeSelf());
+  EXPECT_TRUE(audioPaused());
+  frames(1);
+  EXPECT_FALSE(audioPaused());
+  EXPECT_EQ(engine.timeScale(), 0.0);
+
+  ASSERT_TRUE(cb::callOperation(*gm, "resumeBtnClick"));
+  EXPECT_TRUE(engineSound->activeSelf());
+  EXPECT_EQ(engine.timeScale(), 1.0);
+  EXPECT_FALSE(pausePanel->activeSelf());
+
+  // From fill 1: the switch is stored and the picture follows a frame later.
+  ASSERT_TRUE(cb::callOperation(*gm, "gamesoudonoff"));
+  EXPECT_EQ(stored("sounoff"), 1);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_EQ(soundPicture->fillAmount, 1.0f);
+  frames(1);
+  EXPECT_EQ(soundPicture->fillAmount, 0.0f);
+}
+
+TEST_F(GamePlayTest, RespawnGoesToTheFirstPointTheQueryListsRaised) {
+  FixedRouteLine* route = nullptr;
+  more = [&](cb::Scene& s) {
+    route = s.create("Route").add<FixedRouteLine>();
+    auto point = [&](const char* name, glm::vec3 at, const char* tag) {
+      cb::SceneObject& o = s.create(name);
+      o.tag = tag;
+      o.setPosition(at);
+      auto* box = o.add<cb::BoxCollider>();
+      box->isTrigger = true;
+      return &o;
+    };
+    // In the order added: outside the box, untagged, then the far point before the near one.
+    point("Outside", {80, 0, 0}, "RespawnPoints");
+    point("Untagged", {2, 0, 2}, "Untagged");
+    point("Far", {30, 0, 30}, "RespawnPoints");
+    point("Near", {0, 0, 6}, "RespawnPoints");
+  };
+  load();
+  frames(10);
+
+  bus->setFrozen(true);
+  const glm::vec3 before = bus->object().position();
+  ASSERT_TRUE(cb::callOperation(*gm, "respawnBtnAction"));
+  EXPECT_EQ(bus->object().position(), before);
+
+  bus->setFrozen(false);
+  route->corners = {{0, 0, 0}, {60, 1.2f, 30}};  // the second corner lies east of the far point
+  ASSERT_TRUE(cb::callOperation(*gm, "respawnBtnAction"));
+  EXPECT_NEAR(bus->object().forward().x, 1, 1e-4);
+  const glm::vec3 at = bus->object().position();
+  EXPECT_FLOAT_EQ(at.x, 30);
+  EXPECT_FLOAT_EQ(at.y, 1.2f);
+  EXPECT_FLOAT_EQ(at.z, 30);
+  frames(5);  // the body arrived there too and stays
+  EXPECT_NEAR(bus->object().position().x, 30, 0.1);
+  EXPECT_NEAR(bus->object().position().z, 30, 0.1);
+}
+
+TEST_F(GamePlayTest, RouteGuidanceAimsAndShowsTheLineFoundInTheScene) {
+  FixedRouteLine* route = nullptr;
+  cb::SceneObject* stop = nullptr;
+  more = [&](cb::Scene& s) {
+    route = s.create("Route").add<FixedRouteLine>();
+    stop = &s.create("Stop");
+  };
+  load();
+  gm->setTargetOfMapPathMaker(stop);
+  EXPECT_EQ(route->target.get(), stop);
+  ASSERT_TRUE(cb::callOperation(*gm, "PathMakerStatus", false));
+  EXPECT_EQ(route->statuses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GamePlayTest, WithoutARouteLineGuidanceAndRespawnStillWork) {
+  load();
+  gm->setTargetOfMapPathMaker(&bus->object());
+  gm->PathMakerStatus(true);
+  gm->respawnBtnAction();  // no respawn point either
+  SUCCEED();
+}
+
+TEST_F(GamePlayTest, FadeInShowsTheScreenAndFadeOutLeavesItShown) {
+  load();
+  auto state = [&] { return std::string(fadeAnim->currentStateInfo().name); };
+  ASSERT_TRUE(cb::callOperation(*gm, "fadeIn"));
+  EXPECT_TRUE(fade->activeSelf());
+  frames(20);
+  EXPECT_EQ(state(), "shown");
+  ASSERT_TRUE(cb::callOperation(*gm, "fadeOut"));
+  frames(20);
+  EXPECT_EQ(state(), "hidden");
+  EXPECT_TRUE(fade->activeSelf());
+}
+
+TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
+  load();
+  using K = cb::OpArgKind;
+  const std::vector<std::pair<const char*, K>> handlers = {
+      {"pauseBtnClick", K::None},        {"resumeBtnClick", K::None},
+      {"restartGameBtnClick", K::None},  {"NextLevelBtnClick", K::None},
+      {"gotoHomeBtnClick", K::None},     {"gamesoudonoff", K::None},
+      {"openBigMap", K::None},           {"closeBigMap", K::None},
+      {"respawnBtnAction", K::None},     {"ControllsChangeButtonAction", K::Int},
+      {"timeScaleChangeForTesting", K::None}, {"coinsUpdate", K::Int},
+      {"showMessage", K::String},        {"PathMakerStatus", K::Bool},
+      {"fadeIn", K::None},               {"fadeOut", K::None},
+      {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None}};
+  const auto& ops = cb::BehaviourType::of<game::GamePlayController>().operations(*gm);
+  for (auto [name, kind] : handlers) {
+    ASSERT_NE(ops.find(name), nullptr) << name;
+    EXPECT_EQ(ops.find(name)->kind, kind) << name;
+  }
+}
+
+TEST_F(GamePlayTest, TestingSwitchOnlyTogglesNormalAndFastTime) {
+  load();
+  const std::vector<std::pair<double, double>> cases = {{1, 8}, {8, 1}, {2, 1}, {0, 0}, {0.001, 0.001}};
+  for (auto [from, to] : cases) {
+    engine.setTimeScale(from);
+    ASSERT_TRUE(cb::callOperation(*gm, "timeScaleChangeForTesting"));
+    EXPECT_EQ(engine.timeScale(), to) << "from " << from;
+  }
+}
+
+TEST_F(GamePlayTest, FinesCountTenEachAndNeverTouchTheCoins) {
+  store->setInt("Coins", 1000);
+  load();
+  struct Case {
+    const char* op;
+    const char* text;
+  };
+  const std::vector<Case> cases = {{"playerHitWithTrafficCar", "Hit With Traffic Car Fine:  -10"},
+                                   {"playerTrafficLightChallan", "Break Traffic signal Fine:  -10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    const int fine = gm->totalFine, challan = gm->totalFineChallan;
+    ASSERT_TRUE(cb::callOperation(*gm, c.op));
+    EXPECT_EQ(popupText->text, c.text);
+    EXPECT_TRUE(popup->activeSelf());
+    const bool collision = std::string(c.op) == "playerHitWithTrafficCar";
+    EXPECT_EQ(gm->totalFine, fine + (collision ? 10 : 0));
+    EXPECT_EQ(gm->totalFineChallan, challan + (collision ? 0 : 10));
+    frames(2);
+    EXPECT_EQ(stored("Coins"), 1000);
+    EXPECT_EQ(coinLabel->text, "1000");
+  }
+}
+
+TEST_F(GamePlayTest, ControlButtonsMapToTheMobileInputScheme) {
+  using S = cb::MobileInputScheme;
+  load();
+  EXPECT_EQ(controls->mobileInputScheme, S::TouchButtons);  // whatever the scene set
+  struct Case {
+    int type;
+    S from, to;
+  };
+  const std::vector<Case> cases = {{0, S::TouchButtons, S::SteeringWheel}, {1, S::TouchButtons, S::Tilt},
+                                   {2, S::Tilt, S::TouchButtons},          {3, S::Tilt, S::Tilt},
+                                   {-1, S::SteeringWheel, S::SteeringWheel}, {2, S::TouchButtons, S::TouchButtons}};
+  for (const Case& c : cases) {
+    controls->mobileInputScheme = c.from;
+    ASSERT_TRUE(cb::callOperation(*gm, "ControllsChangeButtonAction", c.type));
+    EXPECT_EQ(controls->mobileInputScheme, c.to) << "type " << c.type;
+  }
+}
+
+TEST_F(GamePlayTest, BigMapSlowsTimeAndHidesThePopupAtOnce) {
+  load();
+  gm->showMessage("Paid Toll Tax is:  -100");
+  ASSERT_TRUE(popup->activeSelf());
+
+  ASSERT_TRUE(cb::callOperation(*gm, "openBigMap"));
+  EXPECT_EQ(engine.timeScale(), 0.001);
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_TRUE(bigMap->activeSelf());
+  EXPECT_FALSE(hudButtons->activeSelf());
+
+  ASSERT_TRUE(cb::callOperation(*gm, "closeBigMap"));
+  EXPECT_EQ(engine.timeScale(), 1.0);
+  EXPECT_FALSE(bigMap->activeSelf());
+  EXPECT_TRUE(hudButtons->activeSelf());
+}
+
+TEST_F(GamePlayTest, TheLastCameraFramingCreatedWins) {
+  more = [](cb::Scene& s) {
+    auto* first = s.create("BusA").add<game::CameraHeightDistanceSet>();
+    first->Height = 3;
+    first->Distance = 10;
+  };
+  load();
+  EXPECT_FLOAT_EQ(camera->height, 3);
+  EXPECT_FLOAT_EQ(camera->distance, 10);
+  {
+    cb::Engine::ConstructionScope scope(engine);
+    auto* second = engine.createObject("BusB").add<game::CameraHeightDistanceSet>();
+    second->Height = 6;
+    second->Distance = 18;
+  }
+  EXPECT_FLOAT_EQ(camera->height, 6);
+  EXPECT_FLOAT_EQ(camera->distance, 18);
+}
+
+}  // namespace
