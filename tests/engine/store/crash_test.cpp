@@ -2,6 +2,8 @@
 // done must be in the file afterwards, and the file must stay sound.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -199,7 +201,10 @@ TEST_F(CrashTest, EveryReportedWriteSurvivesAKill) {
     total += reported.done.size();
     for (const Record& r : reported.done) expected.insert_or_assign(r.key, valueOf(r));
 
-    ASSERT_EQ(test::integrityCheck(dir.db()), "ok");
+    // On a loaded machine the writer can die before it made the file at all; then it reported
+    // nothing, and the next open starts the store afresh.
+    if (std::filesystem::exists(dir.db())) ASSERT_EQ(test::integrityCheck(dir.db()), "ok");
+    else ASSERT_TRUE(reported.done.empty()) << "writes reported but no file";
     LogCapture log;
     auto store = SettingsStore::open(dir.db());
     ASSERT_EQ(store->mode(), StoreMode::Persistent);
