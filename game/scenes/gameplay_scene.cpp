@@ -3,7 +3,10 @@
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/audio/audio.hpp"
+#include "game/play/camera_height_distance_set.hpp"
 #include "game/play/dashboard_gauges.hpp"
+#include "game/play/game_play_controller.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
@@ -29,6 +32,64 @@ void runSignals(const CityObjects& city, const cb::TrafficGrid& grid, cb::Traffi
     group->offset = 4.0f * static_cast<float>(sig.column + sig.row);
     net.setSignal(cb::gridNode(grid, sig.column, sig.row), group);
   }
+}
+
+// A HUD button calls the named operation of the gameplay controller.
+void wire(const cb::Ref<cb::ui::Button>& button, GamePlayController* controller, const char* op, cb::OpArg arg = {}) {
+  if (auto* b = button.get()) b->onClick.addPersistent(controller, op, std::move(arg));
+}
+
+cb::AudioClipPtr clip(std::string_view name) {
+  auto* audio = cb::AudioSystem::current();
+  return audio ? audio->bank().clip(name) : nullptr;
+}
+
+void addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleController& bus, cb::ChaseCamera& chase,
+                           cb::VehicleControls* controls) {
+  auto& o = s.create("GamePlayController");
+  auto* c = o.add<GamePlayController>();
+  c->playerControls = hud.playerControls;
+  c->chaseCamera = &chase;
+  c->bigMapCamera = hud.bigMapCamera;
+  c->souns = hud.souns;
+  c->pausePnl = hud.pausePnl;
+  c->losePnl = hud.losePnl;
+  c->loadingPnl = hud.loadingPnl;
+  c->fadeImage = hud.fadeImage;
+  c->fuelPnl = hud.fuelPnl;
+  c->fuelReFillStationBtn = hud.fuelReFillStationBtn;
+  if (auto* tween = hud.animationOfFuelBtn.get()) c->animationOfFuelBtn = &tween->object();
+  c->fuelPnlCoinTxt = hud.fuelPnlCoinTxt;
+  c->mainCanvasButtons = hud.mainCanvasButtons;
+  c->miniMap = hud.miniMap;
+  c->bigMap = hud.bigMap;
+  c->objectiveFullPanel = hud.objectiveFullPanel;
+  c->mainCoinTxt = hud.mainCoinTxt;
+  c->currentPlayer = &bus.object();
+  c->currentV3 = &bus;
+  c->messageSystem = hud.messageSystem;
+  c->vehicleButtons = controls;
+  c->aa = o.add<cb::AudioSource>();
+  c->cashriigter = clip(cb::sounds::kCash);
+  c->dooropen = clip(cb::sounds::kDoorOpen);
+  c->doorclose = clip(cb::sounds::kDoorClose);
+  c->stopingsoioun = clip(cb::sounds::kStop);
+
+  wire(hud.pauseBtn, c, "pauseBtnClick");
+  wire(hud.resumeBtn, c, "resumeBtnClick");
+  wire(hud.restartBtn, c, "restartGameBtnClick");
+  wire(hud.nextLevelBtn, c, "NextLevelBtnClick");
+  wire(hud.homeBtn, c, "gotoHomeBtnClick");
+  wire(hud.soundBtn, c, "gamesoudonoff");
+  wire(hud.bigMapBtn, c, "openBigMap");
+  wire(hud.bigMapCloseBtn, c, "closeBigMap");
+  wire(hud.respawnBtn, c, "respawnBtnAction");
+  // The three scheme buttons: steering wheel, tilt, arrow buttons.
+  wire(hud.controlWheelBtn, c, "ControllsChangeButtonAction", 0);
+  wire(hud.controlTiltBtn, c, "ControllsChangeButtonAction", 1);
+  wire(hud.controlArrowsBtn, c, "ControllsChangeButtonAction", 2);
+  wire(hud.loseRestartBtn, c, "restartGameBtnClick");
+  wire(hud.loseHomeBtn, c, "gotoHomeBtnClick");
 }
 
 }  // namespace
@@ -58,18 +119,25 @@ void buildGamePlay(cb::Scene& s) {
   cam.tag = "MainCamera";
   cam.setPosition(bus.object().position() + glm::vec3(0, 6, -16));
   cam.add<cb::Camera>()->farClipPlane = 700;
-  cam.add<cb::ChaseCamera>()->target = &bus.object();
+  auto* chase = cam.add<cb::ChaseCamera>();
+  chase->target = &bus.object();
+  // The city bus's framing: 14 m behind, 4.5 m above.
+  auto* framing = bus.object().add<CameraHeightDistanceSet>();
+  framing->Distance = 14;
+  framing->Height = 4.5f;
 
   HudOptions hudOptions;
   hudOptions.mapTarget = &bus.object();
   HudObjects hud = buildHud(s, hudOptions);
-  if (cb::SceneObject* controls = hud.playerControls.get()) cb::buildVehicleControls(*controls, &bus);
+  cb::VehicleControls* controls = nullptr;
+  if (cb::SceneObject* area = hud.playerControls.get()) controls = &cb::buildVehicleControls(*area, &bus);
   if (cb::SceneObject* canvas = hud.canvas.get()) {
     auto* gauges = canvas->add<DashboardGauges>();
     gauges->speedTxt = hud.speedTxt;
     gauges->fuelBar = hud.fuelBar;
     gauges->vehicle = &bus;
   }
+  addGamePlayController(s, hud, bus, *chase, controls);
 }
 
 }  // namespace game

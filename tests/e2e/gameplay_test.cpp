@@ -43,6 +43,46 @@ TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
   ASSERT_NE(label, nullptr);
   json text = ask({{"cmd", "get"}, {"target", label->path()}, {"component", "Text"}, {"field", "text"}});
   EXPECT_GT(std::stoi(text["value"].get<std::string>()), 10) << text.dump();
+
+  // Pause through the HUD button as a finger would: time stops and the pause panel shows.
+  json hudPause = ask({{"cmd", "objects"}, {"type", "GamePlayController"}});
+  ASSERT_EQ(hudPause["objects"].size(), 1u);
+  json pauseBtn = ask({{"cmd", "get"}, {"target", "#GamePlayController"}, {"field", "pausePnl"}});
+  ASSERT_EQ(pauseBtn["ok"], true);
+  std::string pausePanel = pauseBtn["value"]["path"];
+  std::string pauseButton;
+  json buttons = ask({{"cmd", "objects"}, {"type", "Button"}});
+  for (auto& o : buttons["objects"])
+    if (o["path"].get<std::string>().find("Pause") != std::string::npos &&
+        o["path"].get<std::string>().find(pausePanel) == std::string::npos)
+      pauseButton = o["path"];
+  ASSERT_FALSE(pauseButton.empty());
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", pauseButton}})["ok"], true) << pauseButton;
+  ask({{"cmd", "frames"}, {"n", 2}});
+  EXPECT_EQ(ask({{"cmd", "state"}})["timeScale"], 0.0);
+  EXPECT_EQ(ask({{"cmd", "find"}, {"target", pausePanel}})["activeInHierarchy"], true);
+  std::filesystem::remove_all(dir);
+}
+
+// The coin balance is the stored one when a level starts, and coin changes go to the store.
+TEST(GamePlay, ALevelStartKeepsTheStoredCoins) {
+  auto dir = std::filesystem::temp_directory_path() / ("gameplay-coins-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  app::Options options;
+  options.headless = true;
+  app::Runtime run(options, dir);
+  run.store().setInt("Coins", 1000);
+  app::Driver driver(run.engine(), run.frameTime(), &run.store());
+  driver.frameHook = [&run] { run.frame(); };
+  auto ask = [&](const json& r) { return json::parse(driver.handle(r.dump())); };
+  ask({{"cmd", "load"}, {"scene", "GamePlay"}});
+  ask({{"cmd", "frames"}, {"n", 5}});
+  json label = ask({{"cmd", "get"}, {"target", "#GamePlayController"}, {"field", "mainCoinTxt"}});
+  std::string path = label["value"]["path"];
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"], "1000");
+  ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "coinsUpdate"}, {"arg", -100}});
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"], "900");
+  EXPECT_EQ(run.store().getInt("Coins"), 900);
   std::filesystem::remove_all(dir);
 }
 
