@@ -66,7 +66,9 @@ TEST_F(Hud, BuildsEveryObjectWithOnlyThePlayingHudShown) {
   for (const auto& e : handles.all) {
     cb::Ref<cb::Behaviour> b;
     b.setId(e.id);
-    EXPECT_TRUE(handles.get<cb::SceneObject>(e) || b.get()) << e.name << " is not set";
+    // Read each handle as what its field holds: an object or a behaviour.
+    bool set = e.type == "SceneObject" ? handles.get<cb::SceneObject>(e) != nullptr : b.get() != nullptr;
+    EXPECT_TRUE(set) << e.name << " is not set";
   }
   const std::vector<cb::SceneObject*> shown = {
       hud.canvas.get(),       hud.mainCanvasButtons.get(), hud.miniMap.get(),   hud.objectiveFullPanel.get(),
