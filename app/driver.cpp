@@ -295,7 +295,7 @@ void Driver::registerBuiltins() {
     if (!error.empty()) fail(error);
     reply["value"] = value;
   });
-  addCommand("call", [this, target](const json& req, json& reply) {
+  addCommand("call", [target](const json& req, json& reply) {
     Target t = target(req);
     std::string op = str(req, "op");
     if (!t.staticName.empty()) fail("static state has no operations");
@@ -312,7 +312,6 @@ void Driver::registerBuiltins() {
       fail("no operation '" + op + "' on " + str(req, "target"));
     cb::callOperation(*b, op, arg);
     reply["called"] = std::string(b->typeName()) + "." + op;
-    (void)engine_;
   });
   addCommand("store.get", [this](const json& req, json& reply) {
     if (!store_) fail("no settings store");

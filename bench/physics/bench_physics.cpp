@@ -7,6 +7,8 @@
 // driving circles through zones and crates.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/ratio_main.hpp"
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -236,34 +238,8 @@ void BM_BareBulletStep(benchmark::State& state) {
 BENCHMARK(BM_EngineStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 
-// Prints what the console reporter prints, and remembers the medians for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the two take turns, so a busy machine slows both alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto engine = reporter.medians.find("BM_EngineStep");
-  auto bare = reporter.medians.find("BM_BareBulletStep");
-  if (engine != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0)
-    std::printf("engine step / bare Bullet step (medians): %.2fx\n", engine->second / bare->second);
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithRatio(argc, argv, "BM_EngineStep", "BM_BareBulletStep", "engine step / bare Bullet step");
 }

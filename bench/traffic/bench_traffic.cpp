@@ -4,6 +4,8 @@
 // driving costs over moving the bodies at all.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/ratio_main.hpp"
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,34 +81,8 @@ void BM_CarsOnRailsStep(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_TrafficStep)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CarsOnRailsStep)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-// Prints what the console reporter prints, and remembers the medians for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the two take turns, so a busy machine slows both alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto driving = reporter.medians.find("BM_TrafficStep");
-  auto rails = reporter.medians.find("BM_CarsOnRailsStep");
-  if (driving != reporter.medians.end() && rails != reporter.medians.end() && rails->second > 0)
-    std::printf("traffic step / cars-on-rails step (medians): %.2fx\n", driving->second / rails->second);
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithRatio(argc, argv, "BM_TrafficStep", "BM_CarsOnRailsStep", "traffic step / cars-on-rails step");
 }

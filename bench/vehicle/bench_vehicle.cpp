@@ -5,6 +5,8 @@
 // ratio of the two medians.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/ratio_main.hpp"
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdio>
@@ -179,34 +181,8 @@ void BM_BareVehicleStep(benchmark::State& state) {
 BENCHMARK(BM_EngineVehicleStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareVehicleStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 
-// Prints what the console reporter prints, and remembers the medians for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the two take turns, so a busy machine slows both alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto engine = reporter.medians.find("BM_EngineVehicleStep");
-  auto bare = reporter.medians.find("BM_BareVehicleStep");
-  if (engine != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0)
-    std::printf("engine vehicle step / bare Bullet vehicle step (medians): %.2fx\n", engine->second / bare->second);
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithRatio(argc, argv, "BM_EngineVehicleStep", "BM_BareVehicleStep", "engine vehicle step / bare Bullet vehicle step");
 }
