@@ -7,6 +7,7 @@
 #include "game/play/camera_height_distance_set.hpp"
 #include "game/play/dashboard_gauges.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/level_music.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
@@ -48,6 +49,7 @@ void addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleContr
                            cb::VehicleControls* controls) {
   auto& o = s.create("GamePlayController");
   auto* c = o.add<GamePlayController>();
+  o.add<LevelMusic>();
   c->playerControls = hud.playerControls;
   c->chaseCamera = &chase;
   c->bigMapCamera = hud.bigMapCamera;

@@ -5,6 +5,8 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/services/game_services.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/volume_settings.hpp"
 
 namespace game {
 
@@ -12,9 +14,14 @@ namespace {
 
 namespace ui = cb::ui;
 
-// Until the front end arrives: a title and one button that starts driving.
+// Until the front end arrives: a title and one button that starts driving. Like the menu it
+// stands for, it fills the game state's volumes from the store before the sound player starts.
 struct MenuStart : cb::Behaviour {
   std::string target = "GamePlay";
+  void awake() override {
+    GameManager::Instance()->soundVolume = storedSoundVolume();
+    GameManager::Instance()->musicVolume = storedMusicVolume();
+  }
   void play() { engine().loadScene(target); }
   void describe(cb::Fields& f) override { f.field("target", target); }
   void operations(cb::Operations& ops) override { ops.add("play", &MenuStart::play); }
@@ -24,16 +31,16 @@ struct MenuStart : cb::Behaviour {
 
 void buildMainMenu(cb::Scene& s) {
   cb::RenderSettings::current() = cb::RenderSettings::sunny();
+  auto& root = s.create("MainMenu");
+  auto* start = root.add<MenuStart>();
   // The first scene carries the services that then survive every load.
   addFirstSceneServices(s);
-  auto& root = s.create("MainMenu");
   auto& cam = s.create("Camera", &root);
   cam.add<cb::Camera>();
 
   auto& canvas = s.create("Canvas", &root);
   canvas.add<ui::Canvas>();
   canvas.add<ui::RectTransform>();
-  auto* start = canvas.add<MenuStart>();
 
   auto& title = s.create("Title", &canvas);
   auto* tr = title.add<ui::RectTransform>();

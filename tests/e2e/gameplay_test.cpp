@@ -5,6 +5,7 @@
 #include "app/driver.hpp"
 #include "app/driver_input_commands.hpp"
 #include "app/runtime.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 
@@ -83,6 +84,32 @@ TEST(GamePlay, ALevelStartKeepsTheStoredCoins) {
   ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "coinsUpdate"}, {"arg", -100}});
   EXPECT_EQ(ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"], "900");
   EXPECT_EQ(run.store().getInt("Coins"), 900);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Gameplay music starts with the level and a new piece follows when one ends.
+TEST(GamePlay, MusicPlaysForAsLongAsTheLevelRuns) {
+  auto dir = std::filesystem::temp_directory_path() / ("gameplay-music-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  app::Options options;
+  options.headless = true;
+  app::Runtime run(options, dir);
+  run.engine().loadSceneNow("MainMenu");  // the first scene brings the sound player
+  for (int i = 0; i < 5; ++i) run.frame();
+  run.engine().loadSceneNow("GamePlay");
+  auto musicPlaying = [] {
+    for (const auto& v : cb::AudioSystem::current()->playingVoices())
+      if (v.clip && v.clip->name().rfind("music_", 0) == 0 && v.clip->name() != "music_menu") return true;
+    return false;
+  };
+  for (int i = 0; i < 5; ++i) run.frame();
+  EXPECT_TRUE(musicPlaying());
+  for (int i = 0; i < 60 * 40; ++i) run.frame();  // longer than any one piece
+  EXPECT_TRUE(musicPlaying());
   std::filesystem::remove_all(dir);
 }
 
