@@ -87,8 +87,8 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
 
 Runtime::~Runtime() {
   if (!engine_->quitRequested()) engine_->quit();
-  // Scenes unload (and may still write settings) while the store is registered.
-  // The physics system goes before the engine (its colliders then let go of it).
+  // The physics system goes before the engine (its colliders then let go of it); the scenes
+  // unload (and may still write settings) while the store is registered.
   physics_.reset();
   engine_.reset();
   animators_.reset();
