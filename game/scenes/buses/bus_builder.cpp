@@ -154,6 +154,9 @@ void bakeDetails(BodyBake& b, const BusShape& s, int mode) {
     bakeBox(b.trim, {-w / 2 - 0.03f, s.beltLine - 0.35f, boxFront - 1.0f}, {0.03f, 0.4f, 0.4f}, kTail);
   } else if (mode == 2) {
     bakeBox(b.trim, {0, s.beltLine - 0.18f, mid}, {w + 0.02f, 0.12f, length - 0.02f}, kTrim);
+    // Two white sweeps along the flank.
+    bakeBox(b.trim, {0, s.bottom + 0.95f, mid}, {w + 0.02f, 0.16f, length - 0.02f}, kRoofWhite);
+    bakeBox(b.trim, {0, s.bottom + 0.72f, mid - 1.5f}, {w + 0.02f, 0.07f, length - 3.0f}, kRoofWhite);
     for (float z = s.back() + 2.2f; z < boxFront - 3.5f; z += 1.9f)
       for (float x : {-1.0f, 1.0f})
         if (x < 0 || !inDoor(s, z, 0.9f))
@@ -251,7 +254,7 @@ BusObjects buildBus(Scene& scene, int mode, int colour, glm::vec3 at, float yawD
   out.vehicle = v;
 
   BodyBake bake;
-  bakeSides(bake, s, m == 0 ? kRoofWhite : kWhite);
+  bakeSides(bake, s, m == 1 ? kWhite : kRoofWhite);
   bakeFront(bake, s, m);
   bakeDetails(bake, s, m);
   SceneObject& body = scene.create("Body", &bus);

@@ -22,8 +22,8 @@ const std::array<Palette, kBusModeCount> kPalettes{{
     // School bus: the classic yellow, then orange, white, sky blue, lime.
     {{{0.98f, 0.78f, 0.08f, 1}, {0.96f, 0.56f, 0.12f, 1}, {0.94f, 0.94f, 0.92f, 1}, {0.40f, 0.70f, 0.92f, 1},
       {0.62f, 0.84f, 0.22f, 1}}},
-    // Coach: silver-white, then navy, burgundy, teal, charcoal.
-    {{{0.90f, 0.91f, 0.93f, 1}, {0.14f, 0.22f, 0.46f, 1}, {0.56f, 0.12f, 0.20f, 1}, {0.10f, 0.55f, 0.56f, 1},
+    // Coach: the touring blue, then silver-white, burgundy, teal, charcoal.
+    {{{0.12f, 0.36f, 0.66f, 1}, {0.90f, 0.91f, 0.93f, 1}, {0.56f, 0.12f, 0.20f, 1}, {0.10f, 0.55f, 0.56f, 1},
       {0.26f, 0.27f, 0.30f, 1}}},
 }};
 

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The three buses side by side on a square, doors open on the middle one, drawn offscreen. The
+// The three buses one behind the other, their front doors open, drawn offscreen. The
 // picture goes to $CITYBUS_BUS_SHOTS when set (that is how docs/screenshots/buses.png is made).
 TEST(BusScreenshots, DrawsTheThreeBusesSideBySide) {
   auto data = fs::temp_directory_path() / ("bus-shots-" + std::to_string(::getpid()));
@@ -44,13 +44,13 @@ TEST(BusScreenshots, DrawsTheThreeBusesSideBySide) {
     slab.setLocalPosition({0, -0.5f, 0});
     slab.add<cb::BoxCollider>()->size = {200, 1, 200};
     for (int mode = 0; mode < 3; ++mode) {
-      buses.push_back(game::buildBus(s, mode, 0, {(mode - 1) * 7.0f, 0.02f, (1 - mode) * 6.0f}, 0));
+      buses.push_back(game::buildBus(s, mode, 0, {mode * 4.0f, 0.02f, 14.0f - mode * 13.5f}, 0));
       buses.back().vehicle->makeEngineSound = false;
     }
     cb::SceneObject& cam = s.create("Main Camera");
     cam.tag = "MainCamera";
-    cam.setPosition({11, 4.5f, 15.5f});
-    cam.lookAt({-1, 1.2f, 0});
+    cam.setPosition({28, 5.5f, 11});
+    cam.lookAt({2, 1.0f, 1.8f});
     cam.add<cb::Camera>()->farClipPlane = 400;
   });
   ASSERT_TRUE(run.engine().loadSceneNow("BusLineUp"));
