@@ -122,15 +122,17 @@ void bakeFront(BodyBake& b, const BusShape& s, int mode) {
     lampZ = s.front();
     lampY = s.hoodTop - 0.45f;
   }
+  if (s.hoodLength == 0)  // a dark grille band between the headlights
+    bakeBox(b.trim, {0, 0.85f, face + 0.015f}, {w - 1.3f, 0.16f, 0.03f}, kTrim);
   bakeBox(b.trim, {0, 0.5f, s.front() + 0.06f}, {w + 0.04f, 0.3f, 0.14f}, mode == 1 ? kBlack : kTrim);
   bakeBox(b.trim, {0, 0.5f, s.back() - 0.06f}, {w + 0.04f, 0.3f, 0.14f}, mode == 1 ? kBlack : kTrim);
   for (float x : {-1.0f, 1.0f}) {
     const float lx = s.hoodLength > 0 ? x * (w * 0.33f) : x * (w / 2 - 0.35f);
-    bakeBox(b.trim, {lx, lampY, lampZ + 0.02f}, {0.36f, 0.18f, 0.04f}, kLamp, 1.0f);
+    bakeBox(b.trim, {lx, lampY, lampZ + 0.02f}, {0.44f, 0.22f, 0.04f}, kLamp, 1.0f);
     bakeBox(b.trim, {x * (w / 2 - 0.12f), lampY, lampZ + 0.02f}, {0.14f, 0.14f, 0.04f}, kAmber, 0.6f);
     bakeBox(b.trim, {x * (w / 2 - 0.2f), 1.05f, s.back() - 0.02f}, {0.22f, 0.38f, 0.04f}, kTail, 0.5f);
     // Mirrors on short arms ahead of the windscreen.
-    bakeBox(b.trim, {x * (w / 2 + 0.12f), s.windowTop - 0.15f, face + 0.25f}, {0.24f, 0.04f, 0.04f}, kTrim);
+    bakeBox(b.trim, {x * (w / 2 + 0.12f), s.windowTop - 0.15f, face + 0.25f}, {0.26f, 0.06f, 0.06f}, kBlack);
     bakeBox(b.trim, {x * (w / 2 + 0.24f), s.windowTop - 0.45f, face + 0.25f}, {0.05f, 0.5f, 0.2f}, kBlack);
   }
 }

@@ -58,6 +58,20 @@ TEST(BusScreenshots, DrawsTheThreeBusesSideBySide) {
   for (const game::BusObjects& b : buses) b.doors[0].animator->setTrigger("open");
   for (int i = 0; i < 70; ++i) run.frame();
   ASSERT_TRUE(run.renderer()->screenshot((out / "buses.png").string()));
+  // A close look at each from its front corner on the kerb side.
+  const char* closeUps[] = {"buses-city.png", "buses-school.png", "buses-coach.png"};
+  for (int mode = 0; mode < 3; ++mode) {
+    cb::SceneObject& bus = *buses[static_cast<std::size_t>(mode)].root.get();
+    cb::SceneObject* cam = cb::Camera::main() ? &cb::Camera::main()->object() : nullptr;
+    ASSERT_NE(cam, nullptr);
+    cam->setPosition(bus.transformPoint({7, 3.2f, 10}));
+    cam->lookAt(bus.transformPoint({0, 1.4f, 1}));
+    run.frame();
+    ASSERT_TRUE(run.renderer()->screenshot((out / closeUps[mode]).string()));
+    cam->setPosition({28, 5.5f, 11});
+    cam->lookAt({2, 1.0f, 1.8f});
+  }
+  run.frame();
 
   // The school bus in the middle shows its yellow.
   cb::Image frame = run.renderer()->readFrame();
