@@ -8,6 +8,7 @@
 #include "game/play/dashboard_gauges.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
+#include "game/scenes/buses/bus_builder.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
@@ -110,10 +111,11 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The bus starts at the first respawn point, facing along its lane.
+  // The selected mode's bus starts at the first respawn point, facing along its lane.
   const KerbPlace& start = plan.respawnPoints.front();
-  cb::VehicleController& bus =
-      cb::makeTestBus(s, {start.position.x, 0.05f, start.position.y}, start.heading);
+  const int mode = GameManager::Instance()->currentSelectedBus;
+  BusObjects busParts = buildBus(s, mode, 0, {start.position.x, 0.05f, start.position.y}, start.heading);
+  cb::VehicleController& bus = *busParts.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
 
@@ -123,10 +125,10 @@ void buildGamePlay(cb::Scene& s) {
   cam.add<cb::Camera>()->farClipPlane = 700;
   auto* chase = cam.add<cb::ChaseCamera>();
   chase->target = &bus.object();
-  // The city bus's framing: 14 m behind, 4.5 m above.
+  // Each bus has its own framing.
   auto* framing = bus.object().add<CameraHeightDistanceSet>();
-  framing->Distance = 14;
-  framing->Height = 4.5f;
+  framing->Distance = busParts.framing.distance;
+  framing->Height = busParts.framing.height;
 
   HudOptions hudOptions;
   hudOptions.mapTarget = &bus.object();
