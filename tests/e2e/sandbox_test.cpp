@@ -6,24 +6,16 @@
 #include "app/driver_input_commands.hpp"
 #include "app/runtime.hpp"
 #include "engine/core/core.hpp"
+#include "tests/support/offscreen_run.hpp"
 
 namespace {
-
-std::filesystem::path tempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
 
 // The sandbox drawn offscreen, as `citybus --headless --screenshot` does: the lit boxes and the
 // panel must be there, and a tap through the driver must reach the panel's button.
 TEST(Sandbox, DrawsTheSceneAndThePanelAndTakesATap) {
-  auto dir = tempDir("sandbox-e2e");
-  app::Options options;
-  options.headless = true;
-  options.offscreen = true;
-  app::Runtime run(options, dir);
-  if (!run.renderer()) GTEST_SKIP() << "no GL context on this machine";
+  testsupport::OffscreenRun offscreen("sandbox-e2e");
+  if (!offscreen.drawing()) GTEST_SKIP() << "no GL context on this machine";
+  app::Runtime& run = offscreen.run();
   run.engine().loadSceneNow("Sandbox");
   app::Driver driver(run.engine(), run.frameTime(), &run.store());
   driver.frameHook = [&run] { run.frame(); };
@@ -50,7 +42,6 @@ TEST(Sandbox, DrawsTheSceneAndThePanelAndTakesATap) {
   EXPECT_LT(bus.b, 0.2f);
   glm::vec3 sky = at(0.5f, 0.05f);
   EXPECT_GT(sky.b, sky.r);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

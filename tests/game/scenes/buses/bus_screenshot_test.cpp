@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/runtime.hpp"
+#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -22,17 +23,10 @@ namespace fs = std::filesystem;
 // The three buses one behind the other, their front doors open, drawn offscreen. The
 // picture goes to $CITYBUS_BUS_SHOTS when set (that is how docs/screenshots/buses.png is made).
 TEST(BusScreenshots, DrawsTheThreeBusesSideBySide) {
-  auto data = fs::temp_directory_path() / ("bus-shots-" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  const char* wanted = std::getenv("CITYBUS_BUS_SHOTS");
-  fs::path out = wanted ? fs::path(wanted) : data / "shots";
-  fs::create_directories(out);
-
-  app::Options options;
-  options.headless = true;
-  options.offscreen = true;
-  app::Runtime run(options, data);
-  if (!run.renderer()) GTEST_SKIP() << "no GL context on this machine";
+  testsupport::OffscreenRun offscreen("bus-shots");
+  if (!offscreen.drawing()) GTEST_SKIP() << "no GL context on this machine";
+  app::Runtime& run = offscreen.run();
+  fs::path out = offscreen.shotsDir("CITYBUS_BUS_SHOTS");
 
   std::vector<game::BusObjects> buses;
   run.engine().registerScene("BusLineUp", [&](cb::Scene& s) {
@@ -83,7 +77,6 @@ TEST(BusScreenshots, DrawsTheThreeBusesSideBySide) {
       yellow += p[0] > 180 && p[1] > 130 && p[2] < 80;
     }
   EXPECT_GT(yellow, 40);
-  if (!wanted) fs::remove_all(data);
 }
 
 }  // namespace

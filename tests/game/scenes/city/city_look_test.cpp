@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/runtime.hpp"
+#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
@@ -26,14 +27,10 @@ glm::vec3 at(const cb::Image& img, float fx, float fy) {
 }
 
 TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
-  auto dir = std::filesystem::temp_directory_path() / ("city-look-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
   cb::Log::get().setEcho(false);
-  app::Options options;
-  options.headless = true;
-  options.offscreen = true;
-  app::Runtime run(options, dir);
-  if (!run.renderer()) GTEST_SKIP() << "no GL context on this machine";
+  testsupport::OffscreenRun offscreen("city-look");
+  if (!offscreen.drawing()) GTEST_SKIP() << "no GL context on this machine";
+  app::Runtime& run = offscreen.run();
   run.engine().registerScene("CityPreview", game::buildCityPreview);
   ASSERT_TRUE(run.engine().loadSceneNow("CityPreview"));
 
@@ -100,7 +97,6 @@ TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
       EXPECT_GT(sky.b, sky.r) << v.name << ": the sky is blue at the top";
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/runtime.hpp"
+#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "game/scenes/hud/hud_preview.hpp"
 
@@ -14,17 +15,10 @@ namespace fs = std::filesystem;
 // The HUD drawn offscreen in every state the player meets. Pictures go to $CITYBUS_HUD_SHOTS when
 // set (that is how docs/screenshots/hud*.png are made), else to a temporary folder.
 TEST(HudScreenshots, DrawsTheHudAndEachPanelOverTheStreet) {
-  auto data = fs::temp_directory_path() / ("hud-shots-" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  const char* wanted = std::getenv("CITYBUS_HUD_SHOTS");
-  fs::path out = wanted ? fs::path(wanted) : data / "shots";
-  fs::create_directories(out);
-
-  app::Options options;
-  options.headless = true;
-  options.offscreen = true;
-  app::Runtime run(options, data);
-  if (!run.renderer()) GTEST_SKIP() << "no GL context on this machine";
+  testsupport::OffscreenRun offscreen("hud-shots");
+  if (!offscreen.drawing()) GTEST_SKIP() << "no GL context on this machine";
+  app::Runtime& run = offscreen.run();
+  fs::path out = offscreen.shotsDir("CITYBUS_HUD_SHOTS");
 
   struct Shot {
     game::HudPreview show;
@@ -69,8 +63,6 @@ TEST(HudScreenshots, DrawsTheHudAndEachPanelOverTheStreet) {
       EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 1.2f);
     }
   }
-  if (!wanted) fs::remove_all(data);
-  else fs::remove_all(data / "navcache");
 }
 
 }  // namespace
