@@ -1,0 +1,40 @@
+#pragma once
+// A trip rider getting into and out of a car: a state machine advanced every frame and timed by
+// the rider's own animations (each stage waits for the current state of layer 0 to play to its
+// end), while the rider and the door are moved and turned toward target points at fixed speeds.
+// The animator hears "Forward", "CarStatus" and "DriveCar" + side.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/scene_object.hpp"
+#include "game/level/car_component.hpp"
+
+namespace game {
+
+enum class PlayerCarStatus : int { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+
+class GettingIntoCar : public cb::Behaviour {
+ public:
+  cb::Ref<CarComponent> carComponents;
+  cb::Ref<cb::Animator> m_Animator;
+  PlayerCarStatus playerCarStatus = PlayerCarStatus::Idle;
+  bool gettingOnCar = false;
+  bool gettingOutCar = false;
+  glm::vec3 doortriggerpos{0};
+  glm::quat doorrotation{1, 0, 0, 0};
+
+  // Starts getting out, through the side chosen when boarding.
+  void ReachedToPoint();
+  void GetinCar();
+  void GetOutOfCar();
+
+  void start() override;
+  void update() override;
+  void describe(cb::Fields& f) override;
+  void operations(cb::Operations& ops) override;
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#pragma once
+// The rider trip of a level: the bus starts at the level's spawn point, one rider waits at the
+// pick-up point, arrows and a camera flight show the way, the rider boards in the pick-up bay
+// and leaves at the drop bay. LevelPositions loads the level stored under "selectedLevel", runs
+// the camera flights and switches the pedestrian spawners by distance (on within 80 m).
+//
+// The loaded level and its rider are static state, read by the boarding rider and the bays:
+// the current rider is data.Passengers[PassengerCount - 1].
+//
+// A trip point (pick-up or drop) has at least five children: child 2 carries the bay's
+// ParkingController (and its position ends one arrow path), child 4 is where the rider is spawned.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/scene_object.hpp"
+#include "packages/typewriter/typewriter_text.hpp"
+#include "packages/waypoints/waypoint_mover.hpp"
+#include "packages/waypoints/waypoint_path.hpp"
+
+namespace game {
+
+class ParkingController;
+
+struct PassengerData {
+  // The template before the level loads; the spawned rider (with its GettingIntoCar) after.
+  cb::Ref<cb::SceneObject> Rider;
+  cb::Ref<cb::SceneObject> StartPoint;
+  cb::Ref<cb::SceneObject> DropPoint;
+  // Camera flights: 0 at level load, 1 after boarding.
+  std::vector<cb::Ref<cb::WaypointPath>> path;
+};
+
+struct LevelData {
+  std::string Name;
+  // Shared between the list entry and the static copy, so rider changes show in both.
+  std::shared_ptr<std::vector<PassengerData>> Passengers = std::make_shared<std::vector<PassengerData>>();
+  cb::Ref<cb::SceneObject> SpawnPoint;
+  std::string Description;
+};
+
+// The car chosen on the rider-trip car screen; 0 until one is chosen.
+struct CarSelection {
+  static inline int ID = 0;
+};
+
+class LevelPositions : public cb::Behaviour {
+ public:
+  std::vector<cb::Ref<cb::SceneObject>> Car;
+  cb::Ref<cb::SceneObject> CurrentPlayer;
+  int playerCar = 0;
+  std::vector<LevelData> LevelsData;
+  cb::Ref<cb::WaypointMover> CutSceneCamera;
+  cb::Ref<cb::TypewriterText> Description;
+  std::vector<cb::Ref<cb::SceneObject>> objectToTrue;
+  // Any objects: they are switched on within 80 m of the car and off beyond.
+  std::vector<cb::Ref<cb::SceneObject>> spawnPedestriansList;
+  cb::Ref<cb::SceneObject> city;
+  int pathcount = 0;
+
+  static inline int PassengerCount = 0;
+  static inline LevelData data;
+  static inline cb::Ref<LevelPositions> This;
+
+  // The current rider's record, or null before a level has loaded one.
+  static PassengerData* currentRider();
+  // The pick-up bay of a record: the ParkingController on child 2 of its start point.
+  static ParkingController* pickUpBay(const PassengerData& rider);
+
+  void LoadLevel();
+  void StartCutScene();
+  void onReactEnd();
+  void CallReachEnd();
+  void PedestrianCheck();
+
+  void awake() override;
+  void start() override;
+  void onDestroy() override;
+  void describe(cb::Fields& f) override;
+  void operations(cb::Operations& ops) override;
+
+ private:
+  bool listening_ = false;
+};
+
+}  // namespace game
