@@ -17,7 +17,7 @@ namespace ui = cb::ui;
 // Until the front end arrives: a title and one button that starts driving. Like the menu it
 // stands for, it fills the game state's volumes from the store before the sound player starts.
 struct MenuStart : cb::Behaviour {
-  std::string target = "GamePlay";
+  std::string target = "levelselection";
   void awake() override {
     GameManager::Instance()->soundVolume = storedSoundVolume();
     GameManager::Instance()->musicVolume = storedMusicVolume();

@@ -3,6 +3,7 @@
 #include "engine/core/core.hpp"
 #include "engine/core/statics.hpp"
 #include "game/scenes/gameplay_scene.hpp"
+#include "game/scenes/level_selection_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -14,6 +15,7 @@ namespace game {
 void registerScenes(cb::Engine& engine) {
   engine.registerScene("MainMenu", buildMainMenu);
   engine.registerScene("GamePlay", buildGamePlay);
+  engine.registerScene("levelselection", buildLevelSelection);
   engine.registerScene("Sandbox", buildSandbox);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }

@@ -265,6 +265,12 @@ void draw(Painter& p, Icon which) {
       p.paint(circle({0.5f, 0.32f}, 0.24f));
       p.erase(box({0.5f, 0.30f}, {0.12f, 0.08f}, 0.03f));
       break;
+    case Icon::Lock:
+      p.paint(ring({0.5f, 0.40f}, 0.17f, 0.075f));
+      p.paint(box({0.5f, 0.66f}, {0.27f, 0.21f}, 0.05f));
+      p.erase(circle({0.5f, 0.62f}, 0.055f));
+      p.erase(box({0.5f, 0.71f}, {0.025f, 0.07f}, 0.01f));
+      break;
   }
 }
 

@@ -1,0 +1,77 @@
+#include "game/level/level_manager.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/analytics_events.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/settings_keys.hpp"
+#include "game/state/sound_manager.hpp"
+
+namespace game {
+
+void levelmanager::start() {
+  analytics::logScreenClick(analytics::TripLevelSelectionScreen);
+  if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
+  engine().setTimeScale(1);
+  auto* store = cb::SettingsStore::current();
+  const int unlocked = store ? store->getInt(keys::CurrentLevel, 0) : 0;
+  // Levels past the scene's buttons stay as they are: there is nothing to unlock.
+  const int n = std::min<int>(unlocked, static_cast<int>(std::max(levelsbtn.size(), lokediamges.size())));
+  for (int i = 0; i < n; ++i) {
+    if (i < static_cast<int>(lokediamges.size()))
+      if (auto* lock = lokediamges[i].get()) lock->setActive(false);
+    if (i < static_cast<int>(levelsbtn.size()))
+      if (auto* b = levelsbtn[i].get()) b->interactable = true;
+  }
+}
+
+void levelmanager::update() {
+  if (auto* t = cashtext.get()) {
+    auto* store = cb::SettingsStore::current();
+    t->text = std::to_string(store ? store->getInt(keys::Cash, 0) : 0);
+  }
+}
+
+void levelmanager::levelsselectbtn(int levelnum) {
+  if (auto* sound = SoundManager::instance.get()) sound->playClickButtonSound();
+  GameManager::Instance()->selectedLevel = levelnum;
+  if (auto* store = cb::SettingsStore::current()) store->setInt(keys::SelectedLevel, levelnum);
+  analytics::logLevelButton(levelnum);
+  selectlevelbtn();
+}
+
+void levelmanager::selectlevelbtn() {
+  if (auto* panel = loadingpanel.get()) panel->setActive(true);
+  invoke("delaytoload", 1.5);
+  if (auto* ads = AdsManager::instance.get()) ads->Show_Interstitial();
+}
+
+void levelmanager::delaytoload() {
+  engine().setTimeScale(2);
+  engine().loadScene("GamePlay");
+}
+
+void levelmanager::garagemenu() {
+  // The rider trips' own car screen; until a build has one, back leads to the main menu.
+  engine().loadScene(engine().hasScene("CarSelection") ? "CarSelection" : "MainMenu");
+}
+
+void levelmanager::describe(cb::Fields& f) {
+  f.field("levelsbtn", levelsbtn);
+  f.field("lokediamges", lokediamges);
+  f.field("loadingpanel", loadingpanel);
+  f.field("cashtext", cashtext);
+}
+
+void levelmanager::operations(cb::Operations& ops) {
+  ops.add("levelsselectbtn", &levelmanager::levelsselectbtn);
+  ops.add("selectlevelbtn", &levelmanager::selectlevelbtn);
+  ops.add("delaytoload", &levelmanager::delaytoload);
+  ops.add("garagemenu", &levelmanager::garagemenu);
+}
+
+}  // namespace game
