@@ -131,12 +131,57 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     }
   }
 
+  // Trip bays on the kerb sides left over, one per segment like the stops.
+  std::vector<std::pair<KerbPlace, std::string>> tripPlaces;
+  for (; next < sides.size(); ++next) {
+    const Side& s = sides[next];
+    if (std::find(used.begin(), used.end(), std::make_pair(s.road, s.segment)) != used.end()) continue;
+    used.emplace_back(s.road, s.segment);
+    float along = (static_cast<float>(s.segment) + 0.5f) * kSegment + (s.forward ? -6.0f : 6.0f);
+    tripPlaces.emplace_back(plan.placeOn(s.road, along, s.forward), names[(plan.stops.size() + tripPlaces.size()) % names.size()]);
+  }
+
   // Respawn points in both directions' kerb lanes, every 50 m, clear of the crossings.
   for (int road = 0; road < static_cast<int>(plan.roads.size()); ++road)
     for (int seg = 0; seg < n; ++seg)
       for (float a = 25.0f; a < kSegment; a += kRespawnSpacing)
         for (bool fwd : {true, false})
           plan.respawnPoints.push_back(plan.placeOn(road, seg * kSegment + a, fwd, 1));
+
+  // Trip levels: the pick-up about 80 m + 25 m a level from the start, the drop about
+  // 160 m + 70 m a level from the pick-up (grid distance, as a bus drives).
+  auto grid = [](glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); };
+  auto segmentOf = [](const KerbPlace& p) { return std::make_pair(p.road, static_cast<int>(p.along / kSegment)); };
+  std::vector<bool> takenTrip(tripPlaces.size(), false);
+  std::size_t cursor = 0;
+  for (int level = 0; level < CityPlan::kTripLevels && tripPlaces.size() >= 2; ++level) {
+    while (cursor < tripPlaces.size() && takenTrip[cursor]) ++cursor;
+    if (cursor >= tripPlaces.size()) break;
+    const std::size_t pick = cursor;
+    takenTrip[pick] = true;
+    const glm::vec2 at = tripPlaces[pick].first.position;
+    const float wantTrip = 160.0f + 70.0f * static_cast<float>(level);
+    std::size_t drop = pick;
+    float best = 1e9f;
+    for (std::size_t k = 0; k < tripPlaces.size(); ++k) {
+      if (takenTrip[k]) continue;
+      float miss = std::abs(grid(at, tripPlaces[k].first.position) - wantTrip);
+      if (miss < best) best = miss, drop = k;
+    }
+    if (drop == pick) break;
+    takenTrip[drop] = true;
+    const float wantStart = 80.0f + 25.0f * static_cast<float>(level);
+    const KerbPlace* spawn = nullptr;
+    best = 1e9f;
+    for (const KerbPlace& r : plan.respawnPoints) {
+      if (segmentOf(r) == segmentOf(tripPlaces[pick].first) || segmentOf(r) == segmentOf(tripPlaces[drop].first)) continue;
+      float miss = std::abs(grid(at, r.position) - wantStart);
+      if (miss < best) best = miss, spawn = &r;
+    }
+    if (!spawn) break;
+    plan.tripLevels.push_back(
+        {tripPlaces[pick].second, tripPlaces[drop].second, *spawn, tripPlaces[pick].first, tripPlaces[drop].first});
+  }
 
   // Building lots along the edges of each built-up block; lamps and trees on the pavements.
   const float pave = CityPlan::kRoadWidth / 2 + CityPlan::kPavementWidth / 2;

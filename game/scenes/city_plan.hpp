@@ -39,6 +39,13 @@ struct CityStop {
   KerbPlace place;
 };
 
+// One rider-trip level: the bus starts at `spawn`, the rider waits at `pickUp`'s bay and leaves
+// at `drop`'s. Both bays stand in the kerb lane like bus stops, on stretches no stop uses.
+struct CityTripLevel {
+  std::string pickUpName, dropName;
+  KerbPlace spawn, pickUp, drop;
+};
+
 struct CityLot {
   glm::vec2 centre, size;  // footprint
   float height = 10;
@@ -62,6 +69,7 @@ struct CityPlan {
   static constexpr float kPavementWidth = 4.0f;
   static constexpr float kHalfExtent = kPitch * kBlocks / 2;  // roads run from -300 to 300
   static constexpr int kStopsPerMode = 8;
+  static constexpr int kTripLevels = 10;
 
   std::uint64_t seed = 1;
   std::vector<CityRoad> roads;
@@ -72,6 +80,8 @@ struct CityPlan {
   KerbPlace tollPlaza;                // across both directions of its road
   std::vector<KerbPlace> gates;       // depot entrance, car park
   std::vector<KerbPlace> respawnPoints;
+  // Longer trips as the levels go on: the pick-up farther from the start, the drop farther on.
+  std::vector<CityTripLevel> tripLevels;
   std::vector<CityLot> lots;
   std::vector<glm::vec2> trees, lamps;
   std::vector<glm::vec2> pedestrianSpawners;

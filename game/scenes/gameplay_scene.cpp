@@ -13,6 +13,7 @@
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
+#include "game/scenes/trip_levels.hpp"
 #include "game/state/game_manager.hpp"
 #include "packages/traffic/traffic.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -142,6 +143,8 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   addGamePlayController(s, hud, bus, *chase, controls);
+  // The level's rider trip: LevelPositions puts the bus at the level's start when it starts.
+  buildTripLevels(s, city, hud, bus.object(), nullptr);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@ void buildCity(cb::Scene& scene, const CityPlan& plan, CityObjects& out) {
   city::buildGates(kit, out);
   city::buildStations(kit, out);
   city::buildStops(kit, out);
+  city::buildTripPoints(kit, out);
   city::buildPoints(kit, out);
 }
 

@@ -71,12 +71,29 @@ struct CityStationObjects {
   ObjectRef particles;  // "particles": the glowing marker over the forecourt lane
 };
 
+// A rider-trip point: a root "Trip <name>" in the kerb lane at its bay's centre (forward along
+// the traffic, right towards the pavement), switched off until its level needs it. Its children,
+// in this order: 0 "Beacon" (a glowing column over the bay), 1 "Sign", 2 "Bay" (the paint and
+// the four zones "BayZone0..3" under it), 3 "ParkingSpot" (where a bus stands parked, facing
+// along the road), 4 "RiderSpot" (on the pavement beside the bay, facing the road).
+struct CityTripPointObjects {
+  std::string name;
+  ObjectRef root, beacon, sign, bay, parkingSpot, riderSpot;
+  std::array<ObjectRef, 4> bayZones;
+};
+
+struct CityTripObjects {
+  ObjectRef spawn;  // "TripStart <level>", where the bus starts, facing along its lane
+  CityTripPointObjects pickUp, drop;
+};
+
 struct CityObjects {
   std::array<std::vector<CityStopObjects>, 3> stops;  // per mode, in the plan's order
   std::vector<CitySignalObjects> signals;             // the signalised intersections
   CityTollObjects toll;
   std::vector<CityGateObjects> gates;                 // the plan's order: depot, car park
   std::vector<CityStationObjects> stations;
+  std::vector<CityTripObjects> trips;                 // per rider-trip level
   std::vector<ObjectRef> respawnPoints;               // tagged "RespawnPoints", small trigger boxes
   std::vector<ObjectRef> pedestrianSpawners;          // "PedestrianSpawner", empty
   std::vector<ObjectRef> lamps;                       // street lamp heads, glowing at night

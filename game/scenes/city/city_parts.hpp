@@ -14,6 +14,8 @@ void buildTollPlaza(Kit& kit, CityObjects& out);
 void buildGates(Kit& kit, CityObjects& out);
 void buildStations(Kit& kit, CityObjects& out);
 void buildStops(Kit& kit, CityObjects& out);
+// The rider-trip bays and start points of every level, all switched off.
+void buildTripPoints(Kit& kit, CityObjects& out);
 void buildPoints(Kit& kit, CityObjects& out);
 void buildOutskirts(Kit& kit);
 

@@ -167,4 +167,77 @@ void buildStops(Kit& kit, CityObjects& out) {
   }
 }
 
+namespace {
+
+// A soft column of light over a trip bay, seen from far off: green where a rider waits, orange
+// where one is going.
+cb::MeshPtr beaconMesh() {
+  MeshBuilder b;
+  b.add(cb::makeCylinder(1.6f, 14.0f, 20), glm::translate(glm::mat4(1), {0, 7.0f, 0}), {1, 1, 1, 1});
+  return cb::share(b.build("TripBeacon"));
+}
+
+cb::MaterialPtr beaconMaterial(glm::vec4 colour, const char* name) {
+  auto m = cb::makeMaterial(colour, name);
+  m->unlit = true;
+  m->transparent = true;
+  return m;
+}
+
+void buildTripPoint(Kit& kit, CityTripPointObjects& t, const std::string& name, const KerbPlace& p, bool pickUp,
+                    const cb::MeshPtr& bay, const cb::MeshPtr& beacon, const cb::MaterialPtr& glow, const cb::MeshPtr& plate) {
+  t.name = name;
+  cb::SceneObject& root = makeObject(kit.scene, std::string("Trip ") + (pickUp ? "PickUp " : "Drop ") + name, nullptr,
+                                     {p.position.x, 0, p.position.y}, p.heading);
+  t.root = &root;
+  cb::SceneObject& light = makeObject(kit.scene, "Beacon", &root);
+  addMesh(light, beacon, glow);
+  t.beacon = &light;
+
+  cb::SceneObject& sign = makeObject(kit.scene, "Sign", &root, {kKerbX + 0.5f, kPavementHeight, kBayLength / 2 - 1.0f});
+  MeshBuilder pole;
+  pole.add(cb::makeCylinder(0.05f, 3.1f, 8), glm::translate(glm::mat4(1), {0, 1.55f, 0}), kMetal);
+  pole.box({0, 2.75f, 0}, {0.08f, 0.6f, 0.6f}, pickUp ? glm::vec4(0.20f, 0.75f, 0.35f, 1) : kModes[1]);
+  bake(sign, pole, kit.materials.solid, "TripSign");
+  addSolid(sign, {0, 1.5f, 0}, {0.15f, 3.0f, 0.15f});
+  if (cb::ImagePtr picture = drawNamePlate(name, glm::vec4(0.16f, 0.22f, 0.32f, 1))) {
+    auto m = cb::makeMaterial({1, 1, 1, 1}, "Plate " + name);
+    m->texture = picture;
+    cb::SceneObject& label = makeObject(kit.scene, "Name", &sign);
+    addMesh(label, plate, m);
+  }
+  t.sign = &sign;
+
+  cb::SceneObject& bayObject = makeObject(kit.scene, "Bay", &root);
+  addMesh(bayObject, bay, kit.materials.solid);
+  t.bay = &bayObject;
+  const float zx = 0.75f, zz = kBayLength / 4, zoneSize[3] = {1.2f, 2.5f, kBayLength / 2 - 1.0f};
+  const glm::vec2 quarter[4] = {{-zx, zz}, {zx, zz}, {-zx, -zz}, {zx, -zz}};
+  for (int k = 0; k < 4; ++k)
+    t.bayZones[static_cast<std::size_t>(k)] = &makeZone(kit.scene, "BayZone" + std::to_string(k), &bayObject,
+                                                        {quarter[k].x, 0, quarter[k].y}, 0,
+                                                        {zoneSize[0], zoneSize[1], zoneSize[2]});
+  t.parkingSpot = &makeObject(kit.scene, "ParkingSpot", &root);
+  t.riderSpot = &makeObject(kit.scene, "RiderSpot", &root, {kKerbX + 1.2f, kPavementHeight, 1.5f}, -90);
+  root.setActive(false);
+}
+
+}  // namespace
+
+void buildTripPoints(Kit& kit, CityObjects& out) {
+  cb::MeshPtr bay = bayMesh(), beacon = beaconMesh(), plate = plateMesh();
+  cb::MaterialPtr pickUpGlow = beaconMaterial({0.30f, 1.0f, 0.45f, 0.22f}, "TripPickUpBeacon");
+  cb::MaterialPtr dropGlow = beaconMaterial({1.0f, 0.62f, 0.15f, 0.24f}, "TripDropBeacon");
+  int level = 0;
+  for (const CityTripLevel& trip : kit.plan.tripLevels) {
+    CityTripObjects t;
+    const KerbPlace& s = trip.spawn;
+    t.spawn = &makeObject(kit.scene, "TripStart " + std::to_string(level), nullptr, {s.position.x, 0.05f, s.position.y}, s.heading);
+    buildTripPoint(kit, t.pickUp, trip.pickUpName, trip.pickUp, true, bay, beacon, pickUpGlow, plate);
+    buildTripPoint(kit, t.drop, trip.dropName, trip.drop, false, bay, beacon, dropGlow, plate);
+    out.trips.push_back(std::move(t));
+    ++level;
+  }
+}
+
 }  // namespace game::city

@@ -1,0 +1,112 @@
+#include "game/scenes/trip_levels.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/box_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "game/level/finsih_point.hpp"
+#include "game/level/parking_controller.hpp"
+#include "game/level/parking_trigger_handler.hpp"
+#include "packages/waypoints/waypoint_path.hpp"
+
+namespace game {
+
+namespace {
+
+// The bay's parking controller: named after the street, its four zones, the same parking spot
+// for every bus, and the rider's spot on the pavement.
+ParkingController& bayOf(const CityTripPointObjects& p) {
+  auto* bay = p.bay->add<ParkingController>();
+  bay->NameThisPoint = p.name;
+  for (const auto& zone : p.bayZones)
+    if (auto* box = zone ? zone->get<cb::BoxCollider>() : nullptr) bay->colliders.push_back(box);
+  bay->parkingPos = {p.parkingSpot, p.parkingSpot, p.parkingSpot};
+  bay->passengerPos = {p.riderSpot};
+  bay->passenger = p.riderSpot;
+  return *bay;
+}
+
+// A flight from high over `from` across to a point short of `to`, looking down the way it
+// goes: the last leg runs straight at the target, so the flight ends facing it.
+cb::WaypointPath& flight(cb::Scene& s, const std::string& name, glm::vec3 from, glm::vec3 to) {
+  auto& o = s.create(name);
+  auto* path = o.add<cb::WaypointPath>();
+  glm::vec3 across = to - from;
+  across.y = 0;
+  const float length = glm::length(across);
+  const glm::vec3 dir = length > 1 ? across / length : glm::vec3(0, 0, 1);
+  const glm::vec3 points[] = {
+      from - dir * 20.0f + glm::vec3(0, 24, 0),
+      from + across * 0.5f + glm::vec3(0, 30 + 0.04f * length, 0),
+      to - dir * 34.0f + glm::vec3(0, 18, 0),
+      to - dir * 24.0f + glm::vec3(0, 14, 0),
+  };
+  int k = 0;
+  for (const glm::vec3& p : points) {
+    auto& w = s.create("Waypoint" + std::to_string(k++), &o);
+    w.setPosition(p);
+    path->waypoints.push_back(&w);
+  }
+  return *path;
+}
+
+}  // namespace
+
+TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const HudObjects& hud, cb::SceneObject& bus,
+                                 cb::SceneObject* riderTemplate) {
+  TripLevelObjects out;
+
+  auto& cam = s.create("CutSceneCamera");
+  auto* camera = cam.add<cb::Camera>();
+  camera->depth = 5;  // over the chase camera while a flight runs
+  camera->farClipPlane = 900;
+  auto* mover = cam.add<cb::WaypointMover>();
+  mover->speed = 60;
+  mover->cornerRadius = 40;
+  mover->facing = cb::MoverFacing::TravelDirection;
+  mover->lookAhead = 40;
+  mover->lookOffset = {0, -14, 0};
+  mover->rotationSpeed = 3;
+  cam.setActive(false);
+  out.cutSceneCamera = mover;
+
+  auto& root = s.create("LevelPositions");
+  auto* levels = root.add<LevelPositions>();
+  levels->Car = {&bus};
+  levels->CurrentPlayer = &bus;
+  levels->CutSceneCamera = mover;
+  levels->Description = hud.objectiveLineTyper;
+  levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap};
+  levels->spawnPedestriansList = city.pedestrianSpawners;
+
+  int level = 0;
+  for (const CityTripObjects& trip : city.trips) {
+    if (!trip.spawn || !trip.pickUp.root || !trip.drop.root) continue;
+    bayOf(trip.pickUp);
+    ParkingController& drop = bayOf(trip.drop);
+    for (const auto& zone : trip.pickUp.bayZones)
+      if (zone) zone->add<ParkingTriggerHandler>()->parkingCon = trip.pickUp.bay->get<ParkingController>();
+    for (const auto& zone : trip.drop.bayZones)
+      if (zone) zone->add<finsihpoint>()->parkingCon = &drop;
+
+    const std::string tag = std::to_string(level + 1);
+    PassengerData rider;
+    rider.Rider = riderTemplate;
+    rider.StartPoint = trip.pickUp.root;
+    rider.DropPoint = trip.drop.root;
+    rider.path.push_back(&flight(s, "Flight " + tag + " to pick-up", trip.spawn->position(), trip.pickUp.root->position()));
+    rider.path.push_back(&flight(s, "Flight " + tag + " to drop", trip.pickUp.root->position(), trip.drop.root->position()));
+
+    LevelData data;
+    data.Name = "Level " + tag;
+    data.SpawnPoint = trip.spawn;
+    data.Description = "Pick up the rider at " + trip.pickUp.name + " and drop them at " + trip.drop.name;
+    data.Passengers->push_back(std::move(rider));
+    levels->LevelsData.push_back(std::move(data));
+    ++level;
+  }
+  out.levels = levels;
+  return out;
+}
+
+}  // namespace game
