@@ -26,20 +26,22 @@ ParkingController& bayOf(const CityTripPointObjects& p) {
   return *bay;
 }
 
-// A flight from high over `from` across to a point short of `to`, looking down the way it
-// goes: the last leg runs straight at the target, so the flight ends facing it.
-cb::WaypointPath& flight(cb::Scene& s, const std::string& name, glm::vec3 from, glm::vec3 to) {
+// A flight from over `from` up above the roofs, across the city and down the road onto `to`:
+// roads are straight lines through the grid, so the climb and the descent run over open road
+// and the flight ends looking along the road at the bay.
+cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneObject& from, const cb::SceneObject& to) {
   auto& o = s.create(name);
   auto* path = o.add<cb::WaypointPath>();
-  glm::vec3 across = to - from;
-  across.y = 0;
-  const float length = glm::length(across);
-  const glm::vec3 dir = length > 1 ? across / length : glm::vec3(0, 0, 1);
+  constexpr float kCruise = 80;  // over the tallest towers
+  auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0, v.z); };
+  const glm::vec3 a = flat(from.position()), b = flat(to.position());
+  const glm::vec3 fa = glm::normalize(flat(from.forward())), fb = glm::normalize(flat(to.forward()));
   const glm::vec3 points[] = {
-      from - dir * 20.0f + glm::vec3(0, 24, 0),
-      from + across * 0.5f + glm::vec3(0, 30 + 0.04f * length, 0),
-      to - dir * 34.0f + glm::vec3(0, 18, 0),
-      to - dir * 24.0f + glm::vec3(0, 14, 0),
+      a - fa * 18.0f + glm::vec3(0, 26, 0),
+      a + glm::vec3(0, kCruise, 0),
+      b - fb * 70.0f + glm::vec3(0, kCruise, 0),
+      b - fb * 55.0f + glm::vec3(0, 36, 0),
+      b - fb * 30.0f + glm::vec3(0, 15, 0),
   };
   int k = 0;
   for (const glm::vec3& p : points) {
@@ -61,11 +63,11 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   camera->depth = 5;  // over the chase camera while a flight runs
   camera->farClipPlane = 900;
   auto* mover = cam.add<cb::WaypointMover>();
-  mover->speed = 60;
-  mover->cornerRadius = 40;
+  mover->speed = 80;
+  mover->cornerRadius = 30;
   mover->facing = cb::MoverFacing::TravelDirection;
   mover->lookAhead = 40;
-  mover->lookOffset = {0, -14, 0};
+  mover->lookOffset = {0, -12, 0};
   mover->rotationSpeed = 3;
   cam.setActive(false);
   out.cutSceneCamera = mover;
@@ -94,8 +96,8 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
     rider.Rider = riderTemplate;
     rider.StartPoint = trip.pickUp.root;
     rider.DropPoint = trip.drop.root;
-    rider.path.push_back(&flight(s, "Flight " + tag + " to pick-up", trip.spawn->position(), trip.pickUp.root->position()));
-    rider.path.push_back(&flight(s, "Flight " + tag + " to drop", trip.pickUp.root->position(), trip.drop.root->position()));
+    rider.path.push_back(&flight(s, "Flight " + tag + " to pick-up", *trip.spawn.get(), *trip.pickUp.root.get()));
+    rider.path.push_back(&flight(s, "Flight " + tag + " to drop", *trip.pickUp.root.get(), *trip.drop.root.get()));
 
     LevelData data;
     data.Name = "Level " + tag;
