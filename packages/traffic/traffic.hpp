@@ -3,6 +3,7 @@
 #include "packages/traffic/car_model.hpp"
 #include "packages/traffic/grid_lanes.hpp"
 #include "packages/traffic/grid_signals.hpp"
+#include "packages/traffic/lane_route.hpp"
 #include "packages/traffic/light_model.hpp"
 #include "packages/traffic/signal_group.hpp"
 #include "packages/traffic/signal_timing.hpp"
