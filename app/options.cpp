@@ -23,6 +23,8 @@ std::string usage() {
          "  --screenshot FILE   write a PNG of the last frame to FILE (draws offscreen when headless)\n"
          "  --offscreen         draw every frame without showing a window (for the driver's screenshot)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
+         "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
          "  --help              this text\n";
 }
@@ -62,6 +64,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       int n = 0;
       if (!parseNumber(v, n) || n <= 0) { r.error = "--memory-mb needs a whole number > 0, not '" + v + "'"; break; }
       o.memoryMb = n;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--level") {
+      if (!value(v)) break;
+      int n = 0;
+      if (!parseNumber(v, n) || n < 0 || n > 9) { r.error = "--level needs a level from 0 to 9, not '" + v + "'"; break; }
+      o.level = n;
     } else {
       r.error = "unknown option '" + a + "'";
       break;

@@ -20,6 +20,8 @@ struct Options {
   std::string dataDir;               // empty: the user's data directory
   std::optional<int> memoryMb;       // overrides the device's memory size
   std::string screenshot;            // write a PNG of the last frame here
+  bool autoplay = false;             // the autopilot plays a rider trip to its end
+  int level = 0;                     // the trip level it plays, 0 to 9 (the menu shows 1 to 10)
 };
 
 struct ParseResult {

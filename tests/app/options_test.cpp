@@ -6,7 +6,7 @@ namespace {
 
 TEST(Options, FlagsParse) {
   auto r = app::parseOptions({"--headless", "--scene", "GamePlay", "--frames", "30", "--seed", "7",
-                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive"});
+                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive", "--autoplay", "--level", "9"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.drive);
@@ -15,6 +15,8 @@ TEST(Options, FlagsParse) {
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(r.options.memoryMb, 2048);
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.level, 9);
 }
 
 TEST(Options, BadCommandLinesSayWhy) {
@@ -25,7 +27,8 @@ TEST(Options, BadCommandLinesSayWhy) {
   for (const Case& c : {Case{{"--frames"}, "--frames needs a value"}, Case{{"--frames", "ten"}, "whole number"},
                         Case{{"--frames", "-3"}, "whole number >= 0"}, Case{{"--seed", "1.5"}, "--seed"},
                         Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
-                        Case{{"--scene", "--headless"}, "--scene needs a value"}}) {
+                        Case{{"--scene", "--headless"}, "--scene needs a value"},
+                        Case{{"--level", "10"}, "0 to 9"}, Case{{"--level", "-1"}, "0 to 9"}}) {
     auto r = app::parseOptions(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
   }
