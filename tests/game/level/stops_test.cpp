@@ -12,6 +12,10 @@
 #include "game/level/parking_trigger_handler.hpp"
 #include "game/level/pasenger_handler.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/scenes/city/city_builder.hpp"
+#include "game/scenes/city_plan.hpp"
+#include "game/scenes/hud/hud.hpp"
+#include "game/scenes/stops_setup.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace {
@@ -209,6 +213,55 @@ TEST(StopModes, LevelStartKeepsOnlyTheSelectedModesStopsAndDisarmsTheirBays) {
     EXPECT_FALSE(zones[1][i]->enabled());
     EXPECT_TRUE(zones[0][i]->enabled());  // other modes' bays are left as they were
   }
+}
+
+TEST(StopsSetup, EveryCityStopGetsItsBayAndTheTaskStartsOnTheObjectivePanel) {
+  cb::Log::get().setEcho(false);
+  game::GameManager::resetForTests();
+  game::GameManager::Instance()->currentSelectedBus = 0;
+  cb::Engine engine;
+  cb::PhysicsSystem physics{engine};
+  game::CityObjects city;
+  game::HudObjects hud;
+  game::StopsObjects made;
+  engine.registerScene("GamePlay", [&](cb::Scene& s) {
+    game::buildCity(s, game::makeCityPlan(7), city);
+    hud = game::buildHud(s, {.mapCameras = false});
+    made = game::setUpStops(s, city, hud, nullptr);
+  });
+  engine.loadSceneNow("GamePlay");
+  engine.runFrame(kFrame);
+
+  for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(made.bays[m].size(), city.stops[m].size());
+    for (std::size_t i = 0; i < city.stops[m].size(); ++i) {
+      const auto& stop = city.stops[m][i];
+      game::ParkingController* bay = made.bays[m][i].get();
+      ASSERT_NE(bay, nullptr);
+      EXPECT_EQ(bay->NameThisPoint, stop.name);
+      EXPECT_EQ(bay->colliders.size(), 4u);
+      EXPECT_EQ(bay->parkingPos.size(), 3u);
+      EXPECT_EQ(bay->passengerPos.size(), stop.waitSpots.size());
+      for (const auto& zone : stop.bayZones)
+        EXPECT_EQ(zone->get<game::ParkingTriggerHandler>()->parkingCon.get(), bay);
+      if (m != 0) {
+        EXPECT_FALSE(stop.root->activeSelf()) << stop.name;
+      }
+    }
+  }
+  game::TaskController* task = made.taskController.get();
+  EXPECT_EQ(task->busStopProfiles.size(), 10u);
+  EXPECT_EQ(task->busStopWithDistances.size(), city.stops[0].size());
+  EXPECT_EQ(static_cast<int>(task->totalInstantiatePassengers.size()), task->currentProfile.Passengers);
+  const auto& p = task->currentProfile;
+  for (std::size_t i = 0; i < task->busStopWithDistances.size(); ++i)
+    EXPECT_EQ(task->busStopWithDistances[i].busStop->activeSelf(), static_cast<int>(i) < p.pickUpStops + p.dropStops);
+  EXPECT_TRUE(hud.objectivePnl->activeSelf());
+
+  hud.objectiveAcceptBtn->click();
+  EXPECT_TRUE(task->taskRunning);
+  EXPECT_TRUE(hud.timerPnl->activeSelf());
+  EXPECT_TRUE(task->busStopWithDistances[0].parkingControl->colliders[0]->enabled());  // the first stop armed
 }
 
 }  // namespace
