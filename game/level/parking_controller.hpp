@@ -3,6 +3,11 @@
 // (the fourth entry of a "Player" collider after arming, whichever zones it came through), a
 // parking spot per bus, waiting spots for passengers, and what happens once parked: the task's
 // stop service, the trip rider boarding, or the trip rider leaving at the drop bay.
+//
+// The stop service runs on the gameplay controller: the bay sets `servicing` to itself and calls
+// "afterParkingIsLoadableWork" (no argument) or "afterParkingIsUnLoadableWork" (the number of
+// passengers leaving here) by name; the service reads the parking spot (parkingPos[0]) and the
+// stop's name from `servicing`.
 
 #include <string>
 #include <vector>
@@ -30,6 +35,9 @@ class ParkingController : public cb::Behaviour {
   cb::Ref<cb::RigidBody> player_rb;
   cb::Ref<cb::SceneObject> passengerStopPoint;
 
+  // The bay whose stop service runs or ran last.
+  static inline cb::Ref<ParkingController> servicing;
+
   void resetTriggerHandlers();
   void DisableAllTriggers();
   void afterParking();
@@ -39,6 +47,9 @@ class ParkingController : public cb::Behaviour {
   void delayone();
   void delaytofalsekinamatic();
   void setPassengersPositions();
+  // The bay's count has run out: a stop of the running task starts its stop service, any other
+  // bay the trip pick-up.
+  void parked(cb::SceneObject* parkedobj);
 
   void awake() override;
   void start() override;

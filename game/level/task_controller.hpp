@@ -3,12 +3,19 @@
 // mode (stops measured by navmesh path corners from the bus and ordered by the mode's rule,
 // unused stops switched off, objective texts), guides from stop to stop, runs the countdown, and
 // shows the complete and failed panels. AfterCompleteTask ends a level whichever way it was won.
+//
+// At start the task of the level is built (stops ordered and marked, its passengers made at the
+// pick-up stops and given their drop stops) and the objective panel opens. Accept guides to the
+// first stop and starts the countdown; when it reaches 0 the task fails, once.
 
+#include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/nav/nav_path.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -28,6 +35,7 @@ struct BusStopProfiles {
   int dropStops = 0;
   float totalTime = 0;
   int totalCoins = 0;
+  void describe(cb::Fields& f);
 };
 
 struct BusStopsWithDistances {
@@ -36,6 +44,7 @@ struct BusStopsWithDistances {
   cb::Ref<ParkingController> parkingControl;
   float distance = 0;
   bool operator==(const BusStopsWithDistances&) const = default;
+  void describe(cb::Fields& f);
 };
 
 class TaskController : public cb::Behaviour {
@@ -50,6 +59,10 @@ class TaskController : public cb::Behaviour {
   cb::Ref<cb::ui::Image> taskStarImg;
   cb::Ref<cb::ui::Text> objectivetext;
   cb::Ref<cb::ui::Text> timerText, taskTotalTimerTxt;
+  // Build the task and open the objective panel at start; off where a scene builds it itself.
+  bool buildTaskAtStart = true;
+  // The drivable path from the bus to a bay; the scene's navmesh when empty.
+  std::function<cb::NavPath(const glm::vec3& from, const glm::vec3& to)> findPath;
 
   // ---- state
   BusStopProfiles currentProfile;
@@ -58,6 +71,17 @@ class TaskController : public cb::Behaviour {
   int currentBusStopForPathMakerTarget = 0;
   bool afterAssignTaskTimer = false;
   float taskTimerValue = 0;
+  // Accepted and neither finished, failed nor cleared: its stops start the stop service.
+  bool taskRunning = false;
+
+  // Whether `bay` is one of the stops of the running task.
+  bool runsStop(const ParkingController* bay) const;
+  // setAllDistances, resetTriggerOfUsableBusStops, the passengers and their drop stops.
+  void buildTask();
+  // `Passengers` passengers spread over the pick-up stops' waiting spots, in turn.
+  void makePassengers();
+  // "mm:ss" of whole seconds.
+  static std::string minutesSeconds(float seconds);
 
   void setAllDistances();
   void resetTriggerOfUsableBusStops();

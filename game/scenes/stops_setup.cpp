@@ -1,0 +1,85 @@
+#include "game/scenes/stops_setup.hpp"
+
+#include "engine/physics/box_collider.hpp"
+#include "game/level/parking_trigger_handler.hpp"
+#include "game/level/task_profiles.hpp"
+
+namespace game {
+
+namespace {
+
+ParkingController& addBay(const CityStopObjects& stop) {
+  auto* bay = stop.root->add<ParkingController>();
+  bay->NameThisPoint = stop.name;
+  for (const auto& zone : stop.bayZones) {
+    cb::SceneObject* z = zone.get();
+    if (!z) continue;
+    if (auto* box = z->get<cb::BoxCollider>()) bay->colliders.emplace_back(box);
+    z->add<ParkingTriggerHandler>()->parkingCon = bay;
+  }
+  for (const auto& spot : stop.parkingSpots) bay->parkingPos.push_back(spot);
+  bay->passengerPos = stop.waitSpots;
+  bay->passenger = stop.passengerSpot;
+  return *bay;
+}
+
+void wire(const cb::Ref<cb::ui::Button>& button, TaskController* task, const char* op) {
+  if (auto* b = button.get()) b->onClick.addPersistent(task, op);
+}
+
+}  // namespace
+
+StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObjects& hud,
+                        GamePlayController* controller) {
+  StopsObjects out;
+  auto& handlerObject = scene.create("BusStopPassengersHandlerByMode");
+  auto* handler = handlerObject.add<BusStopPassengersHandlerByMode>();
+  std::array<std::vector<cb::Ref<cb::SceneObject>>*, 3> arrays{&handler->busStopsMode1, &handler->busStopsMode2,
+                                                               &handler->busStopsMode3};
+  for (std::size_t m = 0; m < city.stops.size(); ++m)
+    for (const auto& stop : city.stops[m]) {
+      if (!stop.root) continue;
+      out.bays[m].emplace_back(&addBay(stop));
+      arrays[m]->push_back(stop.root);
+    }
+  out.stopsHandler = handler;
+
+  auto& taskObject = scene.create("TaskController");
+  auto* task = taskObject.add<TaskController>();
+  task->gmController = controller;
+  task->busStopPassengersHandler = handler;
+  task->busStopProfiles = taskProfiles(0);
+  task->busStopProfilesMode2 = taskProfiles(1);
+  task->busStopProfilesMode3 = taskProfiles(2);
+  task->objectivePnl = hud.objectivePnl;
+  task->taskBtnPnl = hud.taskBtnPnl;
+  task->timerPnl = hud.timerPnl;
+  task->taskCompletePnl = hud.taskCompletePnl;
+  task->taskfailPnl = hud.taskfailPnl;
+  task->taskCompletePnlCloseBtn = hud.taskCompletePnlCloseBtn;
+  task->skipbutton = hud.skipbutton;
+  task->noOFPassenger = hud.noOFPassenger;
+  task->pickUpPlaces = hud.pickUpPlaces;
+  task->dropPlaces = hud.dropPlaces;
+  task->totalTimeTxt = hud.totalTimeTxt;
+  task->taskCompleteValuesTxt = hud.taskCompleteValuesTxt;
+  task->taskStarImg = hud.taskStarImg;
+  task->objectivetext = hud.objectivetext;
+  task->timerText = hud.timerText;
+  for (auto& modeBays : out.bays)
+    for (auto& bay : modeBays) bay->taskcon = task;
+
+  wire(hud.objectiveAcceptBtn, task, "objectiveSelectBtnAction");
+  wire(hud.objectiveDeclineBtn, task, "objectiveDeclineBtnAction");
+  wire(hud.taskShowBtn, task, "OpenObjectivePanel");
+  wire(hud.moveToLocationBtn, task, "moveToLocation");
+  wire(hud.watchVideo2xBtn, task, "watchVideo2xCoins");
+  wire(hud.addTimeCoinsBtn, task, "AddTimeWithReward");
+  wire(hud.addTimeVideoBtn, task, "watchVideo2xCoins");
+  // The close and skip buttons get their run-time listeners when a result panel opens (play
+  // again; for skip then the lose panel): a persistent one as well would reload the level twice.
+  out.taskController = task;
+  return out;
+}
+
+}  // namespace game
