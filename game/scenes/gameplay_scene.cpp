@@ -13,6 +13,10 @@
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
+#include "game/scenes/stops_setup.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/state/settings_keys.hpp"
+#include "game/level/task_controller.hpp"
 #include "game/scenes/trip_levels.hpp"
 #include "game/state/game_manager.hpp"
 #include "packages/traffic/traffic.hpp"
@@ -47,8 +51,8 @@ cb::AudioClipPtr clip(std::string_view name) {
   return audio ? audio->bank().clip(name) : nullptr;
 }
 
-void addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleController& bus, cb::ChaseCamera& chase,
-                           cb::VehicleControls* controls) {
+GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleController& bus,
+                                          cb::ChaseCamera& chase, cb::VehicleControls* controls) {
   auto& o = s.create("GamePlayController");
   auto* c = o.add<GamePlayController>();
   o.add<LevelMusic>();
@@ -94,6 +98,16 @@ void addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleContr
   wire(hud.controlArrowsBtn, c, "ControllsChangeButtonAction", 2);
   wire(hud.loseRestartBtn, c, "restartGameBtnClick");
   wire(hud.loseHomeBtn, c, "gotoHomeBtnClick");
+  return *c;
+}
+
+// Where the bus starts: the stored level's trip start (the level puts it there again when it
+// loads, but the task measures its stops from the bus before that).
+KerbPlace busStart(const CityPlan& plan) {
+  int level = 0;
+  if (auto* store = cb::SettingsStore::current()) level = store->getInt(keys::SelectedLevel, 0);
+  if (level >= 0 && level < static_cast<int>(plan.tripLevels.size())) return plan.tripLevels[static_cast<std::size_t>(level)].spawn;
+  return plan.respawnPoints.front();
 }
 
 }  // namespace
@@ -112,8 +126,8 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The selected mode's bus starts at the first respawn point, facing along its lane.
-  const KerbPlace& start = plan.respawnPoints.front();
+  // The selected mode's bus starts at the level's start, facing along its lane.
+  const KerbPlace start = busStart(plan);
   const int mode = GameManager::Instance()->currentSelectedBus;
   BusObjects busParts = buildBus(s, mode, 0, {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
@@ -142,8 +156,10 @@ void buildGamePlay(cb::Scene& s) {
     gauges->fuelBar = hud.fuelBar;
     gauges->vehicle = &bus;
   }
-  addGamePlayController(s, hud, bus, *chase, controls);
-  // The level's rider trip: LevelPositions puts the bus at the level's start when it starts.
+  GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  // The bus stops with their bays and the stop task, then the level's rider trip.
+  StopsObjects stops = setUpStops(s, city, hud, &controller);
+  controller.taskController = stops.taskController.get();
   buildTripLevels(s, city, hud, bus.object(), nullptr);
 }
 
