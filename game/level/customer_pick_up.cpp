@@ -12,6 +12,9 @@ void CustomerPickUp::start() { Getting_Into_Car = object().getInParent<GettingIn
 void CustomerPickUp::onTriggerEnter(cb::Collider& other) {
   if (other.object().tag != "Player") return;
   GettingIntoCar* rider = Getting_Into_Car.get();
+  // The zone rides along with the rider into the car: a rider already getting in (or seated)
+  // must not pick a side again nor freeze the car it sits in.
+  if (rider && rider->playerCarStatus != PlayerCarStatus::Idle) return;
   CarComponent* car = rider ? rider->carComponents.get() : nullptr;
   if (!car) {
     if (!warned_) cb::logWarning("CustomerPickUp on " + object().name + ": the rider has no car to get into");

@@ -1,7 +1,7 @@
 #pragma once
 // The trigger zone around a waiting rider: when the player's car touches it, the rider picks the
 // nearer door of its car and starts getting in, and the car is held still (its engine is left
-// as it is). The rider's carComponents must be set already.
+// as it is). The rider's carComponents must be set already; a rider past waiting ignores it.
 
 #include "engine/core/behaviour.hpp"
 #include "game/level/getting_into_car.hpp"
