@@ -124,6 +124,7 @@ SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
   MeshMerger head;
   ball(head, {0, 0.11f, 0}, {0.105f, 0.125f, 0.11f}, o.skin);
   ball(head, {0, 0.17f, -0.015f}, {0.11f, 0.09f, 0.115f}, o.hair);
+  ball(head, {0, 0.11f, -0.035f}, {0.1f, 0.11f, 0.085f}, o.hair);  // the back of the head
   box(head, {-0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});  // eyes
   box(head, {0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});
   box(head, {0, 0.09f, 0.11f}, {0.03f, 0.04f, 0.03f}, o.skin * glm::vec4(0.92f, 0.88f, 0.88f, 1));  // nose
