@@ -30,6 +30,9 @@ class CarComponent : public cb::Behaviour {
 
   void describe(cb::Fields& f) override;
   void operations(cb::Operations& ops) override;
+
+ private:
+  bool warned_ = false;
 };
 
 }  // namespace game

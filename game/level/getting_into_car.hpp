@@ -35,6 +35,22 @@ class GettingIntoCar : public cb::Behaviour {
   void update() override;
   void describe(cb::Fields& f) override;
   void operations(cb::Operations& ops) override;
+
+  // The step rules: move at most maxStep along the straight line (landing on the target when
+  // within reach); turn at most maxDegrees along the shorter arc (landing on it when within reach).
+  static glm::vec3 moveToward(glm::vec3 from, glm::vec3 to, float maxStep);
+  static glm::quat turnToward(glm::quat from, glm::quat to, float maxDegrees);
+
+ private:
+  float dt() const;
+  void restartState();
+  void setStatus(PlayerCarStatus stage);
+  void enter(PlayerCarStatus stage);
+  void turnDoor(const glm::quat& target, float degreesPerSecond);
+  void seated(CarComponent& car);
+  bool ready(const char* what);
+
+  bool warned_ = false;
 };
 
 }  // namespace game

@@ -279,6 +279,7 @@ BusObjects buildBus(Scene& scene, int mode, int colour, glm::vec3 at, float yawD
   }
   placeSeats(scene, bus, s, out);
   placeWayPoints(scene, bus, s, out);
+  addBusCarComponent(scene, s, out);
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/material.hpp"
+#include "game/level/car_component.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace game {
@@ -50,6 +51,10 @@ struct BusObjects {
   std::vector<cb::Ref<cb::SceneObject>> innerWayPoints;
   CameraFraming framing;
   cb::MaterialPtr livery;
+  // How a trip rider gets in: the front door is its "Left" side, the middle door its "Right".
+  cb::Ref<CarComponent> car;
+  // "FrontDoorSeat", "MiddleDoorSeat": where a rider coming in through that door sits down.
+  std::vector<cb::Ref<cb::SceneObject>> doorSeats;
 };
 
 // The livery colour of a mode's colour variant; colour 0 is the mode's classic one. Out of range

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip_builder.hpp"
@@ -12,7 +13,7 @@ using namespace cb;
 namespace {
 
 constexpr float kSwingSeconds = 0.8f;
-constexpr float kOpenAngle = -85;  // about the hinge's y; negative swings the free edge outwards
+constexpr float kOpenAngle = kBusDoorOpenAngle;
 
 const glm::vec4 kDoorGlass{0.16f, 0.24f, 0.34f, 1};
 const glm::vec4 kDoorFrame{0.20f, 0.21f, 0.23f, 1};
@@ -50,15 +51,26 @@ BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int 
   const float high = shape.windowTop;
   const float h = high - low;
 
-  // The hinge stands at the opening's front edge; the panel hangs back from it.
+  // The hinge stands at the opening's front edge; the panel hangs back from it. A boarding rider
+  // turns the hinge itself, so the hinge carries nothing that must stay put: the doorway is its
+  // own object on the body.
+  const glm::vec3 hingeAt{side + 0.03f, 0, d.z + d.width / 2};
   SceneObject& door = scene.create(doorName(index), &bus);
-  door.setLocalPosition({side + 0.03f, 0, d.z + d.width / 2});
+  door.setLocalPosition(hingeAt);
+
+  // Where a rider waits on the pavement: a step out from the doorway's middle, facing the bus.
+  // It is the hinge's first child, as boarding riders look for it there.
+  SceneObject& handle = scene.create(index == 0 ? "FrontDoorHandle" : "MiddleDoorHandle", &door);
+  handle.setLocalPosition({0.9f, 0, -d.width / 2});
+  handle.setLocalEulerAngles({0, -90, 0});
 
   // The dark doorway behind the panel, and a step below it.
+  SceneObject& doorway = scene.create(std::string(doorName(index)) + "Way", &bus);
+  doorway.setLocalPosition(hingeAt);
   MeshMerger way;
   bakeBox(way, {-0.02f, (low + high) / 2, -d.width / 2}, {0.02f, h, d.width}, kOpening);
   bakeBox(way, {-0.1f, low + 0.03f, -d.width / 2}, {0.16f, 0.06f, d.width}, kStep);
-  door.add<MeshRenderer>(share(way.build()), busTrimMaterial());
+  doorway.add<MeshRenderer>(share(way.build()), busTrimMaterial());
 
   SceneObject& panel = scene.create("Panel", &door);
   MeshMerger glass;
@@ -78,10 +90,6 @@ BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int 
   out.door = &door;
   out.panel = &panel;
   out.animator = door.add<Animator>(busDoorController());
-
-  // Where a rider waits on the pavement: a step out from the doorway's middle.
-  SceneObject& handle = scene.create(index == 0 ? "FrontDoorHandle" : "MiddleDoorHandle", &door);
-  handle.setLocalPosition({0.9f, 0, -d.width / 2});
   out.handle = &handle;
   return out;
 }
