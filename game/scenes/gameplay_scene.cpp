@@ -14,6 +14,7 @@
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/stops_setup.hpp"
+#include "game/scenes/rider/rider_builder.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/level/task_controller.hpp"
@@ -160,7 +161,11 @@ void buildGamePlay(cb::Scene& s) {
   // The bus stops with their bays and the stop task, then the level's rider trip.
   StopsObjects stops = setUpStops(s, city, hud, &controller);
   controller.taskController = stops.taskController.get();
-  buildTripLevels(s, city, hud, bus.object(), nullptr);
+  // The rider the levels copy: a hidden template standing apart.
+  cb::SceneObject& rider = buildRider(s, static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 7919u + 17u));
+  rider.name = "RiderTemplate";
+  rider.setActive(false);
+  buildTripLevels(s, city, hud, bus.object(), &rider);
 }
 
 }  // namespace game

@@ -32,6 +32,20 @@ TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
   EXPECT_GE(ask({{"cmd", "objects"}, {"type", "TrafficCar"}})["objects"].size(), 20u);
   EXPECT_GE(ask({{"cmd", "objects"}, {"type", "SignalGroup"}})["objects"].size(), 12u);
 
+  // The level opens on the task's objective panel over the first camera flight: decline the
+  // task with a tap, and the HUD comes back when the flight is over.
+  json decline = ask({{"cmd", "get"}, {"target", "#TaskController"}, {"field", "objectivePnl"}});
+  ASSERT_EQ(decline["ok"], true);
+  std::string declineButton;
+  json all = ask({{"cmd", "objects"}, {"type", "Button"}});
+  for (auto& o : all["objects"])
+    if (o["path"].get<std::string>().find("/DeclineBtn") != std::string::npos) declineButton = o["path"];
+  ASSERT_FALSE(declineButton.empty());
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", declineButton}})["ok"], true);
+  for (int i = 0; i < 40 && !ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"].get<bool>(); ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.5}});
+  ASSERT_EQ(ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"], true);
+
   json start = ask({{"cmd", "find"}, {"target", "/Bus"}})["position"];
   ask({{"cmd", "key"}, {"name", "Up"}, {"action", "down"}});
   ask({{"cmd", "advance"}, {"seconds", 5}});
