@@ -37,7 +37,6 @@ cb::Routine Pathway::DrawPath(glm::vec3 StartPoint, glm::vec3 Target) {
     }
     // The template is usually kept switched off; its copies show.
     copy.setActive(true);
-    if (auto* arrow = copy.get<cb::ArrowDrawer>()) arrow->setPoints(path.corners[i], path.corners[i + 1]);
     arrows.emplace_back(&copy);
   }
 }
