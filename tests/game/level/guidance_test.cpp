@@ -11,6 +11,9 @@
 #include "game/level/math_custom.hpp"
 #include "game/level/pathway.hpp"
 #include "game/level/smooth_flow.hpp"
+#include "game/play/game_play_controller.hpp"
+#include "game/scenes/route_guidance.hpp"
+#include "packages/minimap/map_layer.hpp"
 #include "packages/arrows/arrow_drawer.hpp"
 
 namespace {
@@ -186,6 +189,68 @@ TEST_F(GuidanceTest, CameraFliesTheCornersSkippingNearOnesAndPinsX) {
   EXPECT_EQ(flyer->position(), glm::vec3(25, 5, 19));
   frames(60);
   EXPECT_EQ(flow->PathCorners.size(), 2u);
+}
+
+// The gameplay scene's guidance as the scene builder makes it, driven the way the level does.
+TEST(RouteGuidanceScene, BuiltPiecesWorkTogether) {
+  cb::Log::get().setEcho(false);
+  cb::NavSystem nav;
+  cb::Engine engine;
+  engine.addSystem(&nav);
+  game::RouteGuidanceObjects built;
+  game::GamePlayController* gm = nullptr;
+  cb::Camera* drive = nullptr;
+  cb::SceneObject* bus = nullptr;
+  Caller* caller = nullptr;
+  engine.registerScene("GamePlay", [&](cb::Scene& s) {
+    buildRoad(s);
+    bus = &s.create("Bus");
+    bus->setPosition({5, 0, 5});
+    drive = s.create("Main Camera").add<cb::Camera>();
+    gm = s.create("Level").add<game::GamePlayController>();
+    gm->currentPlayer = bus;
+    caller = s.create("Trip").add<Caller>();
+    built = game::buildRouteGuidance(s, gm, drive);
+  });
+  engine.loadSceneNow("GamePlay");
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
+  };
+
+  game::CollectableSpawner* line = built.routeLine.get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(gm->mapPathMaker, line);
+  cb::SceneObject& stop = engine.activeScene()->create("Stop");
+  stop.setPosition({55, 0, 55});
+  frames(1);
+  gm->setTargetOfMapPathMaker(&stop);
+  frames(20);  // the first route comes once the countdown from 0.25 s has run out
+  ASSERT_GE(line->wayPoints().size(), 3u);
+  cb::LineRenderer* mapLine = line->pathForMap.get();
+  ASSERT_NE(mapLine, nullptr);
+  EXPECT_EQ(mapLine->points.size(), line->wayPoints().size());
+  EXPECT_TRUE(mapLine->object().activeInHierarchy());
+  EXPECT_FALSE(drive->seesLayer(mapLine->object().layer)) << "the map line stays off the road view";
+  EXPECT_EQ(mapLine->object().layer, cb::kMapOnlyLayer);
+  EXPECT_TRUE(drive->seesLayer(line->Path->object().layer));
+
+  caller->startRoutine(game::Pathway::This->DrawPath(bus->position(), stop.position()));
+  frames(70);
+  ASSERT_EQ(built.pathway.get(), game::Pathway::This.get());
+  const auto& arrows = built.pathway->arrows;
+  ASSERT_EQ(arrows.size(), built.pathway->path.corners.size() - 1);
+  for (auto& a : arrows) EXPECT_TRUE(a && a->activeInHierarchy());
+
+  cb::SceneObject* flyer = built.smoothFlowCamera.get();
+  ASSERT_NE(flyer, nullptr);
+  EXPECT_FALSE(flyer->activeSelf());
+  cb::Camera* cut = flyer->get<cb::Camera>();
+  ASSERT_NE(cut, nullptr);
+  EXPECT_GT(cut->depth, drive->depth) << "the flight draws over the driving view";
+  flyer->setActive(true);
+  frames(600);
+  EXPECT_FALSE(flyer->activeSelf()) << "the flight ends by itself";
+  EXPECT_EQ(drive->farClipPlane, 300.0f);
 }
 
 class MathCustomTest : public ::testing::Test {
