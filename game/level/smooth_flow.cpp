@@ -45,12 +45,14 @@ cb::Routine SmoothFlow::StartCamera() {
   offset = tempoffset;
   co_await cb::waitSeconds(1);
   if (Pathway* pathway = Pathway::This.get()) PathCorners = pathway->path.corners;
+  // With no path there is nothing to fly, and a camera left on would hide the road for good.
+  if (PathCorners.empty()) endFlight();
 }
 
 void SmoothFlow::endFlight() {
   if (cb::Camera* cam = driveCamera.get()) cam->farClipPlane = kDriveFarClip;
   object().setActive(false);
-  PreviousSavePos = PathCorners.back();
+  if (!PathCorners.empty()) PreviousSavePos = PathCorners.back();
   index = 0;
 }
 

@@ -4,7 +4,7 @@
 // second it takes the corners of Pathway::This->path and flies from corner to corner, a fixed
 // step per frame, looking ahead and slightly down. Corners closer than 5 m to the one before
 // are skipped. Past the last corner it switches itself off and gives the driving camera its
-// normal far clipping distance (300 m) back.
+// normal far clipping distance (300 m) back. A flight that finds no path ends at once.
 //
 // The camera's x is pinned to the aim point's x every frame, so it slides along x at once and
 // only eases in y and z.

@@ -26,7 +26,7 @@ cb::ImagePtr chevronTexture() {
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       int across = x < kSize / 2 ? kSize / 2 - 1 - x : x - kSize / 2;  // 0 at the middle
-      int along = (y + across) % kSize;
+      int along = (y - across + kSize) % kSize;
       bool mark = along < kSize / 3;
       std::uint8_t v = mark ? 255 : 150;
       std::uint8_t* p = img->pixel(x, y);
@@ -78,10 +78,11 @@ RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm, cb
   auto* drawer = arrowTemplate.add<cb::ArrowDrawer>();
   drawer->color = kArrowColour;
   drawer->lift = 0.15f;
-  // Broad enough to read from the chase camera 14 m behind the bus.
-  drawer->shape.shaftWidth = 1.2f;
-  drawer->shape.headWidth = 2.8f;
-  drawer->shape.headLength = 2.4f;
+  // Broad enough to read from the chase camera 14 m behind the bus, and wider than the route
+  // line, which may run above them.
+  drawer->shape.shaftWidth = 2.2f;
+  drawer->shape.headWidth = 4.4f;
+  drawer->shape.headLength = 3.6f;
   drawer->shape.endGap = 0.6f;
   arrowTemplate.setActive(false);
   pathway->arrowobj = drawer;

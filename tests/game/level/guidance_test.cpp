@@ -253,6 +253,15 @@ TEST(RouteGuidanceScene, BuiltPiecesWorkTogether) {
   EXPECT_EQ(drive->farClipPlane, 300.0f);
 }
 
+TEST_F(GuidanceTest, FlightWithoutAPathEndsInsteadOfHidingTheRoad) {
+  pathway->path.corners.clear();
+  flyer->setActive(true);
+  frames(80);
+  EXPECT_FALSE(flyer->activeSelf());
+  EXPECT_EQ(driveCamera->farClipPlane, 300.0f);
+  EXPECT_EQ(flow->PreviousSavePos, glm::vec3(0)) << "the next flight still starts above the bus";
+}
+
 class MathCustomTest : public ::testing::Test {
  protected:
   cb::Engine engine;
