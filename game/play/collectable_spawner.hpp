@@ -30,7 +30,7 @@ class CollectableSpawner : public RouteLine {
   cb::Ref<cb::LineRenderer> pathForMap;
   float PathHeightOffset = 1.25f;   // metres above each corner
   float PathUpdateSpeed = 0.25f;    // seconds
-  float time = 0.25f;               // refresh countdown, seconds
+  float time = 0.25f;               // refresh countdown, seconds (hides Behaviour::time())
   cb::Ref<cb::SceneObject> Target;  // none: no route is computed
   cb::Ref<GamePlayController> gmControl;
   // The corners of the last route, at ground height (read through wayPoints()).
