@@ -1,13 +1,64 @@
 #include "game/level/pathway.hpp"
 
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/nav/nav_system.hpp"
+
 namespace game {
 
-cb::Routine Pathway::DrawPath(glm::vec3, glm::vec3) { co_return; }
-void Pathway::removearrow() {}
+cb::Routine Pathway::DrawPath(glm::vec3 StartPoint, glm::vec3 Target) {
+  // The routine runs under the caller's behaviour, so this Pathway may be gone after the wait.
+  cb::Ref<Pathway> self = this;
+  removearrow();
+  co_await cb::waitSeconds(1);
+  if (!self) co_return;
+
+  path = cb::NavPath{};
+  if (auto* nav = engine().system<cb::NavSystem>()) {
+    path = nav->findPath(StartPoint, Target, cb::NavKind::Drivable, cb::kNavAllAreas);
+  }
+  cb::logDebug(std::to_string(path.corners.size()));
+
+  cb::ArrowDrawer* drawer = arrowobj.get();
+  if (!drawer) {
+    if (path.corners.size() >= 2 && !warnedNoTemplate_) {
+      warnedNoTemplate_ = true;
+      cb::logWarning("Pathway on '" + object().path() + "' has no arrow template; no arrows laid");
+    }
+    co_return;
+  }
+  for (std::size_t i = 0; i + 1 < path.corners.size(); ++i) {
+    cb::SceneObject& copy = engine().instantiate(drawer->object());
+    if (auto* arrow = copy.get<cb::ArrowDrawer>()) {
+      arrow->startPoint = path.corners[i];
+      arrow->endPoint = path.corners[i + 1];
+    }
+    // The template is usually kept switched off; its copies show.
+    copy.setActive(true);
+    arrows.emplace_back(&copy);
+  }
+}
+
+void Pathway::removearrow() {
+  for (auto& arrow : arrows)
+    if (cb::SceneObject* o = arrow.get()) engine().destroy(*o);
+  arrows.clear();
+}
+
 void Pathway::awake() { This = this; }
+
 void Pathway::onDestroy() {
   if (This.get() == this) This.reset();
 }
-void Pathway::describe(cb::Fields&) {}
+
+void Pathway::describe(cb::Fields& f) {
+  f.field("arrowobj", arrowobj);
+  f.field("arrows", arrows);
+  f.field("agent", agent);
+  f.field("PreviousPosition", PreviousPosition);
+  f.record("path", [this](cb::Fields& p) { p.field("corners", path.corners); });
+}
 
 }  // namespace game

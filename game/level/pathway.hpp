@@ -33,6 +33,9 @@ class Pathway : public cb::Behaviour {
   void awake() override;
   void onDestroy() override;
   void describe(cb::Fields& f) override;
+
+ private:
+  bool warnedNoTemplate_ = false;
 };
 
 }  // namespace game
