@@ -14,6 +14,7 @@
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/stops_setup.hpp"
+#include "game/scenes/route_guidance.hpp"
 #include "game/scenes/rider/rider_builder.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/state/settings_keys.hpp"
@@ -158,6 +159,8 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  // The route line to the next stop, the trip's arrows and the arrow-path camera.
+  buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
   // The bus stops with their bays and the stop task, then the level's rider trip.
   StopsObjects stops = setUpStops(s, city, hud, &controller);
   controller.taskController = stops.taskController.get();
