@@ -1,0 +1,176 @@
+// Planning: the navmesh's path to where the autopilot is going, moved over to the right-hand side
+// of the road where there is room, and the straight run onto a parking pose.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/nav_system.hpp"
+#include "packages/autopilot/autopilot.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace cb {
+
+namespace {
+
+// Samples along the path where the room to either side is measured.
+constexpr float kSampleSpacing = 4.0f;
+// How far to the side the room is looked for.
+constexpr float kProbe = 15.0f;
+// The shift to the right fades in over this from the start and out over this before the end.
+constexpr float kFadeIn = 8.0f;
+constexpr float kFadeOut = 12.0f;
+// Samples either side averaged, so the path drifts over rather than jumps.
+constexpr int kSmoothing = 2;
+// Already lined up on a pose: this close to its line and this well turned along it.
+constexpr float kOnLineOffset = 2.0f;
+constexpr float kOnLineCosine = 0.9f;
+
+glm::vec3 headingVector(float degrees) {
+  const float r = glm::radians(degrees);
+  return {std::sin(r), 0.0f, std::cos(r)};
+}
+
+float room(const NavMesh& mesh, const glm::vec3& p, const glm::vec3& dir) {
+  const NavRaycastHit hit = mesh.raycast(p, p + dir * kProbe);
+  return hit.hit ? hit.fraction * kProbe : kProbe;
+}
+
+}  // namespace
+
+Autopilot::Geometry Autopilot::geometry(const VehicleController& v) const {
+  Geometry g;
+  const auto& axles = v.tuning.axles;
+  if (axles.empty()) return g;
+  float rear = INFINITY, front = -INFINITY, anyRear = INFINITY;
+  for (const AxleTuning& a : axles) {
+    anyRear = std::min(anyRear, a.z);
+    if (a.steering == 0) rear = std::min(rear, a.z);
+    if (a.steering > 0) front = std::max(front, a.z);
+  }
+  if (!std::isfinite(rear)) rear = anyRear;
+  if (!std::isfinite(front)) front = rear + g.wheelbase;
+  g.rearAxle = rear;
+  g.wheelbase = std::max(front - rear, 1.0f);
+  return g;
+}
+
+std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete) {
+  complete = false;
+  NavSystem* nav = engine().system<NavSystem>();
+  NavMesh* mesh = nav ? nav->drivable() : nullptr;
+  if (!mesh) return {};
+  const NavPath found = nav->findPath(from, to, NavKind::Drivable);
+  if (!found.found()) return {};
+  complete = found.status == NavPathStatus::Complete;
+  std::vector<glm::vec3> points = found.corners;
+  // The path starts where the vehicle stands, not where the mesh is nearest.
+  if (!points.empty()) points.front() = glm::vec3(from.x, points.front().y, from.z);
+  keepToTheRight(points, *mesh);
+  return points;
+}
+
+void Autopilot::keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const {
+  const DrivePath line(points);
+  if (line.empty() || keepRight <= 0) return;
+  const float length = line.length();
+  struct Sample {
+    float s;
+    glm::vec3 p, right;
+    float shift;
+  };
+  std::vector<Sample> samples;
+  const auto& corners = line.points();
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+    const float a = line.distanceOf(i), b = line.distanceOf(i + 1);
+    const int parts = std::max(1, static_cast<int>(std::ceil((b - a) / kSampleSpacing)));
+    for (int k = 0; k < parts; ++k) {
+      const float s = a + (b - a) * static_cast<float>(k) / static_cast<float>(parts);
+      glm::vec3 d = line.directionAt(s);
+      // At a corner the side is taken square to the bend's bisector.
+      if (k == 0 && i > 0) d = glm::normalize(line.directionAt(a - 0.01f) + d + glm::vec3(0, 0, 1e-6f));
+      samples.push_back({s, line.pointAt(s), rightOf(d), 0.0f});
+    }
+  }
+  samples.push_back({length, corners.back(), rightOf(line.directionAt(length)), 0.0f});
+
+  std::vector<float> want(samples.size(), 0.0f);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const Sample& q = samples[i];
+    const float right = room(mesh, q.p, q.right), left = room(mesh, q.p, -q.right);
+    float shift = std::min((right - left) * 0.5f + keepRight, right - edgeMargin);
+    shift = std::max(shift, -(left - edgeMargin));
+    want[i] = std::clamp(shift, -keepRight, keepRight * 2.0f);
+  }
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    float sum = 0;
+    int n = 0;
+    for (int k = -kSmoothing; k <= kSmoothing; ++k) {
+      const long j = static_cast<long>(i) + k;
+      if (j < 0 || j >= static_cast<long>(samples.size())) continue;
+      sum += want[static_cast<std::size_t>(j)];
+      ++n;
+    }
+    const float s = samples[i].s;
+    const float fade = std::clamp(std::min(s / kFadeIn, (length - s) / kFadeOut), 0.0f, 1.0f);
+    samples[i].shift = sum / static_cast<float>(n) * fade;
+  }
+
+  std::vector<glm::vec3> out;
+  out.reserve(samples.size());
+  for (const Sample& q : samples) {
+    glm::vec3 moved = q.p + q.right * q.shift;
+    // Never off the mesh, and never across an edge of it from the point before.
+    if (q.shift != 0 && (!mesh.isOnMesh(moved, 0.5f) || (!out.empty() && mesh.raycast(out.back(), moved).hit)))
+      moved = q.p;
+    out.push_back(moved);
+  }
+  points = std::move(out);
+}
+
+bool Autopilot::plan(VehicleController& v) {
+  const glm::vec3 from = v.object().position();
+  std::vector<glm::vec3> points;
+  bool complete = false;
+  run_.finalStart = -1;
+  if (parking_) {
+    const glm::vec3 h = headingVector(poseHeading_);
+    const glm::vec3 rel = from - pose_;
+    const float along = glm::dot(rel, h), across = glm::dot(rel, rightOf(h));
+    const bool onLine = along > -approachDistance - 5.0f && along < -1.0f && std::abs(across) < kOnLineOffset &&
+                        glm::dot(v.object().forward(), h) > kOnLineCosine;
+    if (onLine) {
+      points = {from, pose_};
+      complete = true;
+      run_.finalStart = 0;
+    } else {
+      points = navRoute(from, pose_ - h * approachDistance, complete);
+      if (!points.empty()) {
+        run_.finalStart = DrivePath(points).length();
+        points.push_back(pose_);
+      }
+    }
+  } else {
+    points = navRoute(from, target_, complete);
+  }
+  run_.replanTimer = 0;
+  if (points.size() < 2) {
+    if (!run_.warnedPath)
+      logWarning("Autopilot on '" + object().path() + "' finds no drivable path to where it is going");
+    run_.warnedPath = true;
+    run_.path = DrivePath();
+    return false;
+  }
+  if (!complete && !run_.warnedPath) {
+    logWarning("Autopilot on '" + object().path() + "': the target is off the drivable mesh; it goes as near as it can");
+    run_.warnedPath = true;
+  }
+  run_.path = DrivePath(points);
+  run_.progress = 0;
+  return true;
+}
+
+}  // namespace cb
