@@ -29,6 +29,7 @@ constexpr float kCrawl = 2.0f;         // m/s, the least speed through the sharp
 // Beyond the speed needed to stop for what the eye reaches, the bends and lights looked at.
 constexpr float kLookBeyond = 25.0f;
 constexpr float kMaxRayReach = 80.0f;
+constexpr float kRayPastEnd = 0.5f;
 // Onto a pose it brakes more gently, and stops this short of it.
 constexpr float kParkBraking = 1.0f;
 constexpr float kParkShort = 0.05f;
@@ -94,6 +95,7 @@ void Autopilot::begin() {
   run_.stuckLogged = false;
   run_.warnedPath = false;
   run_.yellowCommit.reset();
+  run_.hasVia = false;
   run_.hold = AutopilotHold::None;
   if (VehicleController* v = resolveVehicle()) run_.anchor = v->object().position();
 }
@@ -143,7 +145,12 @@ void Autopilot::fixedUpdate() {
   }
   refreshLights(dt);
   if (v->isFrozen() || !v->engineRunning || (v->useFuel && v->fuel <= 0)) {
+    // Frozen it stands where it is put; with no drive it brakes to a halt and waits there.
     in = {};
+    if (!v->isFrozen()) {
+      if (std::abs(v->forwardSpeed()) >= kStanding) in.brake = 0.6f;
+      else in.handbrake = true;
+    }
     run_.hold = AutopilotHold::Waiting;
     run_.targetSpeed = 0;
     return;
@@ -193,6 +200,9 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (want > 1.0f && (run_.hold == AutopilotHold::None || run_.hold == AutopilotHold::Bend ||
                              run_.hold == AutopilotHold::End)) {
     run_.stuckTimer += dt;
+  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic) {
+    // Counted so that `blockedTime` of it makes `stuckTime`.
+    run_.stuckTimer += dt * stuckTime / std::max(blockedTime, 0.1f);
   }
   if (run_.stuckTimer > stuckTime) {
     if (!run_.stuckLogged)
@@ -235,7 +245,10 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
     limit(stopSpeed(run_.distanceLeft - arriveDistance * 0.5f, b), AutopilotHold::End);
   }
   limit(lightLimit(v, speed, reach), AutopilotHold::Light);
-  const float rays = std::min(kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f);
+  // Nothing beyond where the front bumper will stop matters (a wall past the end of the road).
+  const float rays = std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
+                               run_.distanceLeft + kRayPastEnd});
+  run_.blockedByStatic = false;
   limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;
@@ -355,6 +368,7 @@ void Autopilot::describe(Fields& f) {
   f.field("obstacleLayers", obstacleLayers);
   f.field("stuckTime", stuckTime);
   f.field("reverseDistance", reverseDistance);
+  f.field("blockedTime", blockedTime);
   f.field("arrived", arrived);
   // What it does now, for the driver and the inspector: read only, set values are dropped.
   std::string state = autopilotStateName(state_);

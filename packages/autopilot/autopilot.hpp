@@ -13,7 +13,12 @@
 //
 // It waits while the vehicle is frozen or cannot drive (engine stopped, tank empty). With no
 // progress for `stuckTime` seconds while nothing holds it back it backs up a few metres and
-// plans afresh. Lights and obstacles never count as being stuck: it waits for them.
+// plans afresh. Lights and traffic never count as being stuck: it waits for them; only something
+// that never moves (a collider with no body) held in front of it for `blockedTime` counts.
+//
+// The navmesh knows no direction of travel: a path that would have the bus turn right round
+// (to reach a pose facing back the way it came, or one starting behind it) is taken round by a
+// point some way off instead, where one gives a path with no such turn.
 
 #include <glm/glm.hpp>
 #include <string>
@@ -73,6 +78,7 @@ class Autopilot : public Behaviour {
   // ---- being stuck
   float stuckTime = 15.0f;       // seconds with no progress
   float reverseDistance = 4.0f;  // metres backed up before planning afresh
+  float blockedTime = 30.0f;     // seconds behind something that never moves
 
   Event<> arrived;
 
@@ -118,6 +124,9 @@ class Autopilot : public Behaviour {
     glm::vec3 reverseFrom{0.0f};
     float reverseTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
+    bool blockedByStatic = false;  // what holds it back has no body
+    glm::vec3 via{0.0f};           // a point the path is taken round by, while hasVia
+    bool hasVia = false;
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through
     std::vector<Ref<TrafficLight>> lights;
     float lightsAge = 1e9f;
@@ -130,6 +139,10 @@ class Autopilot : public Behaviour {
   void begin();
   bool plan(VehicleController& v);
   std::vector<glm::vec3> navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete);
+  // The route to `goal` (through via when set), then `tail`; empty when there is none.
+  std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
+                                 const std::vector<glm::vec3>& tail, bool& complete);
+  bool turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;
   Geometry geometry(const VehicleController& v) const;
 

@@ -148,6 +148,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     const glm::vec3 n = dir / len;
     const glm::vec3 across = glm::length(glm::vec2(n.x, n.z)) > 1e-3f ? glm::normalize(rightOf(n)) : glm::vec3(1, 0, 0);
     float nearest = INFINITY, leaderSpeed = 0;
+    bool nearestBody = false;
     for (float offset : {0.0f, -side, side}) {
       auto hit = physics->raycast(pieces[i] + across * offset, n, len, mask);
       if (!hit || !hit->collider || hit->distance >= nearest) continue;
@@ -155,6 +156,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
       const RigidBody* body = hit->rigidbody();
       if (own && body == own) continue;
       nearest = hit->distance;
+      nearestBody = body != nullptr;
       leaderSpeed = 0;
       if (body && !body->isKinematic) {
         leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
@@ -163,7 +165,10 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
         leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
       }
     }
-    if (std::isfinite(nearest)) return stoppingSpeed(leaderSpeed, travelled + nearest - obstacleGap, comfortableBraking);
+    if (std::isfinite(nearest)) {
+      run_.blockedByStatic = !nearestBody;
+      return stoppingSpeed(leaderSpeed, travelled + nearest - obstacleGap, comfortableBraking);
+    }
     travelled += len;
   }
   return INFINITY;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -28,6 +29,16 @@ constexpr int kSmoothing = 2;
 // Already lined up on a pose: this close to its line and this well turned along it.
 constexpr float kOnLineOffset = 2.0f;
 constexpr float kOnLineCosine = 0.9f;
+// Turning round: more than this many degrees of heading within this many metres of path.
+constexpr float kTurnRound = 140.0f;
+constexpr float kTurnRoundSpan = 15.0f;
+constexpr float kLeadIn = 5.0f;
+// Points tried to go round by: this many directions at each of these distances from the centres.
+constexpr int kViaDirections = 8;
+constexpr float kViaRadii[] = {60.0f, 120.0f};
+constexpr float kViaSnap = 30.0f;
+// Within this of the point gone round by, it is passed.
+constexpr float kViaReached = 15.0f;
 
 glm::vec3 headingVector(float degrees) {
   const float r = glm::radians(degrees);
@@ -131,11 +142,41 @@ void Autopilot::keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) co
   points = std::move(out);
 }
 
+std::vector<glm::vec3> Autopilot::routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
+                                          const std::vector<glm::vec3>& tail, bool& complete) {
+  std::vector<glm::vec3> points;
+  if (via) {
+    bool first = false, second = false;
+    points = navRoute(from, *via, first);
+    std::vector<glm::vec3> rest = navRoute(*via, goal, second);
+    if (points.size() < 2 || rest.size() < 2) return {};
+    points.insert(points.end(), rest.begin() + 1, rest.end());
+    complete = first && second;
+  } else {
+    points = navRoute(from, goal, complete);
+    if (points.size() < 2) return {};
+  }
+  points.insert(points.end(), tail.begin(), tail.end());
+  return points;
+}
+
+bool Autopilot::turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const {
+  // The way the vehicle faces counts as the first piece: a path leaving behind it turns it round.
+  std::vector<glm::vec3> points{v.object().position() - v.object().forward() * kLeadIn};
+  points.insert(points.end(), route.begin(), route.end());
+  const DrivePath line(points);
+  for (std::size_t i = 1; i + 1 < line.points().size(); ++i)
+    if (glm::degrees(line.turnAngle(line.distanceOf(i) - 0.01f, kTurnRoundSpan)) > kTurnRound) return true;
+  return false;
+}
+
 bool Autopilot::plan(VehicleController& v) {
   const glm::vec3 from = v.object().position();
-  std::vector<glm::vec3> points;
+  std::vector<glm::vec3> points, tail;
+  glm::vec3 goal = target_;
   bool complete = false;
   run_.finalStart = -1;
+  bool direct = false;
   if (parking_) {
     const glm::vec3 h = headingVector(poseHeading_);
     const glm::vec3 rel = from - pose_;
@@ -144,17 +185,51 @@ bool Autopilot::plan(VehicleController& v) {
                         glm::dot(v.object().forward(), h) > kOnLineCosine;
     if (onLine) {
       points = {from, pose_};
-      complete = true;
+      complete = direct = true;
       run_.finalStart = 0;
     } else {
-      points = navRoute(from, pose_ - h * approachDistance, complete);
-      if (!points.empty()) {
-        run_.finalStart = DrivePath(points).length();
-        points.push_back(pose_);
+      goal = pose_ - h * approachDistance;
+      tail = {pose_};
+    }
+  }
+  if (!direct) {
+    if (run_.hasVia && glm::length(glm::vec2(from.x - run_.via.x, from.z - run_.via.z)) < kViaReached)
+      run_.hasVia = false;
+    points = routeTo(from, goal, run_.hasVia ? &run_.via : nullptr, tail, complete);
+    if (!run_.hasVia && points.size() >= 2 && turnsRound(v, points)) {
+      // Round by a point some way off, ahead of the bus or about the goal, the shortest that
+      // needs no turning round.
+      NavSystem* nav = engine().system<NavSystem>();
+      NavMesh* mesh = nav ? nav->drivable() : nullptr;
+      glm::vec3 fwd = v.object().forward();
+      float best = INFINITY;
+      std::vector<glm::vec3> bestPoints;
+      glm::vec3 bestVia{0.0f};
+      for (const glm::vec3& centre : {from + fwd * kViaRadii[0], goal}) {
+        for (float radius : kViaRadii)
+          for (int k = 0; k < kViaDirections && mesh; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / kViaDirections;
+            const auto on = mesh->sampleNearest(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius, kViaSnap);
+            if (!on) continue;
+            bool ok = false;
+            std::vector<glm::vec3> candidate = routeTo(from, goal, &*on, tail, ok);
+            if (candidate.size() < 2 || turnsRound(v, candidate)) continue;
+            const float length = DrivePath(candidate).length();
+            if (length < best) {
+              best = length;
+              bestPoints = std::move(candidate);
+              bestVia = *on;
+              complete = ok;
+            }
+          }
+      }
+      if (!bestPoints.empty()) {
+        points = std::move(bestPoints);
+        run_.via = bestVia;
+        run_.hasVia = true;
       }
     }
-  } else {
-    points = navRoute(from, target_, complete);
+    if (parking_ && points.size() >= 2) run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
   }
   run_.replanTimer = 0;
   if (points.size() < 2) {

@@ -1,8 +1,8 @@
 #pragma once
-// A small town for the autopilot: two 14 m roads meeting in an L (north along x = 0, then east
-// along z = 107), drivable navmesh on both, blocks of houses beside them as solid walls, the test
-// bus from the vehicle package at the south end of the northbound side, real physics and frames
-// of 1/60 s.
+// A small town for the autopilot: four 14 m roads round one block (north along x = 0, east along
+// z = 107, back south along x = 123, west along z = -13), drivable navmesh on all, houses beside
+// them as solid walls, the test bus from the vehicle package on the northbound side of x = 0 at
+// z = 0 unless told otherwise, real physics and frames of 1/60 s.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,8 @@ class AutopilotTest : public ::testing::Test {
   cb::VehicleController* bus = nullptr;
   cb::Autopilot* pilot = nullptr;
   BumpCounter* bumps = nullptr;
+  glm::vec3 busAt{3.5f, 0.02f, 0};
+  float busYaw = 0;
 
   AutopilotTest() {
     cb::Log::get().setEcho(false);
@@ -68,12 +70,17 @@ class AutopilotTest : public ::testing::Test {
       north.add<cb::NavSurface>()->setBoxTop({0, -0.5f, 47}, {14, 1, 134});
       cb::SceneObject& east = s.create("East Road");
       east.add<cb::NavSurface>()->setBoxTop({61.5f, -0.5f, 107}, {137, 1, 14});
-      // Houses two metres back from the kerbs, the inner corner of the turn among them.
-      addBlock(s, "Block East", {35, 2, 45}, {52, 4, 106});
+      cb::SceneObject& back = s.create("Back Road");
+      back.add<cb::NavSurface>()->setBoxTop({123, -0.5f, 47}, {14, 1, 134});
+      cb::SceneObject& south = s.create("South Road");
+      south.add<cb::NavSurface>()->setBoxTop({61.5f, -0.5f, -13}, {137, 1, 14});
+      // Houses two metres back from the kerbs, the inner corners of the turns among them.
+      addBlock(s, "Block Inside", {61.5f, 2, 47}, {105, 4, 102});
+      addBlock(s, "Block South", {60, 2, -41}, {200, 4, 38});
       addBlock(s, "Block West", {-35, 2, 50}, {52, 4, 140});
       addBlock(s, "Block North", {60, 2, 140}, {200, 4, 20});
       addBlock(s, "Block End", {140, 2, 107}, {6, 4, 40});
-      bus = &cb::makeTestBus(s, {3.5f, 0.02f, 0}, 0, false);
+      bus = &cb::makeTestBus(s, busAt, busYaw, false);
       bus->keyboardInput = false;
       pilot = bus->object().add<cb::Autopilot>();
       bumps = bus->object().add<BumpCounter>();

@@ -38,6 +38,26 @@ TEST_F(AutopilotTest, DrivesRoundTheCornerToTheTargetSlowingForTheTurn) {
   EXPECT_FALSE(bus->reversing());
 }
 
+TEST_F(AutopilotTest, GoesRoundTheBlockRatherThanTurningRoundInTheRoad) {
+  // Facing south, with the target behind it: the road is too narrow to turn a bus in.
+  busAt = {-3.5f, 0.02f, 30};
+  busYaw = 180;
+  build();
+  const glm::vec3 target{90, 0, 103.5f};
+  pilot->driveTo(target);
+  float northmostOnTheWay = busAt.z;
+  bool roundTheBack = false;
+  const bool there = runUntil(150, [&] { return pilot->state() == AutopilotState::Arrived; }, [&] {
+    const glm::vec3 p = position();
+    if (p.x < 10) northmostOnTheWay = std::max(northmostOnTheWay, p.z);
+    roundTheBack = roundTheBack || p.x > 116;
+  });
+  ASSERT_TRUE(there) << "at " << position().x << ", " << position().z;
+  EXPECT_LT(northmostOnTheWay, busAt.z + 1.0f) << "it turned round";
+  EXPECT_TRUE(roundTheBack);
+  EXPECT_EQ(bumps->bumps, 0);
+}
+
 struct ParkCase {
   const char* name;
   glm::vec3 pose;
@@ -113,7 +133,8 @@ TEST_F(AutopilotTest, StopsBehindWhatStandsInTheLaneAndGoesOnWhenItIsGone) {
     parked->add<cb::BoxCollider>()->size = {2.4f, 2, 5};
   });
   pilot->driveTo({4, 0, 95});
-  seconds(45);
+  // Well within the time it waits behind something that never moves before it backs out.
+  seconds(25);
   const float rear = 60.0f;
   EXPECT_LT(bus->speedKmh(), 0.5f);
   EXPECT_LT(front(), rear - 1.0f);
