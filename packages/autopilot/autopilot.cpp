@@ -171,6 +171,7 @@ void Autopilot::drive(VehicleController& v, float dt) {
     if (run_.path.empty()) {
       holdStill();
       run_.targetSpeed = 0;
+      run_.hold = AutopilotHold::None;
       return;
     }
   }

@@ -142,7 +142,8 @@ class Autopilot : public Behaviour {
   // The route to `goal` (through via when set), then `tail`; empty when there is none.
   std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
                                  const std::vector<glm::vec3>& tail, bool& complete);
-  bool turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
+  // How many times the route turns the vehicle right round.
+  int turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;
   Geometry geometry(const VehicleController& v) const;
 

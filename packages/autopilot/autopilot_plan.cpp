@@ -39,6 +39,10 @@ constexpr float kViaRadii[] = {60.0f, 120.0f};
 constexpr float kViaSnap = 30.0f;
 // Within this of the point gone round by, it is passed.
 constexpr float kViaReached = 15.0f;
+// What a turn round costs when paths are weighed, in metres of path.
+constexpr float kTurnRoundCost = 500.0f;
+// Off the mesh, the nearest drivable point within this is where the path starts.
+constexpr float kBackToRoad = 25.0f;
 
 glm::vec3 headingVector(float degrees) {
   const float r = glm::radians(degrees);
@@ -74,8 +78,15 @@ std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec
   NavSystem* nav = engine().system<NavSystem>();
   NavMesh* mesh = nav ? nav->drivable() : nullptr;
   if (!mesh) return {};
-  const NavPath found = nav->findPath(from, to, NavKind::Drivable);
-  if (!found.found()) return {};
+  NavPath found = nav->findPath(from, to, NavKind::Drivable);
+  if (!found.found()) {
+    // Off the road (pushed onto a pavement, say): back to the nearest drivable point first.
+    const auto back = mesh->sampleNearest(from, kBackToRoad);
+    if (!back) return {};
+    found = nav->findPath(*back, to, NavKind::Drivable);
+    if (!found.found()) return {};
+    found.corners.insert(found.corners.begin(), *back);
+  }
   complete = found.status == NavPathStatus::Complete;
   std::vector<glm::vec3> points = found.corners;
   // The path starts where the vehicle stands, not where the mesh is nearest.
@@ -160,14 +171,22 @@ std::vector<glm::vec3> Autopilot::routeTo(const glm::vec3& from, const glm::vec3
   return points;
 }
 
-bool Autopilot::turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const {
+int Autopilot::turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const {
   // The way the vehicle faces counts as the first piece: a path leaving behind it turns it round.
   std::vector<glm::vec3> points{v.object().position() - v.object().forward() * kLeadIn};
   points.insert(points.end(), route.begin(), route.end());
   const DrivePath line(points);
-  for (std::size_t i = 1; i + 1 < line.points().size(); ++i)
-    if (glm::degrees(line.turnAngle(line.distanceOf(i) - 0.01f, kTurnRoundSpan)) > kTurnRound) return true;
-  return false;
+  int count = 0;
+  float after = -1;
+  for (std::size_t i = 1; i + 1 < line.points().size(); ++i) {
+    const float s = line.distanceOf(i);
+    if (s < after) continue;
+    if (glm::degrees(line.turnAngle(s - 0.01f, kTurnRoundSpan)) > kTurnRound) {
+      ++count;
+      after = s + kTurnRoundSpan;
+    }
+  }
+  return count;
 }
 
 bool Autopilot::plan(VehicleController& v) {
@@ -196,13 +215,14 @@ bool Autopilot::plan(VehicleController& v) {
     if (run_.hasVia && glm::length(glm::vec2(from.x - run_.via.x, from.z - run_.via.z)) < kViaReached)
       run_.hasVia = false;
     points = routeTo(from, goal, run_.hasVia ? &run_.via : nullptr, tail, complete);
-    if (!run_.hasVia && points.size() >= 2 && turnsRound(v, points)) {
-      // Round by a point some way off, ahead of the bus or about the goal, the shortest that
-      // needs no turning round.
+    const int turns = points.size() >= 2 ? turnsRound(v, points) : 0;
+    if (!run_.hasVia && turns > 0) {
+      // Round by a point some way off, ahead of the bus or about the goal: the shortest with the
+      // fewest turns round. What one point cannot mend, the next plan (from there) goes on with.
       NavSystem* nav = engine().system<NavSystem>();
       NavMesh* mesh = nav ? nav->drivable() : nullptr;
       glm::vec3 fwd = v.object().forward();
-      float best = INFINITY;
+      float best = DrivePath(points).length() + kTurnRoundCost * static_cast<float>(turns);
       std::vector<glm::vec3> bestPoints;
       glm::vec3 bestVia{0.0f};
       for (const glm::vec3& centre : {from + fwd * kViaRadii[0], goal}) {
@@ -213,8 +233,8 @@ bool Autopilot::plan(VehicleController& v) {
             if (!on) continue;
             bool ok = false;
             std::vector<glm::vec3> candidate = routeTo(from, goal, &*on, tail, ok);
-            if (candidate.size() < 2 || turnsRound(v, candidate)) continue;
-            const float length = DrivePath(candidate).length();
+            if (candidate.size() < 2) continue;
+            const float length = DrivePath(candidate).length() + kTurnRoundCost * static_cast<float>(turnsRound(v, candidate));
             if (length < best) {
               best = length;
               bestPoints = std::move(candidate);
