@@ -59,7 +59,7 @@ class Autopilot : public Behaviour {
   float lookAheadMin = 5.0f;        // metres
   float lookAheadPerSpeed = 0.8f;   // extra metres per m/s
   float keepRight = 4.0f;           // metres right of the road's middle, room allowing
-  float edgeMargin = 0.5f;          // kept from the navmesh's edge when moving right
+  float edgeMargin = 1.5f;          // kept from the navmesh's edge when moving right
   float replanDistance = 4.0f;      // metres off the path
   float replanInterval = 3.0f;      // seconds
   float arriveDistance = 1.5f;      // driveTo: metres from the end that count as there
@@ -138,10 +138,11 @@ class Autopilot : public Behaviour {
   VehicleController* resolveVehicle();
   void begin();
   bool plan(VehicleController& v);
-  std::vector<glm::vec3> navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete);
+  // The navmesh's path, moved over to the right when `shaped`.
+  std::vector<glm::vec3> navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete, bool shaped = true);
   // The route to `goal` (through via when set), then `tail`; empty when there is none.
   std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
-                                 const std::vector<glm::vec3>& tail, bool& complete);
+                                 const std::vector<glm::vec3>& tail, bool& complete, bool shaped = true);
   // How many times the route turns the vehicle right round.
   int turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;

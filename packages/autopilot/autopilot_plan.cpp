@@ -34,8 +34,8 @@ constexpr float kTurnRound = 140.0f;
 constexpr float kTurnRoundSpan = 15.0f;
 constexpr float kLeadIn = 5.0f;
 // Points tried to go round by: this many directions at each of these distances from the centres.
-constexpr int kViaDirections = 8;
-constexpr float kViaRadii[] = {60.0f, 120.0f};
+constexpr int kViaDirections = 16;
+constexpr float kViaRadii[] = {60.0f, 100.0f, 140.0f};
 constexpr float kViaSnap = 30.0f;
 // Within this of the point gone round by, it is passed.
 constexpr float kViaReached = 15.0f;
@@ -73,7 +73,7 @@ Autopilot::Geometry Autopilot::geometry(const VehicleController& v) const {
   return g;
 }
 
-std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete) {
+std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete, bool shaped) {
   complete = false;
   NavSystem* nav = engine().system<NavSystem>();
   NavMesh* mesh = nav ? nav->drivable() : nullptr;
@@ -91,7 +91,7 @@ std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec
   std::vector<glm::vec3> points = found.corners;
   // The path starts where the vehicle stands, not where the mesh is nearest.
   if (!points.empty()) points.front() = glm::vec3(from.x, points.front().y, from.z);
-  keepToTheRight(points, *mesh);
+  if (shaped) keepToTheRight(points, *mesh);
   return points;
 }
 
@@ -154,17 +154,17 @@ void Autopilot::keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) co
 }
 
 std::vector<glm::vec3> Autopilot::routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
-                                          const std::vector<glm::vec3>& tail, bool& complete) {
+                                          const std::vector<glm::vec3>& tail, bool& complete, bool shaped) {
   std::vector<glm::vec3> points;
   if (via) {
     bool first = false, second = false;
-    points = navRoute(from, *via, first);
-    std::vector<glm::vec3> rest = navRoute(*via, goal, second);
+    points = navRoute(from, *via, first, shaped);
+    std::vector<glm::vec3> rest = navRoute(*via, goal, second, shaped);
     if (points.size() < 2 || rest.size() < 2) return {};
     points.insert(points.end(), rest.begin() + 1, rest.end());
     complete = first && second;
   } else {
-    points = navRoute(from, goal, complete);
+    points = navRoute(from, goal, complete, shaped);
     if (points.size() < 2) return {};
   }
   points.insert(points.end(), tail.begin(), tail.end());
@@ -223,7 +223,7 @@ bool Autopilot::plan(VehicleController& v) {
       NavMesh* mesh = nav ? nav->drivable() : nullptr;
       glm::vec3 fwd = v.object().forward();
       float best = DrivePath(points).length() + kTurnRoundCost * static_cast<float>(turns);
-      std::vector<glm::vec3> bestPoints;
+      bool found = false;
       glm::vec3 bestVia{0.0f};
       for (const glm::vec3& centre : {from + fwd * kViaRadii[0], goal}) {
         for (float radius : kViaRadii)
@@ -231,22 +231,25 @@ bool Autopilot::plan(VehicleController& v) {
             const float a = glm::two_pi<float>() * static_cast<float>(k) / kViaDirections;
             const auto on = mesh->sampleNearest(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius, kViaSnap);
             if (!on) continue;
+            // Weighed on the mesh's own corners; only the one taken is moved over to the right.
             bool ok = false;
-            std::vector<glm::vec3> candidate = routeTo(from, goal, &*on, tail, ok);
+            std::vector<glm::vec3> candidate = routeTo(from, goal, &*on, tail, ok, false);
             if (candidate.size() < 2) continue;
             const float length = DrivePath(candidate).length() + kTurnRoundCost * static_cast<float>(turnsRound(v, candidate));
             if (length < best) {
               best = length;
-              bestPoints = std::move(candidate);
               bestVia = *on;
-              complete = ok;
+              found = true;
             }
           }
       }
-      if (!bestPoints.empty()) {
-        points = std::move(bestPoints);
-        run_.via = bestVia;
-        run_.hasVia = true;
+      if (found) {
+        std::vector<glm::vec3> through = routeTo(from, goal, &bestVia, tail, complete);
+        if (through.size() >= 2) {
+          points = std::move(through);
+          run_.via = bestVia;
+          run_.hasVia = true;
+        }
       }
     }
     if (parking_ && points.size() >= 2) run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
