@@ -1,0 +1,389 @@
+#include "packages/autopilot/autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "packages/traffic/traffic_light.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace cb {
+
+namespace {
+
+// Below this road speed the vehicle counts as standing (the vehicle's own rule for reverse).
+constexpr float kStanding = 0.5f;
+// A wanted speed below this is a stop.
+constexpr float kStopSpeed = 0.2f;
+// Bends: the heading change over this stretch ahead sets the speed; gentler than kStraight
+// counts as straight.
+constexpr float kBendSpan = 12.0f;
+constexpr float kStraight = 8.0f;      // degrees
+constexpr float kBendStep = 2.0f;      // metres between the points looked at
+constexpr float kCrawl = 2.0f;         // m/s, the least speed through the sharpest bend
+// Beyond the speed needed to stop for what the eye reaches, the bends and lights looked at.
+constexpr float kLookBeyond = 25.0f;
+constexpr float kMaxRayReach = 80.0f;
+constexpr float kRayPastEnd = 0.5f;
+// Onto a pose it brakes more gently, and stops this short of it.
+constexpr float kParkBraking = 1.0f;
+constexpr float kParkShort = 0.05f;
+constexpr float kParkArrive = 0.3f;
+// Progress: moving this far from where it last made progress.
+constexpr float kProgress = 2.0f;
+// Backing up: at most this long, and never closer than this to what is behind.
+constexpr float kMaxReverseTime = 8.0f;
+constexpr float kRearClearance = 2.0f;
+// The path is searched this far back and ahead of where the vehicle was on it.
+constexpr float kSearchBack = 5.0f;
+constexpr float kSearchAhead = 30.0f;
+
+float stopSpeed(float room, float braking) { return room > 0 ? std::sqrt(2.0f * braking * room) : 0.0f; }
+
+}  // namespace
+
+const char* autopilotStateName(AutopilotState state) {
+  switch (state) {
+    case AutopilotState::Idle: return "Idle";
+    case AutopilotState::Driving: return "Driving";
+    case AutopilotState::Parking: return "Parking";
+    case AutopilotState::Arrived: return "Arrived";
+    case AutopilotState::Stuck: return "Stuck";
+  }
+  return "?";
+}
+
+const char* autopilotHoldName(AutopilotHold hold) {
+  switch (hold) {
+    case AutopilotHold::None: return "None";
+    case AutopilotHold::Bend: return "Bend";
+    case AutopilotHold::End: return "End";
+    case AutopilotHold::Light: return "Light";
+    case AutopilotHold::Traffic: return "Traffic";
+    case AutopilotHold::Waiting: return "Waiting";
+  }
+  return "?";
+}
+
+// ---------------------------------------------------------------- commands
+
+void Autopilot::driveTo(glm::vec3 target) {
+  target_ = target;
+  parking_ = false;
+  begin();
+}
+
+void Autopilot::parkAt(glm::vec3 position, float headingDegrees) {
+  pose_ = position;
+  target_ = position;
+  poseHeading_ = headingDegrees;
+  parking_ = true;
+  begin();
+}
+
+void Autopilot::begin() {
+  state_ = AutopilotState::Driving;
+  // Planned at the next physics step, when the scene and its navmesh are surely there.
+  run_.path = DrivePath();
+  run_.replanTimer = INFINITY;
+  run_.stuckTimer = 0;
+  run_.stuckLogged = false;
+  run_.warnedPath = false;
+  run_.yellowCommit.reset();
+  run_.hasVia = false;
+  run_.hold = AutopilotHold::None;
+  if (VehicleController* v = resolveVehicle()) run_.anchor = v->object().position();
+}
+
+void Autopilot::stop() {
+  state_ = AutopilotState::Idle;
+  run_.path = DrivePath();
+  run_.targetSpeed = 0;
+  run_.hold = AutopilotHold::None;
+}
+
+VehicleController* Autopilot::resolveVehicle() {
+  if (!vehicle) vehicle = object().get<VehicleController>();
+  if (!vehicle && !run_.warnedVehicle) {
+    run_.warnedVehicle = true;
+    logWarning("Autopilot on '" + object().path() + "' has no vehicle to drive");
+  }
+  return vehicle.get();
+}
+
+// ---------------------------------------------------------------- behaviour
+
+void Autopilot::awake() { resolveVehicle(); }
+
+void Autopilot::onDisable() { run_.source.attachTo(nullptr); }
+
+void Autopilot::fixedUpdate() {
+  VehicleController* v = resolveVehicle();
+  if (!v) return;
+  const float dt = static_cast<float>(time().deltaTime);
+  DriveInput& in = run_.source.input;
+  if (state_ == AutopilotState::Idle) {
+    // Brakes to a halt, then lets the vehicle go.
+    if (run_.source.attachedVehicle() && std::abs(v->forwardSpeed()) > kStanding && !v->isFrozen()) {
+      in = {};
+      in.brake = 1;
+    } else {
+      in = {};
+      run_.source.attachTo(nullptr);
+    }
+    return;
+  }
+  run_.source.attachTo(v);
+  if (state_ == AutopilotState::Arrived) {
+    holdStill();
+    return;
+  }
+  refreshLights(dt);
+  if (v->isFrozen() || !v->engineRunning || (v->useFuel && v->fuel <= 0)) {
+    // Frozen it stands where it is put; with no drive it brakes to a halt and waits there.
+    in = {};
+    if (!v->isFrozen()) {
+      if (std::abs(v->forwardSpeed()) >= kStanding) in.brake = 0.6f;
+      else in.handbrake = true;
+    }
+    run_.hold = AutopilotHold::Waiting;
+    run_.targetSpeed = 0;
+    return;
+  }
+  if (state_ == AutopilotState::Stuck) {
+    backUp(*v, dt);
+    return;
+  }
+  drive(*v, dt);
+}
+
+void Autopilot::drive(VehicleController& v, float dt) {
+  const glm::vec3 pos = v.object().position();
+  const float speed = v.forwardSpeed();
+  run_.replanTimer += dt;
+  if (run_.path.empty()) {
+    if (run_.replanTimer >= replanInterval) plan(v);
+    if (run_.path.empty()) {
+      holdStill();
+      run_.targetSpeed = 0;
+      run_.hold = AutopilotHold::None;
+      return;
+    }
+  }
+  DrivePath::Projection at = run_.path.project(pos, run_.progress - kSearchBack, run_.progress + kSearchAhead);
+  const bool finalStretch = run_.finalStart >= 0 && at.s >= run_.finalStart;
+  // On the straight onto a pose the line is kept as it is, unless the vehicle is well off it.
+  if (std::abs(at.offset) > replanDistance || (!finalStretch && run_.replanTimer >= replanInterval)) {
+    if (plan(v)) at = run_.path.project(pos, 0, kSearchAhead);
+    if (run_.path.empty()) return;
+  }
+  run_.progress = at.s;
+  run_.distanceLeft = std::max(0.0f, run_.path.length() - at.s);
+  if (run_.finalStart >= 0 && at.s >= run_.finalStart) state_ = AutopilotState::Parking;
+
+  const float want = speedPlan(v, speed);
+  const float there = parking_ ? kParkArrive : arriveDistance;
+  if (run_.path.length() - at.s < there && std::abs(speed) < kStanding) {
+    arrive();
+    return;
+  }
+  pedals(v, want, speed);
+
+  // Progress is only missed while nothing it knows of holds it back.
+  if (glm::length(pos - run_.anchor) > kProgress) {
+    run_.anchor = pos;
+    run_.stuckTimer = 0;
+  } else if (want > 1.0f && (run_.hold == AutopilotHold::None || run_.hold == AutopilotHold::Bend ||
+                             run_.hold == AutopilotHold::End)) {
+    run_.stuckTimer += dt;
+  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic) {
+    // Counted so that `blockedTime` of it makes `stuckTime`.
+    run_.stuckTimer += dt * stuckTime / std::max(blockedTime, 0.1f);
+  }
+  if (run_.stuckTimer > stuckTime) {
+    if (!run_.stuckLogged)
+      logInfo("Autopilot on '" + object().path() + "' made no progress for " + std::to_string(static_cast<int>(stuckTime)) +
+              " s; backing up to plan afresh");
+    run_.stuckLogged = true;
+    resumeState_ = state_;
+    state_ = AutopilotState::Stuck;
+    run_.reverseFrom = pos;
+    run_.reverseTimer = 0;
+    run_.stuckTimer = 0;
+  }
+}
+
+float Autopilot::speedPlan(VehicleController& v, float speed) {
+  const float b = std::max(comfortableBraking, 0.1f);
+  const float cruise = std::max(cruiseSpeedKmh / 3.6f, 0.5f);
+  const float turn = std::clamp(turnSpeedKmh / 3.6f, kCrawl, cruise);
+  const float reach = speed * speed / (2.0f * b) + kLookBeyond;
+  float want = cruise;
+  AutopilotHold hold = AutopilotHold::None;
+  auto limit = [&](float allowed, AutopilotHold why) {
+    if (allowed < want) {
+      want = allowed;
+      hold = why;
+    }
+  };
+  for (float x = 0; x <= reach; x += kBendStep) {
+    const float angle = glm::degrees(run_.path.turnAngle(run_.progress + x, kBendSpan));
+    if (angle <= kStraight) continue;
+    float bend = angle <= 90.0f ? cruise + (turn - cruise) * (angle - kStraight) / (90.0f - kStraight)
+                                : turn * 90.0f / angle;
+    bend = std::max(bend, kCrawl);
+    limit(std::sqrt(bend * bend + 2.0f * b * x), AutopilotHold::Bend);
+  }
+  if (parking_) {
+    limit(stopSpeed(run_.distanceLeft - kParkShort, kParkBraking), AutopilotHold::End);
+    if (state_ == AutopilotState::Parking) limit(parkSpeedKmh / 3.6f, AutopilotHold::End);
+  } else {
+    limit(stopSpeed(run_.distanceLeft - arriveDistance * 0.5f, b), AutopilotHold::End);
+  }
+  limit(lightLimit(v, speed, reach), AutopilotHold::Light);
+  // Nothing beyond where the front bumper will stop matters (a wall past the end of the road).
+  const float rays = std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
+                               run_.distanceLeft + kRayPastEnd});
+  run_.blockedByStatic = false;
+  limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
+  run_.hold = hold;
+  run_.targetSpeed = want;
+  return want;
+}
+
+float Autopilot::steer(const VehicleController& v, float speed) const {
+  const Geometry g = geometry(v);
+  const SceneObject& o = v.object();
+  glm::vec3 fwd = o.forward();
+  fwd.y = 0;
+  if (glm::length(fwd) < 1e-3f) return 0;
+  fwd = glm::normalize(fwd);
+  const glm::vec3 rear = o.position() + fwd * g.rearAxle;
+  const float ahead = lookAheadMin + lookAheadPerSpeed * std::abs(speed);
+  glm::vec3 to = run_.path.pointAt(run_.progress + ahead) - rear;
+  to.y = 0;
+  const float ld = glm::length(to);
+  if (ld < 1e-3f) return 0;
+  const float alpha = std::atan2(glm::dot(to, rightOf(fwd)), glm::dot(to, fwd));
+  const float curvature = 2.0f * std::sin(alpha) / ld;
+  float angle = glm::degrees(std::atan(g.wheelbase * curvature));
+  // The goal behind: turn as hard as the wheel goes.
+  if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
+  const VehicleTuning& t = v.tuning;
+  const float fade = t.steerFadeSpeedKmh > 0 ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f) : 0.0f;
+  const float maxAngle = std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
+  return std::clamp(angle / maxAngle, -1.0f, 1.0f);
+}
+
+void Autopilot::pedals(VehicleController& v, float want, float speed) {
+  DriveInput in;
+  in.steer = steer(v, speed);
+  if (v.reversing()) {
+    // The accelerator brakes a reversing bus, and at a standstill pulls it forward again.
+    if (want >= kStopSpeed || std::abs(speed) >= kStanding) in.throttle = 0.5f;
+    else in.handbrake = true;
+  } else if (want < kStopSpeed) {
+    // The brake pedal held at a standstill would engage reverse: the handbrake holds it.
+    if (std::abs(speed) < kStanding) in.handbrake = true;
+    else in.brake = std::clamp(0.25f + 0.3f * speed, 0.0f, 1.0f);
+  } else {
+    const float err = want - speed;
+    if (err >= 0) in.throttle = std::clamp(0.15f + 0.5f * err, 0.0f, 1.0f);
+    else if (err < -0.6f) in.brake = std::clamp(-err * 0.3f, 0.0f, 1.0f);
+  }
+  run_.source.input = in;
+}
+
+void Autopilot::backUp(VehicleController& v, float dt) {
+  DriveInput& in = run_.source.input;
+  const SceneObject& o = v.object();
+  const float speed = v.forwardSpeed();
+  run_.reverseTimer += dt;
+  run_.targetSpeed = 0;
+  bool clear = true;
+  if (PhysicsSystem* physics = PhysicsSystem::of(engine())) {
+    const glm::vec3 back = -o.forward();
+    auto hit = physics->raycast(o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0), back,
+                                kRearClearance + std::abs(speed), static_cast<LayerMask>(obstacleLayers));
+    clear = !hit || std::abs(hit->normal.y) > 0.7f;
+  }
+  if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < reverseDistance) {
+    // Held at a standstill the brake pedal engages reverse, then drives the bus backwards.
+    in = {};
+    in.brake = 0.5f;
+    return;
+  }
+  if (v.reversing() && std::abs(speed) >= kStanding) {
+    in = {};
+    in.throttle = 0.5f;
+    return;
+  }
+  state_ = resumeState_ == AutopilotState::Parking ? AutopilotState::Driving : resumeState_;
+  run_.anchor = o.position();
+  run_.stuckTimer = 0;
+  plan(v);
+  in = {};
+}
+
+void Autopilot::holdStill() {
+  DriveInput& in = run_.source.input;
+  in = {};
+  in.handbrake = true;
+}
+
+void Autopilot::arrive() {
+  state_ = AutopilotState::Arrived;
+  run_.targetSpeed = 0;
+  run_.distanceLeft = 0;
+  run_.hold = AutopilotHold::None;
+  holdStill();
+  arrived.invoke();
+}
+
+void Autopilot::describe(Fields& f) {
+  f.field("vehicle", vehicle);
+  f.field("cruiseSpeedKmh", cruiseSpeedKmh);
+  f.field("turnSpeedKmh", turnSpeedKmh);
+  f.field("parkSpeedKmh", parkSpeedKmh);
+  f.field("comfortableBraking", comfortableBraking);
+  f.field("lookAheadMin", lookAheadMin);
+  f.field("lookAheadPerSpeed", lookAheadPerSpeed);
+  f.field("keepRight", keepRight);
+  f.field("edgeMargin", edgeMargin);
+  f.field("replanDistance", replanDistance);
+  f.field("replanInterval", replanInterval);
+  f.field("arriveDistance", arriveDistance);
+  f.field("approachDistance", approachDistance);
+  f.field("halfLength", halfLength);
+  f.field("halfWidth", halfWidth);
+  f.field("stopLineGap", stopLineGap);
+  f.field("obstacleGap", obstacleGap);
+  f.field("lightBeyond", lightBeyond);
+  f.field("lightReach", lightReach);
+  f.field("rayHeight", rayHeight);
+  f.field("obstacleLayers", obstacleLayers);
+  f.field("stuckTime", stuckTime);
+  f.field("reverseDistance", reverseDistance);
+  f.field("blockedTime", blockedTime);
+  f.field("arrived", arrived);
+  // What it does now, for the driver and the inspector: read only, set values are dropped.
+  std::string state = autopilotStateName(state_);
+  std::string hold = autopilotHoldName(run_.hold);
+  float targetSpeedKmh = run_.targetSpeed * 3.6f;
+  float distanceLeft = run_.distanceLeft;
+  glm::vec3 target = target_;
+  f.field("state", state);
+  f.field("hold", hold);
+  f.field("targetSpeedKmh", targetSpeedKmh);
+  f.field("distanceLeft", distanceLeft);
+  f.field("target", target);
+}
+
+void Autopilot::operations(Operations& ops) { ops.add("stop", &Autopilot::stop); }
+
+}  // namespace cb

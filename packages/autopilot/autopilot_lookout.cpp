@@ -1,0 +1,177 @@
+// What the autopilot watches ahead: stop lines whose lights say stop, and anything standing on
+// the path in front of the bumper. Each gives the most speed the vehicle may have now to stop
+// short of it braking gently.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "packages/autopilot/autopilot.hpp"
+#include "packages/traffic/grid_lanes.hpp"
+#include "packages/traffic/signal_group.hpp"
+#include "packages/traffic/traffic_car.hpp"
+#include "packages/traffic/traffic_light.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace cb {
+
+namespace {
+
+// The list of lights is looked up afresh this often (seconds of physics).
+constexpr float kLightsRefresh = 1.0f;
+// A light faces the vehicle when its traffic runs within about 45 degrees of the heading, and
+// the path crosses its stop line within about 45 degrees of square.
+constexpr float kFacingCosine = 0.7f;
+// Spacing of the look-ahead rays' pieces along a bending path.
+constexpr float kRayPiece = 6.0f;
+// Hits on surfaces facing up this much are the road rising, not something on it.
+constexpr float kGroundNormal = 0.7f;
+// Side rays run this far inside the body's sides.
+constexpr float kRayInset = 0.2f;
+
+float stoppingSpeed(float leaderSpeed, float room, float braking) {
+  if (room <= 0) return 0.0f;
+  return std::sqrt(leaderSpeed * leaderSpeed + 2.0f * braking * room);
+}
+
+SignalGroup* groupOf(const TrafficLight& light) {
+  for (SceneObject* o = &light.object(); o; o = o->parent())
+    if (SignalGroup* g = o->get<SignalGroup>()) return g;
+  return nullptr;
+}
+
+}  // namespace
+
+void Autopilot::refreshLights(float dt) {
+  run_.lightsAge += dt;
+  if (run_.lightsAge < kLightsRefresh) return;
+  run_.lightsAge = 0;
+  run_.lights.clear();
+  for (TrafficLight* l : engine().findObjectsOfType<TrafficLight>()) run_.lights.emplace_back(l);
+}
+
+float Autopilot::lightLimit(const VehicleController& v, float speed, float horizon) {
+  const DrivePath& path = run_.path;
+  const glm::vec3 pos = v.object().position();
+  glm::vec3 fwd = v.object().forward();
+  fwd.y = 0;
+  if (glm::length(fwd) < 1e-3f || path.empty()) return INFINITY;
+  fwd = glm::normalize(fwd);
+  const float hardBraking = comfortableBraking * 1.5f;
+  const float reach = run_.progress + halfLength + horizon;
+  float best = INFINITY;
+  bool commitAhead = false;
+  for (const Ref<TrafficLight>& ref : run_.lights) {
+    TrafficLight* light = ref.get();
+    if (!light || !light->object().activeInHierarchy()) continue;
+    const glm::vec3 d = travelFrom(light->approach);
+    if (glm::dot(fwd, d) < kFacingCosine) continue;
+    const glm::vec3 lp = light->object().position();
+    if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) > horizon + halfLength + lightReach + 10.0f) continue;
+    const glm::vec3 line = lp + d * lightBeyond;
+    // Where the path ahead first crosses the stop line going its way, beside the light.
+    float crossing = -1;
+    const auto& pts = path.points();
+    glm::vec3 a = path.pointAt(run_.progress);
+    float sa = run_.progress;
+    for (std::size_t i = path.pieceAt(run_.progress) + 1; i < pts.size() && sa < reach; ++i) {
+      const glm::vec3 b = pts[i];
+      const float da = glm::dot(a - line, d), db = glm::dot(b - line, d);
+      const glm::vec3 ab = b - a;
+      const float len = glm::length(glm::vec2(ab.x, ab.z));
+      if (da < 0 && db >= 0 && len > 1e-4f && glm::dot(ab, d) > kFacingCosine * len) {
+        const float t = -da / (db - da);
+        const glm::vec3 c = a + ab * t;
+        const float side = glm::dot(c - lp, rightOf(d));
+        if (side > -lightReach && side < 1.0f) {
+          crossing = sa + len * t;
+          break;
+        }
+      }
+      sa += len;
+      a = b;
+    }
+    if (crossing < 0) continue;
+    const float gap = crossing - run_.progress - halfLength;
+    if (gap < -1.0f || gap > horizon) continue;  // over it already, or not yet in reach
+    const Lamp lamp = light->shown();
+    if (lamp == Lamp::Green) continue;
+    if (lamp == Lamp::Yellow) {
+      if (run_.yellowCommit == light) {
+        commitAhead = true;
+        continue;
+      }
+      const SignalGroup* group = groupOf(*light);
+      const float g = std::max(gap, 0.0f);
+      const bool go = group ? group->canPass(light->approach, g, speed, hardBraking)
+                            : speed * speed / (2.0f * hardBraking) > g;
+      if (go) {
+        run_.yellowCommit = light;
+        commitAhead = true;
+        continue;
+      }
+    }
+    best = std::min(best, stoppingSpeed(0.0f, gap - stopLineGap, comfortableBraking));
+  }
+  if (!commitAhead) run_.yellowCommit.reset();
+  return best;
+}
+
+float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
+  PhysicsSystem* physics = PhysicsSystem::of(engine());
+  const DrivePath& path = run_.path;
+  if (!physics || path.empty()) return INFINITY;
+  const RigidBody* own = v.rigidBody();
+  const SceneObject& self = v.object();
+  const glm::vec3 up{0, 1, 0};
+  glm::vec3 fwd = self.forward();
+  fwd.y = 0;
+  fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : glm::vec3(0, 0, 1);
+
+  // The path ahead of the front bumper as straight pieces.
+  std::vector<glm::vec3> pieces{self.position() + fwd * (halfLength + 0.05f) + up * rayHeight};
+  const float from = run_.progress + halfLength;
+  for (float s = from + kRayPiece; s < from + horizon + kRayPiece; s += kRayPiece)
+    pieces.push_back(path.pointAt(std::min(s, from + horizon)) + up * rayHeight);
+
+  const float side = std::max(0.0f, halfWidth - kRayInset);
+  const LayerMask mask = static_cast<LayerMask>(obstacleLayers);
+  float travelled = 0;
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    const glm::vec3 dir = pieces[i + 1] - pieces[i];
+    const float len = glm::length(dir);
+    if (len < 1e-3f) continue;
+    const glm::vec3 n = dir / len;
+    const glm::vec3 across = glm::length(glm::vec2(n.x, n.z)) > 1e-3f ? glm::normalize(rightOf(n)) : glm::vec3(1, 0, 0);
+    float nearest = INFINITY, leaderSpeed = 0;
+    bool nearestBody = false;
+    for (float offset : {0.0f, -side, side}) {
+      auto hit = physics->raycast(pieces[i] + across * offset, n, len, mask);
+      if (!hit || !hit->collider || hit->distance >= nearest) continue;
+      if (std::abs(hit->normal.y) > kGroundNormal) continue;
+      const RigidBody* body = hit->rigidbody();
+      if (own && body == own) continue;
+      nearest = hit->distance;
+      nearestBody = body != nullptr;
+      leaderSpeed = 0;
+      if (body && !body->isKinematic) {
+        leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
+      } else if (const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr) {
+        // A traffic car moves its kinematic body itself: its own speed says how fast it goes.
+        leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
+      }
+    }
+    if (std::isfinite(nearest)) {
+      run_.blockedByStatic = !nearestBody;
+      return stoppingSpeed(leaderSpeed, travelled + nearest - obstacleGap, comfortableBraking);
+    }
+    travelled += len;
+  }
+  return INFINITY;
+}
+
+}  // namespace cb
