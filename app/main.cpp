@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/autoplay.hpp"
 #include "app/driver.hpp"
 #include "app/driver_input_commands.hpp"
 #include "app/options.hpp"
@@ -33,11 +34,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.loadSceneNow(first);
+  if (opt.autoplay) return app::runAutoplay(run, opt);
 
   if (opt.drive) {
     app::Driver driver(engine, run.frameTime(), &run.store());
     driver.frameHook = [&run] { run.frame(); };
     app::addInputCommands(driver, run.ui());
+    app::addAutopilotCommand(driver, engine);
     driver.addCommand("screenshot", [&run](const nlohmann::json& req, nlohmann::json& reply) {
       if (!req.contains("file") || !req["file"].is_string()) throw app::DriverError{"missing \"file\""};
       if (!run.renderer()) throw app::DriverError{"nothing is drawn: start with --offscreen or without --headless"};

@@ -1,0 +1,149 @@
+#include "game/level/trip_autoplay.hpp"
+
+#include <cstdio>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/level/getting_into_car.hpp"
+#include "game/level/level_positions.hpp"
+#include "game/level/task_controller.hpp"
+#include "game/play/game_play_controller.hpp"
+#include "game/state/settings_keys.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace game {
+
+namespace {
+
+// The trip point's parking spot (child 3): where a bus stands in its bay.
+cb::SceneObject* parkingSpotOf(cb::SceneObject* point) {
+  return point && point->childCount() > 3 ? point->child(3) : nullptr;
+}
+
+GettingIntoCar* riderOf(const PassengerData* r) {
+  cb::SceneObject* rider = r ? r->Rider.get() : nullptr;
+  return rider ? rider->get<GettingIntoCar>() : nullptr;
+}
+
+bool shown(const cb::Ref<cb::SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+}  // namespace
+
+const char* tripPhaseName(TripAutoplay::Phase phase) {
+  switch (phase) {
+    case TripAutoplay::Phase::Starting: return "starting";
+    case TripAutoplay::Phase::ToPickUp: return "to pick-up";
+    case TripAutoplay::Phase::Boarding: return "boarding";
+    case TripAutoplay::Phase::ToDrop: return "to drop";
+    case TripAutoplay::Phase::Alighting: return "alighting";
+    case TripAutoplay::Phase::Done: return "done";
+  }
+  return "?";
+}
+
+TripAutoplay* TripAutoplay::attach(cb::Engine& engine) {
+  auto* levels = engine.findObjectOfType<LevelPositions>();
+  if (!levels || !levels->CurrentPlayer) {
+    cb::logError("autoplay: this scene has no rider trip");
+    return nullptr;
+  }
+  auto& o = engine.createObject("TripAutoplay");
+  auto* play = o.add<TripAutoplay>();
+  cb::SceneObject& bus = *levels->CurrentPlayer.get();
+  play->pilot = bus.get<cb::Autopilot>() ? bus.get<cb::Autopilot>() : bus.add<cb::Autopilot>();
+  return play;
+}
+
+void TripAutoplay::start() { startedAt_ = time().time; }
+
+bool TripAutoplay::flying() const {
+  LevelPositions* levels = LevelPositions::This.get();
+  cb::WaypointMover* camera = levels ? levels->CutSceneCamera.get() : nullptr;
+  if (camera && camera->object().activeSelf()) return true;
+  // After the camera lands, the controls come back two seconds later.
+  if (levels)
+    for (auto& o : levels->objectToTrue)
+      if (o && !o->activeSelf()) return true;
+  return false;
+}
+
+void TripAutoplay::parkIn(cb::SceneObject* tripPoint) {
+  cb::Autopilot* p = pilot.get();
+  cb::SceneObject* spot = parkingSpotOf(tripPoint);
+  if (!p || !spot) {
+    cb::logError("autoplay: no autopilot or no parking spot to drive to");
+    finish(false);
+    return;
+  }
+  p->parkAt(spot->position(), spot->eulerAngles().y);
+}
+
+void TripAutoplay::update() {
+  if (phase_ == Phase::Done) return;
+  if (time().time - startedAt_ > timeLimit) {
+    finish(false);
+    return;
+  }
+  PassengerData* r = LevelPositions::currentRider();
+  GettingIntoCar* rider = riderOf(r);
+  auto* task = findSingle<TaskController>();
+
+  switch (phase_) {
+    case Phase::Starting:
+      // The trip alone: the route task is turned down as a player would.
+      if (task && shown(task->objectivePnl)) task->objectiveDeclineBtnAction();
+      if (!r || flying()) return;
+      parkIn(r->StartPoint.get());
+      phase_ = Phase::ToPickUp;
+      return;
+    case Phase::ToPickUp:
+      if (rider && rider->gettingOnCar) {
+        if (pilot) pilot->stop();
+        phase_ = Phase::Boarding;
+      }
+      return;
+    case Phase::Boarding:
+      if (!rider || rider->gettingOnCar || flying()) return;
+      if (r) parkIn(r->DropPoint.get());
+      phase_ = Phase::ToDrop;
+      return;
+    case Phase::ToDrop:
+      if (rider && rider->gettingOutCar) {
+        if (pilot) pilot->stop();
+        phase_ = Phase::Alighting;
+      }
+      return;
+    case Phase::Alighting:
+      if (task && shown(task->taskCompletePnl)) finish(true);
+      return;
+    case Phase::Done: return;
+  }
+}
+
+void TripAutoplay::finish(bool complete) {
+  complete_ = complete;
+  phase_ = Phase::Done;
+  if (pilot) pilot->stop();
+  int fines = 0;
+  if (auto* gm = GamePlayController::gm.get()) fines = gm->totalFine + gm->totalFineChallan;
+  auto* store = cb::SettingsStore::current();
+  const int level = store ? store->getInt(keys::SelectedLevel, 0) : 0;
+  const int coins = store ? store->getInt(keys::Coins, 0) : 0;
+  char line[200];
+  std::snprintf(line, sizeof line, "level %d: %s in %.1f s of game time, fines %d, coins %d", level,
+                complete ? "complete" : "timeout", time().time - startedAt_, fines, coins);
+  summary_ = line;
+  cb::logInfo("autoplay: " + summary_);
+  finished.invoke(summary_);
+}
+
+void TripAutoplay::describe(cb::Fields& f) {
+  f.field("pilot", pilot);
+  f.field("timeLimit", timeLimit);
+  std::string phase = tripPhaseName(phase_);
+  f.field("phase", phase);
+  f.field("summary", summary_);
+}
+
+}  // namespace game
