@@ -29,7 +29,9 @@ cb::Autopilot* busPilot(cb::Engine& engine) {
   cb::SceneObject* bus = levels ? levels->CurrentPlayer.get() : nullptr;
   if (!bus) throw DriverError{"this scene has no bus in play"};
   if (auto* p = bus->get<cb::Autopilot>()) return p;
-  return bus->add<cb::Autopilot>();
+  auto* p = bus->add<cb::Autopilot>();
+  game::useTrafficLanes(*p, engine);
+  return p;
 }
 
 }  // namespace

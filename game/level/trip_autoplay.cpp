@@ -10,6 +10,8 @@
 #include "game/level/task_controller.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/state/settings_keys.hpp"
+#include "packages/traffic/lane_route.hpp"
+#include "packages/traffic/traffic_manager.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace game {
@@ -42,6 +44,20 @@ const char* tripPhaseName(TripAutoplay::Phase phase) {
   return "?";
 }
 
+void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine) {
+  auto* traffic = engine.findObjectOfType<cb::TrafficManager>();
+  if (!traffic || !traffic->network()) return;
+  auto router = std::make_shared<cb::LaneRouter>(traffic->network());
+  pilot.router = [router](const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                          const glm::vec3& toForward) {
+    cb::LaneRoute r = router->route(from, forward, to, toForward);
+    if (!r.found()) return std::vector<glm::vec3>{};
+    std::vector<glm::vec3> points{from};
+    points.insert(points.end(), r.points.begin(), r.points.end());
+    return points;
+  };
+}
+
 TripAutoplay* TripAutoplay::attach(cb::Engine& engine) {
   auto* levels = engine.findObjectOfType<LevelPositions>();
   if (!levels || !levels->CurrentPlayer) {
@@ -52,6 +68,7 @@ TripAutoplay* TripAutoplay::attach(cb::Engine& engine) {
   auto* play = o.add<TripAutoplay>();
   cb::SceneObject& bus = *levels->CurrentPlayer.get();
   play->pilot = bus.get<cb::Autopilot>() ? bus.get<cb::Autopilot>() : bus.add<cb::Autopilot>();
+  useTrafficLanes(*play->pilot.get(), engine);
   return play;
 }
 
@@ -123,8 +140,8 @@ void TripAutoplay::update() {
 
 void TripAutoplay::finish(bool complete) {
   complete_ = complete;
+  phase_before_ = phase_;
   phase_ = Phase::Done;
-  if (pilot) pilot->stop();
   int fines = 0;
   if (auto* gm = GamePlayController::gm.get()) fines = gm->totalFine + gm->totalFineChallan;
   auto* store = cb::SettingsStore::current();
@@ -134,6 +151,17 @@ void TripAutoplay::finish(bool complete) {
   std::snprintf(line, sizeof line, "level %d: %s in %.1f s of game time, fines %d, coins %d", level,
                 complete ? "complete" : "timeout", time().time - startedAt_, fines, coins);
   summary_ = line;
+  if (!complete) {
+    // Where it got to, for whoever looks into a trip that did not end.
+    summary_ += std::string(" (") + tripPhaseName(phase_before_) + ")";
+    if (cb::Autopilot* p = pilot.get()) {
+      const glm::vec3 at = p->object().position();
+      std::snprintf(line, sizeof line, " autopilot %s, held by %s, at %.0f,%.0f, %.0f m left", cb::autopilotStateName(p->state()),
+                    cb::autopilotHoldName(p->hold()), at.x, at.z, p->distanceLeft());
+      summary_ += line;
+    }
+  }
+  if (pilot) pilot->stop();
   cb::logInfo("autoplay: " + summary_);
   finished.invoke(summary_);
 }

@@ -45,11 +45,16 @@ class TripAutoplay : public cb::Behaviour {
   void finish(bool complete);
 
   Phase phase_ = Phase::Starting;
+  Phase phase_before_ = Phase::Starting;
   double startedAt_ = 0;
   bool complete_ = false;
   std::string summary_;
 };
 
 const char* tripPhaseName(TripAutoplay::Phase phase);
+
+// Has the autopilot take its routes along the scene's traffic lanes (the right side of the road,
+// the proper lane for each turn), where the scene has traffic; the navmesh otherwise.
+void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine);
 
 }  // namespace game

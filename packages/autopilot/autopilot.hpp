@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -81,6 +82,13 @@ class Autopilot : public Behaviour {
   float blockedTime = 30.0f;     // seconds behind something that never moves
 
   Event<> arrived;
+
+  // Where set, the way to go comes from here instead of the navmesh: the points from `from`
+  // (facing `forward`) to `to` (to be reached facing `toForward`, or any way when it is zero),
+  // as the traffic lanes lead, say. An answer of fewer than two points falls back on the navmesh.
+  using Router = std::function<std::vector<glm::vec3>(const glm::vec3& from, const glm::vec3& forward,
+                                                      const glm::vec3& to, const glm::vec3& toForward)>;
+  Router router;
 
   Autopilot() = default;
   Autopilot(const Autopilot&) = default;

@@ -211,7 +211,18 @@ bool Autopilot::plan(VehicleController& v) {
       tail = {pose_};
     }
   }
-  if (!direct) {
+  bool routed = false;
+  if (!direct && router) {
+    const glm::vec3 toForward = parking_ ? headingVector(poseHeading_) : glm::vec3(0.0f);
+    std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward);
+    if (lanes.size() >= 2) {
+      points = std::move(lanes);
+      points.insert(points.end(), tail.begin(), tail.end());
+      complete = routed = true;
+      if (parking_) run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
+    }
+  }
+  if (!direct && !routed) {
     if (run_.hasVia && glm::length(glm::vec2(from.x - run_.via.x, from.z - run_.via.z)) < kViaReached)
       run_.hasVia = false;
     points = routeTo(from, goal, run_.hasVia ? &run_.via : nullptr, tail, complete);

@@ -16,7 +16,8 @@ struct Place {
 };
 
 // The nearest point of a lane between junctions running roughly the way `forward` points.
-Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3& forward, const LaneRouteOptions& o) {
+Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3& forward, const LaneRouteOptions& o,
+                  bool connectors) {
   Place best;
   glm::vec3 f = forward;
   f.y = 0;
@@ -24,7 +25,7 @@ Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3
   if (directed) f = glm::normalize(f);
   for (int i = 0; i < net.laneCount(); ++i) {
     const TrafficLane& lane = net.lane(i);
-    if (lane.junction >= 0 || lane.points.size() < 2) continue;
+    if ((lane.junction >= 0 && !connectors) || lane.points.size() < 2) continue;
     for (int k = 0; k + 1 < static_cast<int>(lane.points.size()); ++k) {
       glm::vec3 a = lane.points[static_cast<std::size_t>(k)], b = lane.points[static_cast<std::size_t>(k) + 1];
       glm::vec3 ab = b - a;
@@ -88,14 +89,17 @@ float LaneRoute::length() const {
   return total;
 }
 
-LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                        const glm::vec3& targetForward, const LaneRouteOptions& o) {
+namespace {
+
+LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int>>& beside, const glm::vec3& from,
+                    const glm::vec3& forward, const glm::vec3& to, const glm::vec3& targetForward,
+                    const LaneRouteOptions& o) {
   LaneRoute route;
-  if (!net.finalised()) return route;
-  const Place start = nearestLane(net, from, forward, o);
-  const Place goal = nearestLane(net, to, targetForward, o);
+  if (!net.finalised() || beside.size() != static_cast<std::size_t>(net.laneCount())) return route;
+  // A vehicle may be part way through a crossing; what it drives to lies on a road.
+  const Place start = nearestLane(net, from, forward, o, true);
+  const Place goal = nearestLane(net, to, targetForward, o, false);
   if (start.lane < 0 || goal.lane < 0) return route;
-  const auto beside = sideBySide(net);
   const int n = net.laneCount();
 
   // Nodes: 0..n-1 "at the start of lane i"; n is the start place. A lane change is taken as
@@ -167,6 +171,25 @@ LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const 
         route.stops.push_back({lane.pointAt(s.distance), before + startHere + s.distance - leg.from, s.node, s.approach});
   }
   return route;
+}
+
+}  // namespace
+
+LaneRouter::LaneRouter(TrafficNetworkPtr network, LaneRouteOptions options)
+    : network_(std::move(network)), options_(options) {
+  if (network_ && network_->finalised()) beside_ = sideBySide(*network_);
+}
+
+LaneRoute LaneRouter::route(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                            const glm::vec3& targetForward) const {
+  if (!network_) return {};
+  return routeOver(*network_, beside_, from, forward, to, targetForward, options_);
+}
+
+LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                        const glm::vec3& targetForward, const LaneRouteOptions& o) {
+  if (!net.finalised()) return {};
+  return routeOver(net, sideBySide(net), from, forward, to, targetForward, o);
 }
 
 }  // namespace cb

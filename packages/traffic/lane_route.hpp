@@ -32,8 +32,24 @@ struct LaneRouteOptions {
   float minHeadingDot = 0.5f;    // the start's forward against the lane's direction
 };
 
-// `forward` is the way the vehicle faces at `from`; the target's lane is the nearest one running
-// the way `targetForward` points. Empty when either end is off the lanes or nothing connects.
+// Routes over one network; which lanes run side by side is worked out once, when it is made.
+class LaneRouter {
+ public:
+  explicit LaneRouter(TrafficNetworkPtr network, LaneRouteOptions options = {});
+
+  // `forward` is the way the vehicle faces at `from`; the target's lane is the nearest one
+  // running the way `targetForward` points (any way, when it is zero). Empty when either end is
+  // off the lanes or nothing connects.
+  LaneRoute route(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                  const glm::vec3& targetForward) const;
+
+ private:
+  TrafficNetworkPtr network_;
+  LaneRouteOptions options_;
+  std::vector<std::vector<int>> beside_;
+};
+
+// One route, for a single question (a router keeps the lane pairs for many).
 LaneRoute findLaneRoute(const TrafficNetwork& network, const glm::vec3& from, const glm::vec3& forward,
                         const glm::vec3& to, const glm::vec3& targetForward, const LaneRouteOptions& options = {});
 

@@ -322,6 +322,9 @@ void TrafficCar::describe(Fields& f) {
   f.field("zone", zone);
   f.field("headlights", headlights);
   f.field("paint", paint);
+  // Read-outs for the driver: what holds the car back now (writes are dropped).
+  std::string heldBy = holdName(drive_.hold);
+  f.field("hold", heldBy);
 }
 
 }  // namespace cb
