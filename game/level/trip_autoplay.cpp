@@ -47,10 +47,13 @@ const char* tripPhaseName(TripAutoplay::Phase phase) {
 void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine) {
   auto* traffic = engine.findObjectOfType<cb::TrafficManager>();
   if (!traffic || !traffic->network()) return;
-  auto router = std::make_shared<cb::LaneRouter>(traffic->network());
+  cb::LaneRouteOptions options;
+  // Three right turns round a block rather than a left across the oncoming traffic, mostly.
+  options.leftTurnCost = 150;
+  auto router = std::make_shared<cb::LaneRouter>(traffic->network(), options);
   pilot.router = [router](const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                          const glm::vec3& toForward) {
-    cb::LaneRoute r = router->route(from, forward, to, toForward);
+                          const glm::vec3& toForward, const std::vector<glm::vec3>& avoid) {
+    cb::LaneRoute r = router->route(from, forward, to, toForward, avoid);
     if (!r.found()) return std::vector<glm::vec3>{};
     std::vector<glm::vec3> points{from};
     points.insert(points.end(), r.points.begin(), r.points.end());

@@ -18,6 +18,7 @@ namespace {
 
 // Below this road speed the vehicle counts as standing (the vehicle's own rule for reverse).
 constexpr float kStanding = 0.5f;
+constexpr float kAvoidTime = 30.0f;  // seconds a way round a waiting car is kept to
 // A wanted speed below this is a stop.
 constexpr float kStopSpeed = 0.2f;
 // Bends: the heading change over this stretch ahead sets the speed; gentler than kStraight
@@ -92,6 +93,10 @@ void Autopilot::begin() {
   run_.path = DrivePath();
   run_.replanTimer = INFINITY;
   run_.stuckTimer = 0;
+  run_.yieldTimer = 0;
+  run_.yielding = false;
+  run_.avoid.clear();
+  run_.avoidTimer = 0;
   run_.stuckLogged = false;
   run_.warnedPath = false;
   run_.yellowCommit.reset();
@@ -175,6 +180,16 @@ void Autopilot::drive(VehicleController& v, float dt) {
       return;
     }
   }
+  if (run_.avoidTimer > 0 && (run_.avoidTimer -= dt) <= 0) run_.avoid.clear();
+  if (run_.yieldTimer > 0) {
+    // Standing back while the car it made way for goes through.
+    run_.yieldTimer -= dt;
+    holdStill();
+    run_.targetSpeed = 0;
+    run_.hold = AutopilotHold::Traffic;
+    run_.anchor = pos;
+    return;
+  }
   DrivePath::Projection at = run_.path.project(pos, run_.progress - kSearchBack, run_.progress + kSearchAhead);
   const bool finalStretch = run_.finalStart >= 0 && at.s >= run_.finalStart;
   // On the straight onto a pose the line is kept as it is, unless the vehicle is well off it.
@@ -204,6 +219,18 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic) {
     // Counted so that `blockedTime` of it makes `stuckTime`.
     run_.stuckTimer += dt * stuckTime / std::max(blockedTime, 0.1f);
+  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByWaitingCar) {
+    // Backing off a little lets the car that waits for it go first.
+    run_.stuckTimer += dt * stuckTime / std::max(deadlockTime, 0.1f);
+  }
+  if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
+    // Nose to nose with a car that waits for it: first try another way round it.
+    logInfo("Autopilot on '" + object().path() + "' is in the way of a car that waits for it; going another way");
+    run_.avoid = {run_.blocker};
+    run_.avoidTimer = kAvoidTime;
+    run_.stuckTimer = 0;
+    plan(v);
+    return;
   }
   if (run_.stuckTimer > stuckTime) {
     if (!run_.stuckLogged)
@@ -211,6 +238,7 @@ void Autopilot::drive(VehicleController& v, float dt) {
               " s; backing up to plan afresh");
     run_.stuckLogged = true;
     resumeState_ = state_;
+    run_.yielding = run_.blockedByWaitingCar;
     state_ = AutopilotState::Stuck;
     run_.reverseFrom = pos;
     run_.reverseTimer = 0;
@@ -312,7 +340,7 @@ void Autopilot::backUp(VehicleController& v, float dt) {
                                 kRearClearance + std::abs(speed), static_cast<LayerMask>(obstacleLayers));
     clear = !hit || std::abs(hit->normal.y) > 0.7f;
   }
-  if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < reverseDistance) {
+  if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < (run_.yielding ? yieldDistance : reverseDistance)) {
     // Held at a standstill the brake pedal engages reverse, then drives the bus backwards.
     in = {};
     in.brake = 0.5f;
@@ -324,6 +352,8 @@ void Autopilot::backUp(VehicleController& v, float dt) {
     return;
   }
   state_ = resumeState_ == AutopilotState::Parking ? AutopilotState::Driving : resumeState_;
+  if (run_.yielding) run_.yieldTimer = yieldTime;
+  run_.yielding = false;
   run_.anchor = o.position();
   run_.stuckTimer = 0;
   plan(v);
@@ -369,6 +399,9 @@ void Autopilot::describe(Fields& f) {
   f.field("obstacleLayers", obstacleLayers);
   f.field("stuckTime", stuckTime);
   f.field("reverseDistance", reverseDistance);
+  f.field("deadlockTime", deadlockTime);
+  f.field("yieldDistance", yieldDistance);
+  f.field("yieldTime", yieldTime);
   f.field("blockedTime", blockedTime);
   f.field("arrived", arrived);
   // What it does now, for the driver and the inspector: read only, set values are dropped.

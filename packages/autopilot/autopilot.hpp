@@ -80,14 +80,19 @@ class Autopilot : public Behaviour {
   float stuckTime = 15.0f;       // seconds with no progress
   float reverseDistance = 4.0f;  // metres backed up before planning afresh
   float blockedTime = 30.0f;     // seconds behind something that never moves
+  float deadlockTime = 6.0f;     // seconds nose to nose with a car that waits for this vehicle
+  float yieldDistance = 8.0f;    // metres backed off for it
+  float yieldTime = 5.0f;        // seconds then given it to go
 
   Event<> arrived;
 
   // Where set, the way to go comes from here instead of the navmesh: the points from `from`
   // (facing `forward`) to `to` (to be reached facing `toForward`, or any way when it is zero),
-  // as the traffic lanes lead, say. An answer of fewer than two points falls back on the navmesh.
+  // as the traffic lanes lead, say, keeping clear of the `avoid` points (a car that will not
+  // move out of the way). An answer of fewer than two points falls back on the navmesh.
   using Router = std::function<std::vector<glm::vec3>(const glm::vec3& from, const glm::vec3& forward,
-                                                      const glm::vec3& to, const glm::vec3& toForward)>;
+                                                      const glm::vec3& to, const glm::vec3& toForward,
+                                                      const std::vector<glm::vec3>& avoid)>;
   Router router;
 
   Autopilot() = default;
@@ -131,8 +136,14 @@ class Autopilot : public Behaviour {
     float stuckTimer = 0;
     glm::vec3 reverseFrom{0.0f};
     float reverseTimer = 0;
+    bool yielding = false;     // backing off for a car that waits for it, which then goes first
+    float yieldTimer = 0;
+    glm::vec3 blocker{0.0f};         // where the nearest thing ahead was hit
+    std::vector<glm::vec3> avoid;    // routed round while avoidTimer runs
+    float avoidTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
     bool blockedByStatic = false;  // what holds it back has no body
+    bool blockedByWaitingCar = false;  // a traffic car ahead stands waiting for this vehicle
     glm::vec3 via{0.0f};           // a point the path is taken round by, while hasVia
     bool hasVia = false;
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through

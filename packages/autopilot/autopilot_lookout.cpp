@@ -124,6 +124,7 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
 float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PhysicsSystem* physics = PhysicsSystem::of(engine());
   const DrivePath& path = run_.path;
+  run_.blockedByWaitingCar = false;
   if (!physics || path.empty()) return INFINITY;
   const RigidBody* own = v.rigidBody();
   const SceneObject& self = v.object();
@@ -148,7 +149,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     const glm::vec3 n = dir / len;
     const glm::vec3 across = glm::length(glm::vec2(n.x, n.z)) > 1e-3f ? glm::normalize(rightOf(n)) : glm::vec3(1, 0, 0);
     float nearest = INFINITY, leaderSpeed = 0;
-    bool nearestBody = false;
+    bool nearestBody = false, nearestWaitsForUs = false;
     for (float offset : {0.0f, -side, side}) {
       auto hit = physics->raycast(pieces[i] + across * offset, n, len, mask);
       if (!hit || !hit->collider || hit->distance >= nearest) continue;
@@ -158,6 +159,10 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
       nearest = hit->distance;
       nearestBody = body != nullptr;
       leaderSpeed = 0;
+      const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr;
+      // A car standing still because this vehicle is in its way: neither goes on by waiting.
+      nearestWaitsForUs = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
+      run_.blocker = hit->point;
       if (body && !body->isKinematic) {
         leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
       } else if (const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr) {
@@ -167,6 +172,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     }
     if (std::isfinite(nearest)) {
       run_.blockedByStatic = !nearestBody;
+      run_.blockedByWaitingCar = nearestWaitsForUs;
       return stoppingSpeed(leaderSpeed, travelled + nearest - obstacleGap, comfortableBraking);
     }
     travelled += len;

@@ -214,7 +214,7 @@ bool Autopilot::plan(VehicleController& v) {
   bool routed = false;
   if (!direct && router) {
     const glm::vec3 toForward = parking_ ? headingVector(poseHeading_) : glm::vec3(0.0f);
-    std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward);
+    std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, run_.avoid);
     if (lanes.size() >= 2) {
       points = std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());

@@ -17,7 +17,7 @@ struct Place {
 
 // The nearest point of a lane between junctions running roughly the way `forward` points.
 Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3& forward, const LaneRouteOptions& o,
-                  bool connectors) {
+                  bool connectors, const std::vector<bool>& banned) {
   Place best;
   glm::vec3 f = forward;
   f.y = 0;
@@ -25,7 +25,7 @@ Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3
   if (directed) f = glm::normalize(f);
   for (int i = 0; i < net.laneCount(); ++i) {
     const TrafficLane& lane = net.lane(i);
-    if ((lane.junction >= 0 && !connectors) || lane.points.size() < 2) continue;
+    if ((lane.junction >= 0 && !connectors) || lane.points.size() < 2 || banned[static_cast<std::size_t>(i)]) continue;
     for (int k = 0; k + 1 < static_cast<int>(lane.points.size()); ++k) {
       glm::vec3 a = lane.points[static_cast<std::size_t>(k)], b = lane.points[static_cast<std::size_t>(k) + 1];
       glm::vec3 ab = b - a;
@@ -91,14 +91,32 @@ float LaneRoute::length() const {
 
 namespace {
 
+// Lanes that pass near any of the points.
+std::vector<bool> lanesNear(const TrafficNetwork& net, const std::vector<glm::vec3>& points, float radius) {
+  std::vector<bool> near(static_cast<std::size_t>(net.laneCount()), false);
+  if (points.empty()) return near;
+  for (int i = 0; i < net.laneCount(); ++i) {
+    const TrafficLane& lane = net.lane(i);
+    for (const glm::vec3& p : points) {
+      for (float d = 0; d <= lane.length() && !near[static_cast<std::size_t>(i)]; d += 0.5f) {
+        glm::vec3 q = lane.pointAt(d) - p;
+        q.y = 0;
+        if (glm::dot(q, q) < radius * radius) near[static_cast<std::size_t>(i)] = true;
+      }
+    }
+  }
+  return near;
+}
+
 LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int>>& beside, const glm::vec3& from,
                     const glm::vec3& forward, const glm::vec3& to, const glm::vec3& targetForward,
-                    const LaneRouteOptions& o) {
+                    const LaneRouteOptions& o, const std::vector<glm::vec3>& avoid) {
   LaneRoute route;
   if (!net.finalised() || beside.size() != static_cast<std::size_t>(net.laneCount())) return route;
+  const std::vector<bool> banned = lanesNear(net, avoid, o.avoidRadius);
   // A vehicle may be part way through a crossing; what it drives to lies on a road.
-  const Place start = nearestLane(net, from, forward, o, true);
-  const Place goal = nearestLane(net, to, targetForward, o, false);
+  const Place start = nearestLane(net, from, forward, o, true, banned);
+  const Place goal = nearestLane(net, to, targetForward, o, false, std::vector<bool>(banned.size(), false));
   if (start.lane < 0 || goal.lane < 0) return route;
   const int n = net.laneCount();
 
@@ -122,6 +140,7 @@ LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int
   float goalFrom = 0;
 
   auto relax = [&](int node, float c, int prev, int lane, float fromDist) {
+    if (banned[static_cast<std::size_t>(node)]) return;
     if (c < cost[static_cast<std::size_t>(node)]) {
       cost[static_cast<std::size_t>(node)] = c;
       via[static_cast<std::size_t>(node)] = {prev, lane, fromDist};
@@ -135,7 +154,10 @@ LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int
       bestGoal = c + goal.distance - d;
       goalNode = at, goalLane = l, goalFrom = d;
     }
-    for (int next : lane.next) relax(next, c + lane.length() - d, at, l, d);
+    for (int next : lane.next) {
+      const float turn = net.lane(next).turn == TurnKind::Left ? o.leftTurnCost : 0.0f;
+      relax(next, c + lane.length() - d + turn, at, l, d);
+    }
   };
 
   while (!open.empty()) {
@@ -145,7 +167,8 @@ LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int
     const int lane = node == n ? start.lane : node;
     const float d = node == n ? start.distance : 0.0f;
     drive(node, c, lane, d);
-    for (int other : beside[static_cast<std::size_t>(lane)]) drive(node, c + o.laneChangeCost, other, d);
+    for (int other : beside[static_cast<std::size_t>(lane)])
+      if (!banned[static_cast<std::size_t>(other)]) drive(node, c + o.laneChangeCost, other, d);
   }
   if (goalNode < 0) return route;
 
@@ -181,15 +204,15 @@ LaneRouter::LaneRouter(TrafficNetworkPtr network, LaneRouteOptions options)
 }
 
 LaneRoute LaneRouter::route(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                            const glm::vec3& targetForward) const {
+                            const glm::vec3& targetForward, const std::vector<glm::vec3>& avoid) const {
   if (!network_) return {};
-  return routeOver(*network_, beside_, from, forward, to, targetForward, options_);
+  return routeOver(*network_, beside_, from, forward, to, targetForward, options_, avoid);
 }
 
 LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
                         const glm::vec3& targetForward, const LaneRouteOptions& o) {
   if (!net.finalised()) return {};
-  return routeOver(net, sideBySide(net), from, forward, to, targetForward, o);
+  return routeOver(net, sideBySide(net), from, forward, to, targetForward, o, {});
 }
 
 }  // namespace cb

@@ -30,6 +30,10 @@ struct LaneRouteOptions {
   float laneChangeCost = 25;     // metres of driving a lane change is worth avoiding
   float maxStartDistance = 8;    // how far from a lane the start and target may lie
   float minHeadingDot = 0.5f;    // the start's forward against the lane's direction
+  // Metres a left turn through a crossing counts for on top of its length: across the oncoming
+  // traffic, it is the turn that most often has to wait.
+  float leftTurnCost = 0;
+  float avoidRadius = 2.5f;
 };
 
 // Routes over one network; which lanes run side by side is worked out once, when it is made.
@@ -40,8 +44,9 @@ class LaneRouter {
   // `forward` is the way the vehicle faces at `from`; the target's lane is the nearest one
   // running the way `targetForward` points (any way, when it is zero). Empty when either end is
   // off the lanes or nothing connects.
+  // Lanes passing within `avoidRadius` of an `avoid` point are left out.
   LaneRoute route(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                  const glm::vec3& targetForward) const;
+                  const glm::vec3& targetForward, const std::vector<glm::vec3>& avoid = {}) const;
 
  private:
   TrafficNetworkPtr network_;

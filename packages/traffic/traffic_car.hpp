@@ -117,6 +117,8 @@ class TrafficCar : public Behaviour {
   void releaseClaims(bool keepCurrent);
   glm::vec3 pathPoint(float s) const;
   void applyPose(bool teleport);
+  // Whether any part of a player's body is in the crossing of `node`.
+  bool playerInJunction(int node);
   bool isPlayer(const Collider& c) const;
 
   TrafficNetworkPtr network_;

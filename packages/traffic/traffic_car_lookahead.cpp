@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
@@ -26,6 +27,8 @@ constexpr float kRayBendCosine = 0.9994f;  // 2 degrees
 constexpr float kPlayerNear = 25.0f;
 // Junction claims are made this long before the car would have to start braking for them.
 constexpr float kClaimLead = 2.0f;
+// A player this near a crossing's connectors is taken to be in it.
+constexpr float kJunctionMargin = 0.5f;
 
 // The speed a car going `toward` at a point `d` metres ahead may have now, braking at `b`.
 float approachSpeed(float toward, float d, float b) { return std::sqrt(toward * toward + 2 * b * std::max(d, 0.0f)); }
@@ -161,7 +164,8 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
             const float reach = v * v / (2 * b) + kClaimLead * v + 4.0f;
             if (g > reach) return;
             const int exitLane = k + 2 < plan.size() ? plan[k + 2] : -1;
-            if (roomOn(exitLane, connector) < 0 || !network_->tryClaim(connector, *this)) {
+            if (roomOn(exitLane, connector) < 0 || playerInJunction(network_->lane(connector).junction) ||
+                !network_->tryClaim(connector, *this)) {
               limits.push_back({{g, 0.0f, stopLineGap}, TrafficHold::Junction});
               return;
             }
@@ -178,6 +182,30 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
   for (int c : drive_.claims)
     if (std::find(keep.begin(), keep.end(), c) == keep.end()) network_->release(c, *this);
   std::erase_if(drive_.claims, [&](int c) { return std::find(keep.begin(), keep.end(), c) == keep.end(); });
+}
+
+bool TrafficCar::playerInJunction(int node) {
+  if (node < 0 || node >= network_->nodeCount()) return false;
+  const TrafficNetwork::Box& box = network_->junctionBox(node);
+  if (box.empty) return false;
+  for (const Ref<SceneObject>& p : network_->players(engine(), time().physicsStepCount)) {
+    SceneObject* o = p.get();
+    if (!o) continue;
+    // The player's body box: a bus nosing into the crossing holds it as a car on a connector does.
+    glm::vec3 centre{0.0f}, half{1.0f, 1.0f, 2.5f};
+    if (auto* body = o->get<BoxCollider>()) {
+      centre = body->center;
+      half = body->size * 0.5f;
+    }
+    for (float x : {-half.x, half.x})
+      for (float z : {-half.z, 0.0f, half.z}) {
+        const glm::vec3 w = o->transformPoint(centre + glm::vec3(x, 0, z));
+        if (w.x > box.min.x - kJunctionMargin && w.x < box.max.x + kJunctionMargin && w.z > box.min.y - kJunctionMargin &&
+            w.z < box.max.y + kJunctionMargin)
+          return true;
+      }
+  }
+  return false;
 }
 
 bool TrafficCar::isPlayer(const Collider& c) const {

@@ -78,6 +78,17 @@ void TrafficNetwork::finalise() {
   cars_.assign(lanes_.size(), {});
   claims_.assign(lanes_.size(), {});
   computeConflicts();
+  junctionBoxes_.assign(nodes_.size(), {});
+  for (const TrafficLane& l : lanes_) {
+    if (l.junction < 0) continue;
+    Box& box = junctionBoxes_[static_cast<std::size_t>(l.junction)];
+    for (const glm::vec3& p : l.points) {
+      const glm::vec2 q{p.x, p.z};
+      box.min = box.empty ? q : glm::min(box.min, q);
+      box.max = box.empty ? q : glm::max(box.max, q);
+      box.empty = false;
+    }
+  }
   finalised_ = true;
 }
 

@@ -57,6 +57,13 @@ class TrafficNetwork {
   // `start` (round a block, for right turns on a grid); empty when there is none.
   std::vector<int> turnLoop(int start, TurnKind turn, int maxLanes = 64) const;
 
+  // The ground the connectors of a crossing cover (x, z of its corners), from their points.
+  struct Box {
+    glm::vec2 min{0.0f}, max{0.0f};
+    bool empty = true;
+  };
+  const Box& junctionBox(int node) const { return junctionBoxes_[static_cast<std::size_t>(node)]; }
+
   // ---- signals
   void setSignal(int node, SignalGroup* group);
   SignalGroup* signal(int node) const;
@@ -85,6 +92,7 @@ class TrafficNetwork {
   std::vector<TrafficLane> lanes_;
   std::vector<TrafficNode> nodes_;
   std::vector<std::vector<int>> conflicts_;
+  std::vector<Box> junctionBoxes_;
   std::vector<Ref<SignalGroup>> signals_;
   std::vector<std::vector<TrafficCar*>> cars_;
   std::vector<std::vector<TrafficCar*>> claims_;
