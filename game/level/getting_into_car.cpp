@@ -178,13 +178,18 @@ void GettingIntoCar::GetOutOfCar() {
 
   switch (playerCarStatus) {
     case PlayerCarStatus::OutCar: {
+      // Where the step put the rider, as the step worked it out: read back through the seat's
+      // transform the position is a few hundred-thousandths off far from the origin, so a rider
+      // set right on the handle would never count as there.
+      glm::vec3 at = rider.position();
       if (t > 0.3f) {
-        rider.setPosition(moveToward(rider.position(), doortriggerpos, 1.2f * step));
+        at = moveToward(at, doortriggerpos, 1.2f * step);
+        rider.setPosition(at);
         rider.setRotation(turnToward(rider.rotation(), doorrotation, 150 * step));
       } else if (t > 0.1f) {
         turnDoor(car.DoorOpenAngle, 250);
       }
-      const glm::vec3 off = rider.position() - doortriggerpos;
+      const glm::vec3 off = at - doortriggerpos;
       if (glm::dot(off, off) < kAtHandleSquared) enter(PlayerCarStatus::CloseDoor);
       break;
     }

@@ -30,6 +30,7 @@
 #include "engine/physics/physics_layers.hpp"
 #include "packages/autopilot/drive_path.hpp"
 #include "packages/vehicle/drive_input.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace cb {
 

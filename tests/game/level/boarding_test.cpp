@@ -43,16 +43,18 @@ struct BoardingWorld : ::testing::Test {
 
   void SetUp() override { build({3.0f, 0, 1.0f}); }
 
-  void build(glm::vec3 riderAt) {
+  void build(glm::vec3 riderAt, glm::vec3 origin = glm::vec3(0.0f), float yaw = 0) {
     cb::Log::get().setEcho(false);
-    engine.registerScene("Kerb", [&](cb::Scene& s) {
+    engine.registerScene("Kerb", [=, this](cb::Scene& s) {
       cb::SceneObject& ground = s.create("Ground");
-      ground.setPosition({0, -0.5f, 0});
+      ground.setPosition(origin + glm::vec3(0, -0.5f, 0));
       ground.add<cb::BoxCollider>()->size = {200, 1, 200};
-      bus = game::buildBus(s, 0, 0, {0, 0.02f, 0}, 0);
+      bus = game::buildBus(s, 0, 0, origin + glm::vec3(0, 0.02f, 0), yaw);
       bus.vehicle->makeEngineSound = false;
       rider = &game::buildRider(s, 7);
-      rider->setPosition(riderAt);
+      const float a = glm::radians(yaw);
+      rider->setPosition(origin + glm::vec3(riderAt.x * std::cos(a) + riderAt.z * std::sin(a), riderAt.y,
+                                            -riderAt.x * std::sin(a) + riderAt.z * std::cos(a)));
     });
     engine.loadSceneNow("Kerb");
   }
@@ -179,6 +181,29 @@ TEST_F(BoardingWorld, GetsOutToTheHandleClosesTheDoorAndStaysThere) {
   EXPECT_FALSE(animator().getBool("DriveCarRight"));
   EXPECT_EQ(rider->parent(), bus.car->RightSitPosition.get());
   EXPECT_EQ(animator().currentStateInfo(0).name, "Idle");
+}
+
+// Out in the city, hundreds of metres from the origin and at any heading, the rider set on the
+// handle counts as there although its position read back through the seat is a little off; and
+// it is out with the door shut within the drop bay's four seconds.
+struct PlacedBoarding : BoardingWorld {
+  void TestBody() override {}
+};
+
+TEST(BoardingAnywhere, GetsOutWithinTheDropBaysFourSecondsWhereverTheBusStands) {
+  int placed = 0;
+  for (float x : {-287.0f, -93.5f, 92.0f, 211.3f})
+    for (float yaw : {0.0f, 90.0f, 173.0f, 263.0f}) {
+      SCOPED_TRACE(testing::Message() << "bus at " << x << " facing " << yaw);
+      PlacedBoarding w;
+      w.build({3.0f, 0, 1.0f}, {x, 0, x * 0.47f - 43.1f}, yaw);
+      w.boardToSeat();
+      w.bus.root->get<cb::RigidBody>()->setKinematic(true);
+      w.boarding().ReachedToPoint();
+      EXPECT_TRUE(w.runUntil([&] { return !w.boarding().gettingOutCar; }, 4.0)) << "stage " << int(w.boarding().playerCarStatus);
+      ++placed;
+    }
+  EXPECT_EQ(placed, 16);
 }
 
 TEST_F(BoardingWorld, GettingOutEndsOnlyWithinAHundredThousandthOfTheHandle) {
