@@ -18,9 +18,10 @@ void levelmanager::start() {
   if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
   engine().setTimeScale(1);
   auto* store = cb::SettingsStore::current();
-  const int unlocked = store ? store->getInt(keys::CurrentLevel, 0) : 0;
-  // Levels past the scene's buttons stay as they are: there is nothing to unlock.
-  const int n = std::min<int>(unlocked, static_cast<int>(std::max(levelsbtn.size(), lokediamges.size())));
+  // "currentLevel" counts the levels won, so the one after them is open too: with 1 won, levels
+  // 1 and 2 (buttons 0 and 1) play. Levels past the scene's buttons stay as they are.
+  const int won = store ? store->getInt(keys::CurrentLevel, 0) : 0;
+  const int n = std::min<int>(std::max(won, 0) + 1, static_cast<int>(std::max(levelsbtn.size(), lokediamges.size())));
   for (int i = 0; i < n; ++i) {
     if (i < static_cast<int>(lokediamges.size()))
       if (auto* lock = lokediamges[i].get()) lock->setActive(false);
