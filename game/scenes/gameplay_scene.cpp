@@ -20,6 +20,7 @@
 #include "game/state/settings_keys.hpp"
 #include "game/level/task_controller.hpp"
 #include "game/scenes/trip_levels.hpp"
+#include "game/scenes/wire_button.hpp"
 #include "game/state/game_manager.hpp"
 #include "packages/traffic/traffic.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -41,11 +42,6 @@ void runSignals(const CityObjects& city, const cb::TrafficGrid& grid, cb::Traffi
     group->offset = 4.0f * static_cast<float>(sig.column + sig.row);
     net.setSignal(cb::gridNode(grid, sig.column, sig.row), group);
   }
-}
-
-// A HUD button calls the named operation of the gameplay controller.
-void wire(const cb::Ref<cb::ui::Button>& button, GamePlayController* controller, const char* op, cb::OpArg arg = {}) {
-  if (auto* b = button.get()) b->onClick.addPersistent(controller, op, std::move(arg));
 }
 
 cb::AudioClipPtr clip(std::string_view name) {

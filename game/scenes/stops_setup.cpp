@@ -1,4 +1,5 @@
 #include "game/scenes/stops_setup.hpp"
+#include "game/scenes/wire_button.hpp"
 
 #include "engine/physics/box_collider.hpp"
 #include "game/level/parking_trigger_handler.hpp"
@@ -21,10 +22,6 @@ ParkingController& addBay(const CityStopObjects& stop) {
   bay->passengerPos = stop.waitSpots;
   bay->passenger = stop.passengerSpot;
   return *bay;
-}
-
-void wire(const cb::Ref<cb::ui::Button>& button, TaskController* task, const char* op) {
-  if (auto* b = button.get()) b->onClick.addPersistent(task, op);
 }
 
 }  // namespace
