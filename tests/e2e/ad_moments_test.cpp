@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/driver.hpp"
+#include "app/driver_input_commands.hpp"
+#include "app/runtime.hpp"
+#include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
+#include "game/level/task_controller.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// The moments the game shows ads at, played through the real runtime and driver with taps as a
+// finger makes them: the rectangle banner over the pause panel, gone again on resume, and a
+// rewarded video from the failed task's "Watch video".
+class AdMoments : public ::testing::Test {
+ protected:
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ad-moments-e2e-" + std::to_string(::getpid()));
+  std::unique_ptr<app::Runtime> run;
+  std::unique_ptr<app::Driver> driver;
+
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    cb::Input::get().reset();
+    app::Options options;
+    options.headless = true;
+    run = std::make_unique<app::Runtime>(options, dir);
+    driver = std::make_unique<app::Driver>(run->engine(), run->frameTime(), &run->store());
+    driver->frameHook = [this] { run->frame(); };
+    app::addInputCommands(*driver, run->ui());
+  }
+  void TearDown() override {
+    driver.reset();
+    run.reset();
+    std::filesystem::remove_all(dir);
+  }
+  json ask(const json& r) { return json::parse(driver->handle(r.dump())); }
+  // Frames, which pass real time for the ad network whatever the time scale.
+  void frames(int n) { ask({{"cmd", "frames"}, {"n", n}}); }
+  bool shown(const std::string& path) { return ask({{"cmd", "find"}, {"target", path}})["activeInHierarchy"] == true; }
+  std::size_t viewsNamed(std::string_view name) {
+    std::size_t n = 0;
+    if (auto* root = run->engine().findByPath("/AdViews"))
+      for (auto* c : root->children()) n += c->name == name && c->activeInHierarchy();
+    return n;
+  }
+};
+
+TEST_F(AdMoments, PauseShowsTheRectangleBannerAndAFailedTaskOffersARewardedVideo) {
+  // The main menu brings the ads facade; the gameplay scene keeps it.
+  ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "MainMenu"}})["ok"], true);
+  frames(30);
+  ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
+  frames(180);  // three seconds: the network answers the loads the facade asked for
+
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}})["ok"], true);
+  for (int i = 0; i < 40 && !shown("/HUD/MainCanvasButtons"); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
+  ASSERT_TRUE(shown("/HUD/MainCanvasButtons"));
+
+  const std::size_t banners = viewsNamed("Banner");
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/MainCanvasButtons/PauseBtn"}})["ok"], true);
+  frames(5);
+  EXPECT_EQ(viewsNamed("Banner"), banners + 1) << "the rectangle banner over the pause panel";
+
+  ASSERT_TRUE(shown("/HUD/PausePanel"));
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/PausePanel/Card/ResumeBtn"}})["ok"], true);
+  frames(5);
+  EXPECT_EQ(viewsNamed("Banner"), banners);
+  EXPECT_EQ(viewsNamed("FullScreenAd"), 0u);
+
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}})["ok"], true);
+  frames(5);
+  const std::string watch = "/HUD/TaskFailedPanel/Card/AddTimeVideoBtn";
+  ASSERT_TRUE(shown(watch)) << "the failed task's panel is up";
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", watch}})["ok"], true);
+  frames(5);
+  EXPECT_EQ(viewsNamed("FullScreenAd"), 1u) << "a rewarded video plays";
+}
+
+}  // namespace
