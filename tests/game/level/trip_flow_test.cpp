@@ -345,14 +345,16 @@ class LevelSelectTest : public ::testing::Test {
   }
 };
 
-TEST_F(LevelSelectTest, TheFirstCurrentLevelButtonsAreUnlockedAndTheRestKeepTheirSceneState) {
+// "currentLevel" counts the levels won: those and the next one open, the rest keep their state.
+TEST_F(LevelSelectTest, TheLevelsWonAndTheNextAreUnlockedAndTheRestKeepTheirSceneState) {
   struct Case {
     int currentLevel;
     std::vector<bool> interactable, locked;
   };
   const Case cases[] = {
-      {0, {false, false, false, false, true}, {true, true, true, true, true}},
-      {3, {true, true, true, false, true}, {false, false, false, true, true}},
+      {0, {true, false, false, false, true}, {false, true, true, true, true}},
+      {1, {true, true, false, false, true}, {false, false, true, true, true}},
+      {3, {true, true, true, true, true}, {false, false, false, false, true}},
       {12, {true, true, true, true, true}, {false, false, false, false, false}},
   };
   for (const Case& c : cases) {
