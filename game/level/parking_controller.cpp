@@ -99,6 +99,12 @@ void ParkingController::parked(cb::SceneObject* parkedobj) {
 void ParkingController::afterParking() {
   GamePlayController* gm = controller();
   servicing = this;
+  // The service runs by name on the controller (a scene may give it its own), with this bay's
+  // spot for the bus and its name.
+  if (gm) {
+    gm->parkedSpot = parkingPos.empty() ? cb::Ref<cb::SceneObject>() : parkingPos[0];
+    gm->parkedStopName = NameThisPoint;
+  }
   if (isLoadablePoint) {
     cb::logDebug("Parking Done Is loadable Point...");
     if (auto* p = passenger.get()) p->setActive(true);

@@ -243,7 +243,8 @@ void TaskController::makePassengers() {
     const BusStopsWithDistances& stop = busStopWithDistances[n % P];
     ParkingController* bay = stop.parkingControl.get();
     if (!bay) continue;
-    cb::SceneObject& o = engine().createObject("TaskPassenger" + std::to_string(n));
+    cb::SceneObject& o = makePassengerBody ? makePassengerBody(engine(), n) : engine().createObject("");
+    o.name = "TaskPassenger" + std::to_string(n);
     auto* handler = o.add<pasengerHandler>();
     handler->passengerStopName = stop.name;
     // Each stop's own passenger i stands on its waiting spot i, as the bay lines them up.

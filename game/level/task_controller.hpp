@@ -63,6 +63,9 @@ class TaskController : public cb::Behaviour {
   bool buildTaskAtStart = true;
   // The drivable path from the bus to a bay; the scene's navmesh when empty.
   std::function<cb::NavPath(const glm::vec3& from, const glm::vec3& to)> findPath;
+  // The visible body of task passenger `n` (with its Animator: "walk", "siting", "idle"); a bare
+  // object when unset.
+  std::function<cb::SceneObject&(cb::Engine& engine, int n)> makePassengerBody;
 
   // ---- state
   BusStopProfiles currentProfile;

@@ -10,6 +10,14 @@
 //
 // References to parts that may be missing (the route line, the task controller, the seat
 // handler, the sound player, the ad facade, the audio system) are skipped while missing.
+//
+// The stop service: once the bus is parked in a task stop's bay, boarding or alighting runs as a
+// timed sequence (fade in, the bus set into the bay, fade out, doors open at 5.5 s, then one
+// passenger dealt with per second). A countdown of passengers ends the stop at its step from 1 to
+// 0: doors close, the bus is released, and the next stop is guided to. The sequence counts every
+// passenger and so does the passenger itself; the later calls take the count below 0 to no
+// effect. After an alighting stop removes its passengers, an empty on-board list completes the
+// task.
 
 #include <string>
 #include <vector>
@@ -20,6 +28,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/play/bus_passenger.hpp"
 #include "game/play/message_system.hpp"
 #include "game/play/route_line.hpp"
 #include "game/state/game_manager.hpp"
@@ -49,7 +58,7 @@ class GamePlayController : public cb::Behaviour {
   cb::Ref<cb::ui::Text> mainCoinTxt;
   cb::Ref<cb::SceneObject> currentPlayer;
   cb::Ref<cb::VehicleController> currentV3;
-  cb::Ref<cb::Behaviour> busSeatHandler;
+  cb::Ref<cb::Behaviour> busSeatHandler;   // a BusSeats
   cb::Ref<MessageSystem> messageSystem;     // looked up when unset
   cb::Ref<cb::VehicleControls> vehicleButtons;  // looked up when unset
   cb::Ref<cb::AudioSource> aa;
@@ -67,6 +76,10 @@ class GamePlayController : public cb::Behaviour {
   int totalFine = 0;         // collision fines of the current task
   int totalFineChallan = 0;  // red-light fines of the current task
   bool turnofftrigger = false;  // while set, parking-bay triggers ignore the bus
+  // The parking spot and name of the bay that starts the stop service by name (the by-name
+  // entries take at most one argument).
+  cb::Ref<cb::SceneObject> parkedSpot;
+  std::string parkedStopName;
 
   // ---- HUD buttons
   void pauseBtnClick();
@@ -96,6 +109,21 @@ class GamePlayController : public cb::Behaviour {
   void PathMakerStatus(bool status);
   // "Fuel" + the selected mode = the bus's fuel.
   void saveFuel();
+  // ---- the stop service
+  // Boarding at a pick-up stop; `trans` is the bay's parking spot.
+  void afterParkingIsLoadableWork(cb::SceneObject* trans);
+  // Alighting at the stop `nameOfPoint`, where `numberOfSelectedPassengers` leave. A still running
+  // alighting sequence is stopped first; the task timer is held until the stop ends.
+  void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint, int numberOfSelectedPassengers);
+  cb::Routine wfsAfterParkingWork(cb::Ref<cb::SceneObject> trans);
+  cb::Routine wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans, std::string nameOfPoint,
+                                              int numberOfSelectedPassengers);
+  // One passenger boarded / alighted: the step of the countdown from 1 to 0 ends the stop.
+  void allPassengersSitOnBus();
+  void allPassengersStayOnBusStop();
+  // Whether a seat of `busSeatHandler` is free; false without seats.
+  bool checkSeatsAvailable() const;
+  void taskTimerStatus(bool status);
   // Waits 1 s of game time, then loads `name`.
   cb::Routine wfsLoadScene(std::string name);
 
@@ -110,6 +138,17 @@ class GamePlayController : public cb::Behaviour {
  private:
   void clickSound();
   void advanceLevel();
+  // The by-name entries of the stop service, with the spot and name of `parkedSpot`/`parkedStopName`.
+  void serviceParkedPickUp();
+  void serviceParkedDrop(int numberOfSelectedPassengers);
+  void placeBus(cb::SceneObject* trans);
+  void setBusFrozen(bool frozen);
+  void fireDoors(const std::string& trigger);
+  void callTask(std::string_view op, const cb::OpArg& arg = {});
+  void endStop();
+  void completeTask();
+
+  cb::RoutineHandle alighting_;
 };
 
 }  // namespace game

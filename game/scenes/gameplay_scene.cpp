@@ -9,6 +9,7 @@
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
+#include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city_plan.hpp"
@@ -155,6 +156,7 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  controller.busSeatHandler = addBusSeatHandler(busParts);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
   buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
   // The bus stops with their bays and the stop task, then the level's rider trip.

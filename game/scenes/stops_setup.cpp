@@ -4,6 +4,10 @@
 #include "engine/physics/box_collider.hpp"
 #include "game/level/parking_trigger_handler.hpp"
 #include "game/level/task_profiles.hpp"
+#include "game/scenes/rider/passenger_animations.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/random.hpp"
 
 namespace game {
 
@@ -63,6 +67,13 @@ StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObje
   task->taskStarImg = hud.taskStarImg;
   task->objectivetext = hud.objectivetext;
   task->timerText = hud.timerText;
+  // Each passenger dressed differently, the same way each time the level is played.
+  const auto seed = static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 104729u + 31u);
+  task->makePassengerBody = [seed](cb::Engine& engine, int n) -> cb::SceneObject& {
+    cb::Scene* active = engine.activeScene();
+    if (!active) return engine.createObject("Passenger");
+    return buildPassengerBody(*active, seed + static_cast<std::uint32_t>(n) * 7919u);
+  };
   for (auto& modeBays : out.bays)
     for (auto& bay : modeBays) bay->taskcon = task;
 
