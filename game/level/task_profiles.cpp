@@ -18,7 +18,9 @@ std::vector<BusStopProfiles> taskProfiles(int mode) {
     p.pickUpStops = grow(1, 4, level);
     // Mode 1's passengers all ride to the final stop.
     p.dropStops = mode == 1 ? 1 : grow(1, 4, level);
-    p.totalTime = static_cast<float>(90 + 30 * level);
+    // Five minutes for the first task, a minute more a level: the stops of a task lie across the
+    // city, and a bus that keeps to the lights needs about as long as that to serve two of them.
+    p.totalTime = static_cast<float>(300 + 60 * level);
     p.totalCoins = 100 + 100 * level;
     out.push_back(p);
   }
