@@ -322,6 +322,7 @@ void TaskController::OpenObjectivePanel() {
 }
 
 void TaskController::objectiveSelectBtnAction() {
+  taskAccepted = true;
   engine().setTimeScale(1);
   clickSound();
   setShown(objectivePnl, false);
@@ -408,6 +409,14 @@ void TaskController::taskTimerStatus(bool status) { afterAssignTaskTimer = statu
 // ---- the end of a task
 
 void TaskController::AfterCompleteTask() {
+  // Who was delivered: the task's passengers when it was taken on and served to its end, else the
+  // trip's one rider (the trip ending first, or the task turned down).
+  const int delivered = taskAccepted && !taskRunning ? currentProfile.Passengers : 1;
+  setText(taskCompleteResultTxt, std::to_string(delivered));
+  int fines = 0;
+  if (GamePlayController* gm = gmController.get()) fines = gm->totalFine + gm->totalFineChallan;
+  setText(taskCompleteFinesTxt, fines > 0 ? "-" + std::to_string(fines) : "0");
+  setShown(taskCompleteRewardRow, false);
   engine().setTimeScale(0.001);
   // A finished task neither counts down nor fails behind the panel.
   afterAssignTaskTimer = false;

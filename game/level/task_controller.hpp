@@ -57,6 +57,10 @@ class TaskController : public cb::Behaviour {
   cb::Ref<cb::ui::Button> taskCompletePnlCloseBtn, skipbutton;
   cb::Ref<cb::ui::Text> noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt, taskCompleteValuesTxt;
   cb::Ref<cb::ui::Image> taskStarImg;
+  // The complete panel's summary: riders delivered and fines; the reward line is hidden, since
+  // a completed level credits no coins.
+  cb::Ref<cb::ui::Text> taskCompleteResultTxt, taskCompleteFinesTxt;
+  cb::Ref<cb::SceneObject> taskCompleteRewardRow;
   cb::Ref<cb::ui::Text> objectivetext;
   cb::Ref<cb::ui::Text> timerText, taskTotalTimerTxt;
   // Build the task and open the objective panel at start; off where a scene builds it itself.
@@ -76,6 +80,7 @@ class TaskController : public cb::Behaviour {
   float taskTimerValue = 0;
   // Accepted and neither finished, failed nor cleared: its stops start the stop service.
   bool taskRunning = false;
+  bool taskAccepted = false;  // the player took the task on at the objective panel
 
   // Whether `bay` is one of the stops of the running task.
   bool runsStop(const ParkingController* bay) const;

@@ -65,6 +65,9 @@ StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObje
   task->totalTimeTxt = hud.totalTimeTxt;
   task->taskCompleteValuesTxt = hud.taskCompleteValuesTxt;
   task->taskStarImg = hud.taskStarImg;
+  task->taskCompleteResultTxt = hud.taskCompleteResultTxt;
+  task->taskCompleteFinesTxt = hud.taskCompleteFinesTxt;
+  if (auto* reward = hud.taskCompleteRewardTxt.get()) task->taskCompleteRewardRow = reward->object().parent();
   task->objectivetext = hud.objectivetext;
   task->timerText = hud.timerText;
   // Each passenger dressed differently, the same way each time the level is played.

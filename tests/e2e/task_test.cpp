@@ -80,6 +80,8 @@ TEST(TaskLevel, TheAutopilotServesEveryStopToTheCompletePanel) {
                                             << ", " << gm->passengers.size() << " on board, timer "
                                             << task->taskTimerValue << ", game time " << engine.time().time;
   EXPECT_EQ(mostOnBoard, passengers);
+  ASSERT_TRUE(task->taskCompleteResultTxt);
+  EXPECT_EQ(task->taskCompleteResultTxt->text, std::to_string(passengers));
   EXPECT_TRUE(gm->passengers.empty());
   EXPECT_FALSE(shown(task->taskfailPnl));
   std::filesystem::remove_all(dir);

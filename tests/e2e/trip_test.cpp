@@ -40,6 +40,9 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
   auto* task = engine.findObjectOfType<game::TaskController>();
   ASSERT_NE(task, nullptr);
   EXPECT_TRUE(task->taskCompletePnl && task->taskCompletePnl->activeInHierarchy());
+  // The panel counts the one rider delivered.
+  ASSERT_TRUE(task->taskCompleteResultTxt);
+  EXPECT_EQ(task->taskCompleteResultTxt->text, "1");
   // The rider got out at the drop bay and stands beside the bus.
   game::PassengerData* rider = game::LevelPositions::currentRider();
   ASSERT_NE(rider, nullptr);
