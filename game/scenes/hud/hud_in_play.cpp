@@ -129,7 +129,8 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 
 void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   using namespace style;
-  auto& strip = element(s, canvas, "ObjectiveFullPanel", Box::at(kTop, {0, -20}, {600, 60}));
+  // Below the top banner's 50 px, which would cover it.
+  auto& strip = element(s, canvas, "ObjectiveFullPanel", Box::at(kTop, {0, -62}, {600, 60}));
   chip(strip, kChipSoft, 30).raycastTarget = false;
   h.objectiveFullPanel = &strip;
   iconImage(s, strip, "Flag", Icon::Flag, Box::at(kLeft, {20, 0}, {34, 34}), kAccent);
@@ -144,7 +145,7 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   typer->text = &line;
   h.objectiveLineTyper = typer;
 
-  auto& timer = element(s, canvas, "TimerPanel", Box::at(kTop, {0, -92}, {176, 60}));
+  auto& timer = element(s, canvas, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
   chip(timer, kChip, 30).raycastTarget = false;
   iconImage(s, timer, "Clock", Icon::Clock, Box::at(kLeft, {16, 0}, {32, 32}), kAccent);
   h.timerText = &label(s, timer, "TimerText", "00:00", {34, kWhite, true}, Box::fill({44, 0, 8, 0}));
@@ -152,7 +153,7 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.timerPnl = &timer;
 
   // Beside the timer: the task's details again, and the bus straight into the next bay.
-  auto& tasks = element(s, canvas, "TaskButtonPanel", Box::at(kTop, {0, -92}, {420, 60}));
+  auto& tasks = element(s, canvas, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
   const glm::vec2 small{kSmallButton, kSmallButton};
   h.taskShowBtn = &roundButton(s, tasks, "TaskShowBtn", Icon::Flag, Box::at(kLeft, {0, 0}, small), kChipSoft);
   h.moveToLocationBtn = &roundButton(s, tasks, "MoveToLocationBtn", Icon::Stop, Box::at(kRight, {0, 0}, small),
