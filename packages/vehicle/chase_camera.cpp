@@ -5,6 +5,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -128,8 +130,26 @@ void ChaseCamera::lateUpdate() {
   p += (positionFor(state_.heading) - p) * ease(positionDamping, dt);
   state_.look += (lookPoint() - state_.look) * ease(lookDamping, dt);
   state_.lastTarget = t->position();
+  p = keepClear(p);
   object().setPosition(p);
   object().lookAt(state_.look);
+}
+
+glm::vec3 ChaseCamera::keepClear(const glm::vec3& p) const {
+  if (!avoidWalls) return p;
+  PhysicsSystem* physics = PhysicsSystem::of(engine());
+  if (!physics) return p;
+  const glm::vec3 from = lookPoint();
+  glm::vec3 dir = p - from;
+  const float length = glm::length(dir);
+  if (length < 0.5f) return p;
+  dir /= length;
+  auto hit = physics->raycast(from, dir, length + wallMargin);
+  // Only the city itself: the target's own body, other vehicles and the ground below are seen
+  // past, so a car driving by does not make the camera jump.
+  if (!hit || hit->rigidbody() || std::abs(hit->normal.y) > 0.7f) return p;
+  const float room = std::max(hit->distance - wallMargin, 1.0f);
+  return room < length ? from + dir * room : p;
 }
 
 void ChaseCamera::describe(Fields& f) {
@@ -148,6 +168,8 @@ void ChaseCamera::describe(Fields& f) {
   f.field("lookReturnRate", lookReturnRate);
   f.field("maxLookVertical", maxLookVertical);
   f.field("snapDistance", snapDistance);
+  f.field("avoidWalls", avoidWalls);
+  f.field("wallMargin", wallMargin);
 }
 
 void ChaseCamera::operations(Operations& ops) { ops.add("snap", &ChaseCamera::snap); }

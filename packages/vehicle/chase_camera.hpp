@@ -39,6 +39,10 @@ class ChaseCamera : public Behaviour {
   float lookReturnRate = 4;      // per second, once released
   float maxLookVertical = 35;
   float snapDistance = 60;       // a target that jumps further is followed at once
+  // A wall or a tree between the target and the camera pulls the camera in front of it, so the
+  // bus stays in view in narrow streets and when a stop swings the camera round to the kerb.
+  bool avoidWalls = true;
+  float wallMargin = 0.4f;       // metres kept in front of what is in the way
 
   void setOrbitAngles(float horizontal, float vertical) {
     orbitHorizontal = horizontal;
@@ -60,6 +64,7 @@ class ChaseCamera : public Behaviour {
 
  private:
   SceneObject* followed() const;
+  glm::vec3 keepClear(const glm::vec3& p) const;
   float targetHeading() const;
   glm::vec3 positionFor(float heading) const;
   void readDrag(float dt);

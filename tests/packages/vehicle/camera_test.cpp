@@ -75,6 +75,34 @@ TEST_F(ChaseCameraTest, FollowsTheActivePlayerBusFromBehindAndAbove) {
   }
 }
 
+// A wall between the target and where the camera would be pulls it in front of the wall; a car
+// (a body) in the way does not, and with the wall gone it goes back out.
+TEST_F(ChaseCameraTest, AWallBehindTheTargetPullsTheCameraInFrontOfIt) {
+  cb::SceneObject* wall = nullptr;
+  cb::SceneObject* car = nullptr;
+  build([&](cb::Scene& s) {
+    post = &s.create("Post");
+    wall = &s.create("Wall");
+    wall->setPosition({0, 3, -7});  // across the view, half way to the camera
+    wall->add<cb::BoxCollider>()->size = {20, 6, 0.5f};
+    car = &s.create("Car");
+    car->setPosition({0, 3, -4});
+    car->add<cb::BoxCollider>()->size = {2, 2, 2};
+    car->add<cb::RigidBody>()->isKinematic = true;
+    car->setActive(false);
+    cb::SceneObject& cam = s.create("Camera");
+    camera = cam.add<cb::ChaseCamera>();
+    camera->target = post;
+  });
+  seconds(3);
+  EXPECT_GT(cameraAt().z, -6.75f) << "in front of the wall's face";
+  EXPECT_LT(cameraAt().z, -5.0f);
+  wall->setActive(false);
+  car->setActive(true);
+  seconds(4);
+  EXPECT_LT(glm::length(cameraAt() - camera->desiredPosition()), 0.05f) << "a body in the way is looked past";
+}
+
 TEST_F(ChaseCameraTest, JumpsToATargetPutFarAway) {
   buildCamera(false);
   seconds(1);
