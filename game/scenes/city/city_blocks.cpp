@@ -272,7 +272,8 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     glm::vec3 base{t.x, kPavementHeight, t.y};
     meshAt(t).floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f, {0.36f, 0.30f, 0.24f, 1});
     makeTree(kit, meshAt(t), base);
-    addSolid(objectAt(t), base + glm::vec3(0, 1.2f, 0), {0.4f, 2.4f, 0.4f});
+    // Up through the crown, so the chase camera comes in front of a tree rather than into it.
+    addSolid(objectAt(t), base + glm::vec3(0, 2.6f, 0), {0.5f, 5.2f, 0.5f});
   }
   for (glm::vec2 p : kit.plan.lamps) {
     if (!kit.layout.furnitureAllowed(p)) continue;
