@@ -79,6 +79,7 @@ ScreenRay Camera::screenPointToRay(glm::vec2 p, glm::ivec2 screen) const {
 
 void Camera::describe(Fields& f) {
   f.field("orthographic", orthographic);
+  f.field("fog", fog);
   f.field("fieldOfView", fieldOfView);
   f.field("orthographicSize", orthographicSize);
   f.field("nearClipPlane", nearClipPlane);

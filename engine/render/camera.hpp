@@ -34,6 +34,8 @@ class Camera : public Behaviour {
   ImagePtr targetTexture;
   // Bit n set: objects on layer n are drawn.
   int cullingMask = -1;
+  // The scene's fog in this camera's picture; a map looking straight down from high up leaves it out.
+  bool fog = true;
 
   // The enabled camera tagged "MainCamera" with the lowest depth; null when there is none.
   static Camera* main();

@@ -358,7 +358,7 @@ struct Renderer::Impl {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
   }
 
-  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye) {
+  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
     const RenderSettings& rs = RenderSettings::current();
     glUseProgram(sceneProgram);
     glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -370,7 +370,8 @@ struct Renderer::Impl {
     glUniform3fv(su.ambient, 1, glm::value_ptr(rs.ambientColor));
     glUniform1f(su.emissionStrength, rs.emissionStrength);
     glUniform3fv(su.fogColor, 1, glm::value_ptr(rs.fogColor));
-    glUniform4f(su.fog, static_cast<float>(rs.fogMode), rs.fogDensity, rs.fogStart, rs.fogEnd);
+    const FogMode mode = fog ? rs.fogMode : FogMode::Off;
+    glUniform4f(su.fog, static_cast<float>(mode), rs.fogDensity, rs.fogStart, rs.fogEnd);
     glUniform1i(su.texture, 0);
   }
 
@@ -492,7 +493,7 @@ struct Renderer::Impl {
     Frustum frustum = Frustum::fromMatrix(viewProjection);
     collect(cam, frustum, eye);
     batch();
-    setLightUniforms(viewProjection, eye);
+    setLightUniforms(viewProjection, eye, cam.fog);
     drawGroups(false);
     if (cam.clearFlags == CameraClear::Sky) drawSky(viewProjection);
     if (!transparent.empty()) {

@@ -61,6 +61,8 @@ void BigMap::awake() {
   cam->orthographic = true;
   cam->clearFlags = CameraClear::SolidColor;
   cam->backgroundColor = background;
+  // A map is a plan of the ground, seen clear however high the camera flies.
+  cam->fog = false;
   cam->nearClipPlane = 1;
   cam->depth = -10;
   // A copy gets a picture of its own, made by the first refresh.

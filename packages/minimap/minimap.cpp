@@ -42,6 +42,8 @@ void Minimap::awake() {
   cam->clearFlags = CameraClear::SolidColor;
   cam->backgroundColor = background;
   cam->targetTexture = texture_;
+  // A map is a plan of the ground, seen clear however high the camera flies.
+  cam->fog = false;
   cam->nearClipPlane = 1;
   // Drawn before the window's cameras, so the HUD shows this frame's picture.
   cam->depth = -10;

@@ -11,7 +11,7 @@
 namespace game::hud {
 
 namespace {
-// Above the tallest building, below where the sunny and cloudy fog begins.
+// Above the tallest building (the map cameras see no fog, so the height is free).
 constexpr float kMapHeight = 110;
 
 ui::Image& marker(cb::Scene& s, cb::SceneObject& view, float size) {

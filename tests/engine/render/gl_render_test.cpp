@@ -154,6 +154,12 @@ TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   EXPECT_NEAR(far.r, fog.r, 3);
   EXPECT_NEAR(far.g, fog.g, 3);
   EXPECT_NEAR(far.b, fog.b, 3);
+
+  // A camera that leaves the fog out (a map's) sees the tower in its own red.
+  camera->fog = false;
+  frame();
+  Pixel clear = at(renderer->readFrame(), screenOf({0, 20, 445}));
+  EXPECT_GT(clear.r, clear.g + 60) << clear.r << "," << clear.g << "," << clear.b;
 }
 
 // A two-texel image on a wall: its left half red, its right half blue, then scrolled by half
