@@ -35,6 +35,11 @@ class RegistryList {
   void remove(T* item) {
     int& slot = item->registrySlot_.index;
     if (slot < 0) return;
+    // A slot that does not hold this item is stale (its list was emptied under it): forget it.
+    if (slot >= static_cast<int>(items_.size()) || items_[static_cast<std::size_t>(slot)] != item) {
+      slot = -1;
+      return;
+    }
     T* last = items_.back();
     items_[static_cast<std::size_t>(slot)] = last;
     last->registrySlot_.index = slot;
