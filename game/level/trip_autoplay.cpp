@@ -62,6 +62,8 @@ void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine) {
 }
 
 TripAutoplay* TripAutoplay::attach(cb::Engine& engine) {
+  // One player at a time: asked again, the one already playing goes on.
+  if (auto* playing = engine.findObjectOfType<TripAutoplay>()) return playing;
   auto* levels = engine.findObjectOfType<LevelPositions>();
   if (!levels || !levels->CurrentPlayer) {
     cb::logError("autoplay: this scene has no rider trip");

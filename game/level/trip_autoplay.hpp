@@ -32,7 +32,7 @@ class TripAutoplay : public cb::Behaviour {
   bool succeeded() const { return done() && complete_; }
 
   // The autoplay of the scene's trip, made on a new object (the scene must have its
-  // LevelPositions); null when there is no trip to play.
+  // LevelPositions), or the one already playing; null when there is no trip to play.
   static TripAutoplay* attach(cb::Engine& engine);
 
   void start() override;
