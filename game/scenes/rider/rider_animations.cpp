@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/clip_builder.hpp"
+#include "game/scenes/rider/rider_pose.hpp"
 
 namespace game {
 
@@ -13,59 +14,9 @@ using namespace cb;
 
 namespace {
 
-// A whole-body pose: every clip keys every channel, so no clip inherits a limb from the last.
-// Angles in degrees about the limb's x (negative raises an arm or a thigh forward; positive bends
-// a knee back), arms also out to the side about z.
-struct Pose {
-  float hipsY = 0.95f;
-  float lean = 0;  // torso forward
-  float nod = 0;   // head down
-  float armL = 0, armR = 0;
-  float armOutL = 0, armOutR = 0;
-  float thighL = 0, thighR = 0;
-  float shinL = 0, shinR = 0;
-};
-
-using Keys = std::vector<std::pair<float, Pose>>;
-
-ClipPtr poseClip(const std::string& name, float length, const Keys& keys, bool loop = false) {
-  ClipBuilder b(name, length);
-  b.loop(loop);
-  auto channel = [&](const std::string& path, const std::string& property, float Pose::*member) {
-    std::vector<Keyframe> k;
-    for (const auto& [t, pose] : keys) k.push_back({t, pose.*member});
-    b.smooth(path, "Transform", property, k);
-  };
-  channel("Hips", "localPosition.y", &Pose::hipsY);
-  channel("Hips/Torso", "localEulerAngles.x", &Pose::lean);
-  channel("Hips/Torso/Head", "localEulerAngles.x", &Pose::nod);
-  channel("Hips/Torso/ArmL", "localEulerAngles.x", &Pose::armL);
-  channel("Hips/Torso/ArmR", "localEulerAngles.x", &Pose::armR);
-  channel("Hips/Torso/ArmL", "localEulerAngles.z", &Pose::armOutL);
-  channel("Hips/Torso/ArmR", "localEulerAngles.z", &Pose::armOutR);
-  channel("Hips/LegL", "localEulerAngles.x", &Pose::thighL);
-  channel("Hips/LegR", "localEulerAngles.x", &Pose::thighR);
-  channel("Hips/LegL/Shin", "localEulerAngles.x", &Pose::shinL);
-  channel("Hips/LegR/Shin", "localEulerAngles.x", &Pose::shinR);
-  return b;
-}
+using namespace riderpose;
 
 Pose standing() { return {}; }
-
-Pose stride(bool leftForward, float swing = 25, float lift = 10) {
-  Pose p;
-  const float s = leftForward ? 1.0f : -1.0f;
-  p.thighL = -swing * s;
-  p.thighR = swing * s;
-  p.shinL = leftForward ? 5 : lift;
-  p.shinR = leftForward ? lift : 5;
-  p.armL = 0.8f * swing * s;
-  p.armR = -0.8f * swing * s;
-  p.armOutL = -4;
-  p.armOutR = 4;
-  p.hipsY = 0.93f;
-  return p;
-}
 
 Pose passing(bool leftLifted, float knee = 40) {
   Pose p;
@@ -75,15 +26,6 @@ Pose passing(bool leftLifted, float knee = 40) {
   p.thighR = leftLifted ? 0 : -0.4f * knee;
   p.armOutL = -4;
   p.armOutR = 4;
-  return p;
-}
-
-Pose seated() {
-  Pose p;
-  p.hipsY = 0.5f;
-  p.thighL = p.thighR = -88;
-  p.shinL = p.shinR = 88;
-  p.armL = p.armR = -35;
   return p;
 }
 
