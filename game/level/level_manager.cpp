@@ -15,7 +15,7 @@ namespace game {
 
 void levelmanager::start() {
   analytics::logScreenClick(analytics::TripLevelSelectionScreen);
-  if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
+  ads::hideBanner();
   engine().setTimeScale(1);
   auto* store = cb::SettingsStore::current();
   // "currentLevel" counts the levels won, so the one after them is open too: with 1 won, levels
@@ -38,7 +38,7 @@ void levelmanager::update() {
 }
 
 void levelmanager::levelsselectbtn(int levelnum) {
-  if (auto* sound = SoundManager::instance.get()) sound->playClickButtonSound();
+  playClickSound();
   GameManager::Instance()->selectedLevel = levelnum;
   if (auto* store = cb::SettingsStore::current()) store->setInt(keys::SelectedLevel, levelnum);
   analytics::logLevelButton(levelnum);
@@ -48,7 +48,7 @@ void levelmanager::levelsselectbtn(int levelnum) {
 void levelmanager::selectlevelbtn() {
   if (auto* panel = loadingpanel.get()) panel->setActive(true);
   invoke("delaytoload", 1.5);
-  if (auto* ads = AdsManager::instance.get()) ads->Show_Interstitial();
+  ads::showInterstitial();
 }
 
 void levelmanager::delaytoload() {

@@ -9,16 +9,13 @@
 #include "engine/ui/text.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/pathway.hpp"
+#include "game/play/scene_switches.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/settings_keys.hpp"
 
 namespace game {
 
 namespace {
-
-void setShown(const cb::Ref<cb::SceneObject>& o, bool shown) {
-  if (auto* p = o.get()) p->setActive(shown);
-}
 
 cb::SceneObject* childOf(const cb::Ref<cb::SceneObject>& o, int k) {
   cb::SceneObject* p = o.get();
@@ -109,7 +106,7 @@ void LevelPositions::LoadLevel() {
 
   try {
     for (auto& o : objectToTrue) setShown(o, false);
-    if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
+    ads::hideBanner();
   } catch (const std::exception& e) {
     cb::logError(std::string("trip: ") + e.what());
   }

@@ -17,6 +17,7 @@
 #include "game/level/parking_controller.hpp"
 #include "game/level/pasenger_handler.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/scene_switches.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
@@ -26,29 +27,13 @@ namespace game {
 
 namespace {
 
-void setShown(const cb::Ref<cb::SceneObject>& o, bool shown) {
-  if (auto* p = o.get()) p->setActive(shown);
-}
-
 void setText(const cb::Ref<cb::ui::Text>& label, std::string text) {
   if (auto* t = label.get()) t->setText(std::move(text));
 }
 
-void clickSound() {
-  if (auto* sound = SoundManager::instance.get()) sound->playClickButtonSound();
-}
-
-void showBanner() {
-  if (auto* ads = AdsManager::instance.get()) ads->ShowBanner1();
-}
-
-void hideBanner() {
-  if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
-}
-
-void setAudioPaused(bool paused) {
-  if (auto* audio = cb::AudioSystem::current()) audio->setPaused(paused);
-}
+void clickSound() { playClickSound(); }
+using ads::hideBanner;
+using ads::showBanner;
 
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
 

@@ -9,6 +9,7 @@
 #include "game/level/level_positions.hpp"
 #include "game/level/task_controller.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/scene_switches.hpp"
 #include "game/state/settings_keys.hpp"
 #include "packages/traffic/lane_route.hpp"
 #include "packages/traffic/traffic_manager.hpp"
@@ -27,8 +28,6 @@ GettingIntoCar* riderOf(const PassengerData* r) {
   cb::SceneObject* rider = r ? r->Rider.get() : nullptr;
   return rider ? rider->get<GettingIntoCar>() : nullptr;
 }
-
-bool shown(const cb::Ref<cb::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/play/scene_switches.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
@@ -18,23 +19,9 @@ namespace game {
 
 namespace {
 
-void setAudioPaused(bool paused) {
-  if (auto* audio = cb::AudioSystem::current()) audio->setPaused(paused);
-}
-
-void setShown(const cb::Ref<cb::SceneObject>& o, bool shown) {
-  if (auto* p = o.get()) p->setActive(shown);
-}
-
-void showBanner() {
-  if (auto* ads = AdsManager::instance.get()) ads->ShowBanner1();
-}
-void hideBanner() {
-  if (auto* ads = AdsManager::instance.get()) ads->HideBannerView1();
-}
-void showInterstitial() {
-  if (auto* ads = AdsManager::instance.get()) ads->Show_Interstitial();
-}
+using ads::hideBanner;
+using ads::showBanner;
+using ads::showInterstitial;
 
 void trigger(const cb::Ref<cb::SceneObject>& o, const std::string& name) {
   if (auto* p = o.get())
@@ -98,9 +85,7 @@ void GamePlayController::onDestroy() {
 
 void GamePlayController::onApplicationQuit() { saveFuel(); }
 
-void GamePlayController::clickSound() {
-  if (auto* sound = SoundManager::instance.get()) sound->playClickButtonSound();
-}
+void GamePlayController::clickSound() { playClickSound(); }
 
 void GamePlayController::gamesoudonoff() {
   auto* s = store();

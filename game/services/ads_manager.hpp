@@ -85,4 +85,17 @@ class AdsManager : public cb::Behaviour {
   void HandleUserEarnedReward();
 };
 
+// What the screens ask of the ads; nothing happens while there is no facade (a test scene, say).
+namespace ads {
+inline void showBanner() {
+  if (auto* a = AdsManager::instance.get()) a->ShowBanner1();
+}
+inline void hideBanner() {
+  if (auto* a = AdsManager::instance.get()) a->HideBannerView1();
+}
+inline void showInterstitial() {
+  if (auto* a = AdsManager::instance.get()) a->Show_Interstitial();
+}
+}  // namespace ads
+
 }  // namespace game

@@ -53,4 +53,9 @@ class SoundManager : public cb::Behaviour {
   std::vector<std::string> reported_;
 };
 
+// A button's click, from the sound player when there is one.
+inline void playClickSound() {
+  if (auto* sound = SoundManager::instance.get()) sound->playClickButtonSound();
+}
+
 }  // namespace game

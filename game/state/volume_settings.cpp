@@ -33,7 +33,7 @@ void applyVolumeSliders(float soundSlider, float musicSlider) {
 }
 
 void saveVolumeSliders(float soundSlider, float musicSlider) {
-  if (SoundManager* sm = SoundManager::instance.get()) sm->playClickButtonSound();
+  playClickSound();
   applyVolumeSliders(soundSlider, musicSlider);
 }
 
