@@ -16,14 +16,6 @@ namespace app {
 
 namespace {
 
-// A bay to park in: an object with a "ParkingSpot" child (a trip point, a stop), or a spot itself.
-cb::SceneObject* parkingSpotUnder(cb::SceneObject& o) {
-  if (o.name.rfind("ParkingSpot", 0) == 0) return &o;
-  for (cb::SceneObject* c : o.children())
-    if (c->name.rfind("ParkingSpot", 0) == 0) return c;
-  return nullptr;
-}
-
 cb::Autopilot* busPilot(cb::Engine& engine) {
   auto* levels = engine.findObjectOfType<game::LevelPositions>();
   cb::SceneObject* bus = levels ? levels->CurrentPlayer.get() : nullptr;
@@ -80,7 +72,7 @@ void addAutopilotCommand(Driver& driver, cb::Engine& engine) {
     if (!t.error.empty()) throw DriverError{t.error};
     cb::SceneObject* o = t.object ? t.object : (t.behaviour ? &t.behaviour->object() : nullptr);
     if (!o) throw DriverError{"'" + target + "' is not an object in the scene"};
-    if (cb::SceneObject* spot = parkingSpotUnder(*o)) {
+    if (cb::SceneObject* spot = game::parkingSpotAt(*o)) {
       pilot->parkAt(spot->position(), spot->eulerAngles().y);
       reply["parking"] = spot->path();
     } else {

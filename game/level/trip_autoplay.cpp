@@ -19,11 +19,6 @@ namespace game {
 
 namespace {
 
-// The trip point's parking spot (child 3): where a bus stands in its bay.
-cb::SceneObject* parkingSpotOf(cb::SceneObject* point) {
-  return point && point->childCount() > 3 ? point->child(3) : nullptr;
-}
-
 GettingIntoCar* riderOf(const PassengerData* r) {
   cb::SceneObject* rider = r ? r->Rider.get() : nullptr;
   return rider ? rider->get<GettingIntoCar>() : nullptr;
@@ -41,6 +36,13 @@ const char* tripPhaseName(TripAutoplay::Phase phase) {
     case TripAutoplay::Phase::Done: return "done";
   }
   return "?";
+}
+
+cb::SceneObject* parkingSpotAt(cb::SceneObject& place) {
+  if (place.name.rfind("ParkingSpot", 0) == 0) return &place;
+  for (cb::SceneObject* c : place.children())
+    if (c->name.rfind("ParkingSpot", 0) == 0) return c;
+  return nullptr;
 }
 
 void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine) {
@@ -91,7 +93,7 @@ bool TripAutoplay::flying() const {
 
 void TripAutoplay::parkIn(cb::SceneObject* tripPoint) {
   cb::Autopilot* p = pilot.get();
-  cb::SceneObject* spot = parkingSpotOf(tripPoint);
+  cb::SceneObject* spot = tripPoint ? parkingSpotAt(*tripPoint) : nullptr;
   if (!p || !spot) {
     cb::logError("autoplay: no autopilot or no parking spot to drive to");
     finish(false);
