@@ -14,21 +14,28 @@ namespace game {
 namespace {
 
 ParkingController& addBay(const CityStopObjects& stop) {
-  auto* bay = stop.root->add<ParkingController>();
-  bay->NameThisPoint = stop.name;
-  for (const auto& zone : stop.bayZones) {
-    cb::SceneObject* z = zone.get();
-    if (!z) continue;
-    if (auto* box = z->get<cb::BoxCollider>()) bay->colliders.emplace_back(box);
-    z->add<ParkingTriggerHandler>()->parkingCon = bay;
-  }
-  for (const auto& spot : stop.parkingSpots) bay->parkingPos.push_back(spot);
-  bay->passengerPos = stop.waitSpots;
-  bay->passenger = stop.passengerSpot;
-  return *bay;
+  ParkingController& bay = addParkingBay(*stop.root.get(), stop.name, stop.bayZones,
+                                         {stop.parkingSpots.begin(), stop.parkingSpots.end()}, stop.waitSpots,
+                                         stop.passengerSpot);
+  for (const auto& zone : stop.bayZones)
+    if (cb::SceneObject* z = zone.get()) z->add<ParkingTriggerHandler>()->parkingCon = &bay;
+  return bay;
 }
 
 }  // namespace
+
+ParkingController& addParkingBay(cb::SceneObject& on, const std::string& name, const std::array<ObjectRef, 4>& zones,
+                                 std::vector<ObjectRef> parkingPos, std::vector<ObjectRef> passengerPos,
+                                 ObjectRef passenger) {
+  auto* bay = on.add<ParkingController>();
+  bay->NameThisPoint = name;
+  for (const auto& zone : zones)
+    if (auto* box = zone ? zone->get<cb::BoxCollider>() : nullptr) bay->colliders.emplace_back(box);
+  bay->parkingPos = std::move(parkingPos);
+  bay->passengerPos = std::move(passengerPos);
+  bay->passenger = passenger;
+  return *bay;
+}
 
 StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObjects& hud,
                         GamePlayController* controller) {

@@ -2,11 +2,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "game/level/finsih_point.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/parking_trigger_handler.hpp"
+#include "game/scenes/stops_setup.hpp"
 #include "packages/waypoints/waypoint_path.hpp"
 
 namespace game {
@@ -16,14 +16,8 @@ namespace {
 // The bay's parking controller: named after the street, its four zones, the same parking spot
 // for every bus, and the rider's spot on the pavement.
 ParkingController& bayOf(const CityTripPointObjects& p) {
-  auto* bay = p.bay->add<ParkingController>();
-  bay->NameThisPoint = p.name;
-  for (const auto& zone : p.bayZones)
-    if (auto* box = zone ? zone->get<cb::BoxCollider>() : nullptr) bay->colliders.push_back(box);
-  bay->parkingPos = {p.parkingSpot, p.parkingSpot, p.parkingSpot};
-  bay->passengerPos = {p.riderSpot};
-  bay->passenger = p.riderSpot;
-  return *bay;
+  return addParkingBay(*p.bay.get(), p.name, p.bayZones, {p.parkingSpot, p.parkingSpot, p.parkingSpot}, {p.riderSpot},
+                       p.riderSpot);
 }
 
 // A flight from over `from` up above the roofs, across the city and down the road onto `to`:
@@ -84,10 +78,10 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   int level = 0;
   for (const CityTripObjects& trip : city.trips) {
     if (!trip.spawn || !trip.pickUp.root || !trip.drop.root) continue;
-    bayOf(trip.pickUp);
+    ParkingController& pickUp = bayOf(trip.pickUp);
     ParkingController& drop = bayOf(trip.drop);
     for (const auto& zone : trip.pickUp.bayZones)
-      if (zone) zone->add<ParkingTriggerHandler>()->parkingCon = trip.pickUp.bay->get<ParkingController>();
+      if (zone) zone->add<ParkingTriggerHandler>()->parkingCon = &pickUp;
     for (const auto& zone : trip.drop.bayZones)
       if (zone) zone->add<finsihpoint>()->parkingCon = &drop;
 
