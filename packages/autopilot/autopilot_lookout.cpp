@@ -165,7 +165,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
       run_.blocker = hit->point;
       if (body && !body->isKinematic) {
         leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
-      } else if (const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr) {
+      } else if (car) {
         // A traffic car moves its kinematic body itself: its own speed says how fast it goes.
         leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
       }
