@@ -219,7 +219,6 @@ bool Autopilot::plan(VehicleController& v) {
       points = std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());
       complete = routed = true;
-      if (parking_) run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
     }
   }
   if (!direct && !routed) {
@@ -263,8 +262,10 @@ bool Autopilot::plan(VehicleController& v) {
         }
       }
     }
-    if (parking_ && points.size() >= 2) run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
   }
+  // Planned round to the pose, the last leg is the straight onto it.
+  if (!direct && parking_ && points.size() >= 2)
+    run_.finalStart = DrivePath(std::vector<glm::vec3>(points.begin(), points.end() - 1)).length();
   run_.replanTimer = 0;
   if (points.size() < 2) {
     if (!run_.warnedPath)
