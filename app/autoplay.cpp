@@ -1,6 +1,7 @@
 #include "app/autoplay.hpp"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"

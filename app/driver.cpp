@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "engine/core/core.hpp"

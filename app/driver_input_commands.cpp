@@ -1,5 +1,7 @@
 #include "app/driver_input_commands.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "app/driver.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui_system.hpp"

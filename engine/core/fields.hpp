@@ -1,14 +1,15 @@
 #pragma once
 // The field visitor. Every behaviour (and every piece of static game state) lists its public
 // fields once, in describe(Fields&). The same list serves template copies (references remapped),
-// the driver (get/set by name), the debug inspector and tests.
+// the driver (get/set by name), the debug inspector and tests. Fields take glm's vectors and
+// quaternion by reference, so glm's declarations (fwd.hpp) do here; users include what they use.
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <functional>
+#include <glm/fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/event.hpp"

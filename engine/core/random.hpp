@@ -2,7 +2,7 @@
 // The one seedable random source of the game (`--seed`). Main thread only.
 
 #include <cstdint>
-#include <random>
+#include <memory>
 
 namespace cb {
 
@@ -21,10 +21,15 @@ class Random {
   float value();
   std::uint64_t next();
 
+  ~Random();
+
  private:
+  // The generator lives in random.cpp, so that <random> stays out of the files that draw numbers.
+  struct Generator;
+
   Random();
   std::uint64_t seed_ = 1;
-  std::mt19937_64 engine_;
+  std::unique_ptr<Generator> generator_;
 };
 
 }  // namespace cb
