@@ -12,6 +12,7 @@
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
+#include "game/scenes/city/city_world.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/stops_setup.hpp"
@@ -157,6 +158,8 @@ void buildGamePlay(cb::Scene& s) {
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
   controller.busSeatHandler = addBusSeatHandler(busParts);
+  // Tolls, barriers and traffic fines on the city's road.
+  placeRoadFeatures(city, manager, &controller);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
   buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
   // The bus stops with their bays and the stop task, then the level's rider trip.
