@@ -10,9 +10,13 @@ void trafficLightChallanHandler::awake() {
 }
 
 void trafficLightChallanHandler::onTriggerExit(cb::Collider& other) {
-  if (other.object().tag != "Player") return;
+  cb::SceneObject& bus = other.object();
+  if (bus.tag != "Player") return;
   cb::SceneObject* red = redLightObj.get();
   if (!red || !red->activeSelf()) return;
+  // The zone's forward is the way its lane runs: a bus facing the other way (on the other side
+  // of the road, or swinging its tail over the line as it turns) is not under this light.
+  if (glm::dot(bus.forward(), object().forward()) < kFacingCosine) return;
   if (GamePlayController* gm = gmControll.get()) gm->playerTrafficLightChallan();
 }
 

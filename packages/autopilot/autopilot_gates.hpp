@@ -1,5 +1,5 @@
 #pragma once
-// Barriers across the autopilot's roads. An AutopilotGate sits on a barrier and names points on
+// Barriers across the autopilot's roads, and what it makes of a yellow light. An AutopilotGate sits on a barrier and names points on
 // the lanes its arm closes and whether the vehicle can have it opened now (a toll it can pay, a
 // gate that lifts for it). Planning leaves the lanes of a gate it cannot pass out of its route;
 // a gate it can pass is driven up to like any road, and the closed arm, a solid thing in the
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "packages/traffic/signal_timing.hpp"
 
 namespace cb {
 
 class Engine;
+class SignalGroup;
 
 class AutopilotGate : public Behaviour {
  public:
@@ -27,5 +29,11 @@ class AutopilotGate : public Behaviour {
 // Adds to `avoid` the lane points of every active gate ahead of a vehicle at `from` facing
 // `forward` that it cannot pass now. Gates behind it are left alone: they no longer bar its way.
 void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward, std::vector<glm::vec3>& avoid);
+
+// Whether a vehicle `gap` metres before a yellow light's stop line goes on: only when its whole
+// body (`length`) is over the line before the light turns red, or when even braking twice as
+// hard as `braking` would not stop it before the line. A stop line zone fines a bus whose tail
+// is still behind the line at red, so the nose reaching it in time is not enough.
+bool goesOnYellow(const SignalGroup* group, Approach approach, float gap, float speed, float braking, float length);
 
 }  // namespace cb

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "packages/autopilot/autopilot.hpp"
+#include "packages/autopilot/autopilot_gates.hpp"
 #include "packages/traffic/grid_lanes.hpp"
 #include "packages/traffic/signal_group.hpp"
 #include "packages/traffic/traffic_car.hpp"
@@ -107,8 +108,7 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
       }
       const SignalGroup* group = groupOf(*light);
       const float g = std::max(gap, 0.0f);
-      const bool go = group ? group->canPass(light->approach, g, speed, hardBraking)
-                            : speed * speed / (2.0f * hardBraking) > g;
+      const bool go = goesOnYellow(group, light->approach, g, speed, hardBraking, 2 * halfLength);
       if (go) {
         run_.yellowCommit = light;
         commitAhead = true;
