@@ -123,7 +123,10 @@ VehicleController* Autopilot::resolveVehicle() {
 
 // ---------------------------------------------------------------- behaviour
 
-void Autopilot::awake() { resolveVehicle(); }
+void Autopilot::awake() {
+  resolveVehicle();
+  fitToBody();
+}
 
 void Autopilot::onDisable() { run_.source.attachTo(nullptr); }
 

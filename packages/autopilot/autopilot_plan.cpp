@@ -11,7 +11,7 @@
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "packages/autopilot/autopilot.hpp"
-#include "packages/autopilot/autopilot_gates.hpp"
+#include "packages/autopilot/autopilot_road_rules.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace cb {

@@ -8,6 +8,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/scenes/city/city_style.hpp"
 #include "game/world/barrer_controller.hpp"
@@ -15,13 +16,15 @@
 #include "game/world/toll_plaza_controller.hpp"
 #include "game/world/traffic_car_hit_controller.hpp"
 #include "game/world/traffic_light_challan_handler.hpp"
-#include "packages/autopilot/autopilot_gates.hpp"
+#include "packages/autopilot/autopilot_road_rules.hpp"
 #include "packages/traffic/traffic_car.hpp"
 #include "packages/traffic/traffic_manager.hpp"
 
 namespace game {
 
 namespace {
+
+constexpr float kTouchMargin = 0.15f;  // metres round a traffic car's body that count as touching it
 
 cb::Animator* addArmAnimator(const CityBarrierObjects& b) {
   cb::SceneObject* root = b.root.get();
@@ -94,6 +97,14 @@ void placeTrafficCarFines(cb::TrafficManager& traffic, GamePlayController* gm) {
   traffic.carSpawned.addListener([ref](cb::TrafficCar* car) {
     cb::SceneObject* zone = car ? car->zoneObject() : nullptr;
     if (!zone || zone->get<TrafficCarHitController>()) return;
+    // A fine is for a touch: the zone hugs the body, a few centimetres out, rather than the
+    // package's wider margin, so a bus standing a little behind a car is not fined.
+    auto* body = car->object().get<cb::BoxCollider>();
+    auto* trigger = zone->get<cb::BoxCollider>();
+    if (body && trigger) {
+      trigger->size = body->size + glm::vec3(2 * kTouchMargin, kTouchMargin, 2 * kTouchMargin);
+      trigger->center = body->center + glm::vec3(0, kTouchMargin / 2, 0);
+    }
     zone->add<TrafficCarHitController>()->gm = ref.get();
   });
 }

@@ -256,6 +256,12 @@ TEST_F(RoadFeaturesTest, TheLightAsTheBusLeavesTheStopLineDecides) {
     put(car, 200, false);
   }
   EXPECT_EQ(gm->totalFineChallan, 20);
+  // A bus facing the other way, on the far side of the road or swinging across the zone in a
+  // turn, is not under this light.
+  bus->setEulerAngles({0, 180, 0});
+  put(bus, 200, true);
+  put(bus, 200, false);
+  EXPECT_EQ(gm->totalFineChallan, 20);
 }
 
 TEST_F(RoadFeaturesTest, ATouchKeptUpIsOneFineAndEachFreshTouchAnother) {

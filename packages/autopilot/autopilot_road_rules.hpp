@@ -30,10 +30,12 @@ class AutopilotGate : public Behaviour {
 // `forward` that it cannot pass now. Gates behind it are left alone: they no longer bar its way.
 void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward, std::vector<glm::vec3>& avoid);
 
-// Whether a vehicle `gap` metres before a yellow light's stop line goes on: only when its whole
-// body (`length`) is over the line before the light turns red, or when even braking twice as
-// hard as `braking` would not stop it before the line. A stop line zone fines a bus whose tail
-// is still behind the line at red, so the nose reaching it in time is not enough.
-bool goesOnYellow(const SignalGroup* group, Approach approach, float gap, float speed, float braking, float length);
+// Whether a vehicle `gap` metres before a stop line whose light is not red goes on: when even
+// braking at `braking` would not stop it before the line, or when its whole body
+// (`length`) can be over the line before the light turns red, at `speed` now and no faster than
+// `across` through the crossing. A stop-line zone fines a bus whose tail is still behind the
+// line at red, so the nose reaching it in time is not enough.
+bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed, float braking, float length,
+                     float across);
 
 }  // namespace cb
