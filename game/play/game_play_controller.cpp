@@ -5,6 +5,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
@@ -516,5 +517,9 @@ void GamePlayController::operations(cb::Operations& ops) {
   ops.add("allPassengersStayOnBusStop", &GamePlayController::allPassengersStayOnBusStop);
   ops.add("taskTimerStatus", &GamePlayController::taskTimerStatus);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"GamePlayController", [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
+}  // namespace
 
 }  // namespace game
