@@ -12,8 +12,8 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
-#include "packages/traffic/signal_group.hpp"
 #include "packages/lookahead/path_lookahead.hpp"
+#include "packages/traffic/signal_group.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
 namespace cb {
