@@ -174,6 +174,7 @@ namespace {
 // The loaded level as the driver sees it: its rider records in order.
 void describeLevel(LevelData& level, cb::Fields& f) {
   f.field("Name", level.Name);
+  if (!level.Passengers) level.Passengers = std::make_shared<std::vector<PassengerData>>();
   auto& riders = *level.Passengers;
   f.list("Passengers", {[&riders] { return riders.size(); }, [&riders](std::size_t n) { riders.resize(n); },
                         [&riders](std::size_t i, cb::Fields& g) {
