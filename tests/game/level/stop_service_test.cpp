@@ -326,6 +326,23 @@ TEST_F(StopServiceTest, ADropStopWithNobodyBoundEndsAfterEveryPassengersStep) {
   EXPECT_EQ(gm->stopService.passengers.size(), 4u);
 }
 
+TEST_F(StopServiceTest, ByNameAStopIsServedWhereTheBusStandsAndAnAlightingStopCountsThoseBoundThere) {
+  load(4);
+  bus->setPosition({-20, 0, 0});
+  auto& far = engine.activeScene()->create("FarSpot");
+  far.setPosition({100, 0, 0});
+  for (const char* stop : {"A", "B", "A"}) seated(stop)->busStopPoint = &far;
+  ASSERT_TRUE(cb::callOperation(*gm, "afterParkingIsUnLoadableWork", std::string("A")));
+  // Two bound for A: the first one out, then its arrival a second later, ends the stop.
+  runTo(6.0);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 1);
+  EXPECT_EQ(task->calls, std::vector<std::string>{"timer off"});
+  runTo(9);
+  EXPECT_EQ(gm->stopService.passengers.size(), 1u);
+  EXPECT_EQ(task->calls, (std::vector<std::string>{"timer off", "next", "timer on"}));
+  EXPECT_EQ(bus->position(), glm::vec3(-20, 0, 0));
+}
+
 TEST_F(StopServiceTest, ASeatIsAvailableWhileAnyIsFree) {
   load(0);
   struct Case {
