@@ -12,6 +12,7 @@
 #include "game/level/parking_trigger_handler.hpp"
 #include "game/level/pasenger_handler.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
@@ -161,6 +162,29 @@ TEST_F(BayTest, PickUpServiceTakesTheWaitingPassengersOnBoard) {
   ASSERT_EQ(gm->stopService.passengers.size(), 2u);
   EXPECT_EQ(gm->stopService.passengers[0].get(), &a);
   EXPECT_EQ(gm->stopService.passengers[1].get(), &b);
+}
+
+// The trip passengers' manager as a bay sees it.
+class PickUpRecorder : public cb::Behaviour, public game::TripPassengersManager {
+ public:
+  std::vector<std::string> calls;
+  void OnEnable() override { calls.push_back("OnEnable"); }
+  void Start() override { calls.push_back("Start"); }
+};
+
+TEST_F(BayTest, ReleasingTheBusGoesOnToTheTripManagersNextPickUpsWhereOneIsRegistered) {
+  bay->player_rb = busBody;
+  cb::LogCapture log;
+  bay->delayone();  // none registered: the bay asks nothing
+  EXPECT_FALSE(busBody->isKinematic);
+  EXPECT_FALSE(bay->object().activeSelf());
+  EXPECT_EQ(log.count("no operation"), 0);
+
+  auto* manager = engine.activeScene()->create("PassengersManager").add<PickUpRecorder>();
+  game::TripPassengersManager::registered = manager;
+  bay->delayone();
+  EXPECT_EQ(manager->calls, (std::vector<std::string>{"OnEnable", "Start"}));
+  game::TripPassengersManager::registered = nullptr;
 }
 
 // Three modes of two stops each; the bay sits on a child of the stop object.
