@@ -5,7 +5,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "engine/physics/rigid_body.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/play/scene_switches.hpp"
 #include "game/services/ads_manager.hpp"
