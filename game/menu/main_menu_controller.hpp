@@ -10,7 +10,8 @@
 // panel before the animation ends replaces the first one's remaining steps.
 //
 // The coin balance lives in the stored "Coins"; GameManager::coins is kept equal to it by
-// coinsUpdate, and the garage's purchase check reads GameManager::coins.
+// coinsUpdate, and the garage's purchase check reads GameManager::coins. The back key (Escape,
+// the system back) is the exit/back button.
 
 #include <functional>
 #include <optional>
@@ -156,6 +157,8 @@ class MainMenuController : public cb::Behaviour {
   bool variantOwned(int bus, int variant) const;
   void showNotice(std::string text);
   void showGarageAgain();
+  // The notice when the store page could not be opened.
+  void followStoreOpening();
 
   cb::RoutineHandle dontHaveCoinsTimer_;
   cb::RoutineHandle noticeTimer_;
