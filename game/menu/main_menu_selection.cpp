@@ -78,13 +78,10 @@ void MainMenuController::SetCurrentLevel() {
 
 void MainMenuController::levelsBtnAction(int num) {
   GameManager* gm = GameManager::Instance();
-  if (auto* store = cb::SettingsStore::current()) {
-    store->setInt(keys::selectedLevelOf(gm->currentSelectedBus), num);
-    gm->selectedLevel = num;
-    store->setInt(keys::SelectedLevel, num);
-  } else {
-    gm->selectedLevel = num;
-  }
+  auto* store = cb::SettingsStore::current();
+  if (store) store->setInt(keys::selectedLevelOf(gm->currentSelectedBus), num);
+  gm->selectedLevel = num;
+  if (store) store->setInt(keys::SelectedLevel, num);
   startRoutine(wfsLoadScene());
 }
 
