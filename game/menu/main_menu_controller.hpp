@@ -29,10 +29,11 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "game/menu/buses_details_in_menu.hpp"
+#include "game/services/ad_rewards.hpp"
 
 namespace game {
 
-class MainMenuController : public cb::Behaviour {
+class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
  public:
   // The store page of this game, opened by the rate and more-games buttons.
   static constexpr const char* storePage = "market://details?id=com.marrowfen.ruvi.driving.game";
@@ -96,7 +97,7 @@ class MainMenuController : public cb::Behaviour {
   void declinedPrivacyBtnAction();
   // The rider-trip screens: their level selection.
   void riderTripsBtnAction();
-  void coinsUpdate(int coin);
+  void coinsUpdate(int coin) override;
   void mainMenuPanelState(bool state);
   void modeSelectionPanelState(bool state);
   void settingPanelState(bool state);
