@@ -8,6 +8,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/play/scene_switches.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
@@ -414,6 +415,8 @@ void GamePlayController::operations(cb::Operations& ops) {
 
 namespace {
 const cb::Statics::Entry kStatics{"GamePlayController", [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
+const cb::Statics::Entry kTripManagerStatics{
+    "TripPassengersManager", [](cb::Fields& f) { TripPassengersManager::registered.describe(f, "registered"); }};
 }  // namespace
 
 }  // namespace game

@@ -63,7 +63,8 @@ TEST_F(DriverStatics, EveryStaticOfTheGameIsReachableAndReadsWhatTheGameHolds) {
                         {"@LevelPositions", "PassengerCount"}, {"@LevelPositions", "data"},
                         {"@LevelPositions", "This"},     {"@CarSelection", "ID"},
                         {"@SoundManager", "instance"},   {"@GamePlayController", "gm"},
-                        {"@Pathway", "This"}};
+                        {"@Pathway", "This"},           {"@ParkingController", "servicing"},
+                        {"@TripPassengersManager", "registered"}};
   for (const Case& c : cases) {
     json reply = get(c.target, c.field);
     EXPECT_EQ(reply["ok"], true) << c.target << "." << c.field << ": " << reply.dump();
@@ -71,7 +72,8 @@ TEST_F(DriverStatics, EveryStaticOfTheGameIsReachableAndReadsWhatTheGameHolds) {
   // Nothing registered that this test does not know of: a new static gets a line above.
   EXPECT_EQ(cb::Statics::get().names(),
             (std::vector<std::string>{"AdsManager", "CarSelection", "GameManager", "GamePlayController",
-                                      "LevelPositions", "Pathway", "SoundManager"}));
+                                      "LevelPositions", "ParkingController", "Pathway", "SoundManager",
+                                      "TripPassengersManager"}));
 
   // The singletons read as the live instances.
   EXPECT_EQ(get("@LevelPositions", "This")["value"]["path"], game::LevelPositions::This->object().path());
