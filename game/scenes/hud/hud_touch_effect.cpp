@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
+#include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 
 namespace game::hud {
@@ -11,12 +12,13 @@ namespace game::hud {
 namespace {
 constexpr float kRingSize = 64;
 constexpr float kRingStartScale = 0.45f;
-constexpr float kRingAlpha = 0.5f;
+constexpr float kRingAlpha = 0.6f;
 }  // namespace
 
 void buildTouchEffect(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& ring = element(s, canvas, "TouchRing", Box::at({0.5f, 0.5f}, {0, 0}, {kRingSize, kRingSize}));
-  auto& disc = chip(ring, glm::vec4(1, 1, 1, kRingAlpha), kRingSize / 2, false);
+  // The accent colour shows over the white cards and the dark road alike.
+  auto& disc = chip(ring, glm::vec4(glm::vec3(style::kAccent), kRingAlpha), kRingSize / 2, false);
   disc.raycastTarget = false;
   auto* rect = ring.get<ui::RectTransform>();
   rect->localScale = glm::vec3(kRingStartScale);
