@@ -182,26 +182,6 @@ void UIAnimation::ReversePlay() {
   startRoutine(Reverse());
 }
 
-void UIAnimation::Rewind() {
-  stopAllRoutines();
-  isPlaying = false;
-  auto* rt = rectTransform.get();
-  switch (animationType) {
-    case ANIM_STYLE::MOVE:
-      if (rt) rt->anchoredPosition = first_position;
-      break;
-    case ANIM_STYLE::SCALE:
-      if (rt) rt->localScale = first_scale;
-      break;
-    case ANIM_STYLE::ROTATE:
-      if (rt) writeRotation(*rt, first_rotation);
-      break;
-    case ANIM_STYLE::FADE:
-      if (auto* img = selfImage.get(); img && !std::isnan(first_alpha)) img->color.a = first_alpha;
-      break;
-  }
-}
-
 void UIAnimation::MoveUI(RectTransform* self, float duration) { startRoutine(Move(self, duration)); }
 void UIAnimation::ScaleUI(RectTransform* self, float duration) { startRoutine(Scale(self, duration)); }
 void UIAnimation::RotateUI(RectTransform* self, float duration) { startRoutine(Rotate(self, duration)); }
@@ -284,7 +264,6 @@ void UIAnimation::describe(cb::Fields& f) {
 void UIAnimation::operations(cb::Operations& ops) {
   ops.add("Play", &UIAnimation::Play);
   ops.add("ReversePlay", &UIAnimation::ReversePlay);
-  ops.add("Rewind", &UIAnimation::Rewind);
 }
 
 }  // namespace game

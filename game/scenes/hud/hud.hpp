@@ -25,7 +25,6 @@
 #include "engine/ui/text.hpp"
 #include "game/play/message_system.hpp"
 #include "game/ui/touch_action.hpp"
-#include "game/ui/ui_animation.hpp"
 #include "packages/minimap/big_map.hpp"
 #include "packages/minimap/map_image.hpp"
 #include "packages/minimap/minimap.hpp"
@@ -70,8 +69,7 @@ struct HudObjects {
   Txt speedTxt;  // whole km/h
   Img fuelBar;   // filled horizontally: the share of a full tank
   Btn fuelBtn;   // opens the fuel panel
-  // The fuel button's pulse for an empty tank: Play() to pulse, Rewind() to stop at its size.
-  R<UIAnimation> animationOfFuelBtn;
+  R<cb::Tween> animationOfFuelBtn;  // the fuel button's pulse, for an empty tank
   Obj engineBtnSlot;  // where the driving controls put their engine button
   Obj fuelReFillStationBtn;  // the refuel button's object, shown inside a filling station's zone
   Btn fuelReFillStationButton;  // its button

@@ -6,6 +6,7 @@
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
+#include "game/ui/ui_animation.hpp"
 
 namespace game::hud {
 

@@ -12,8 +12,9 @@ namespace {
 using nlohmann::json;
 
 // The gameplay scene through the runtime and driver: the gameplay controller's fuel check plays the
-// HUD fuel button's pulse on an empty tank and puts the button back at its size once there is fuel.
-TEST(FuelPulse, TheFuelCheckPlaysTheHudButtonsPulseOnAnEmptyTank) {
+// HUD fuel button's pulse on an empty tank, the pulse outlasts the HUD being hidden behind the big
+// map, and the button is back at its size once there is fuel.
+TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   auto dir = std::filesystem::temp_directory_path() / ("fuel-pulse-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   cb::Input::get().reset();
@@ -27,28 +28,48 @@ TEST(FuelPulse, TheFuelCheckPlaysTheHudButtonsPulseOnAnEmptyTank) {
 
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   ask({{"cmd", "frames"}, {"n", 5}});
+  // Past the objective panel and the first camera flight, to the HUD in play.
+  ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}});
+  auto hudShown = [&] { return ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"] == true; };
+  for (int i = 0; i < 60 && !hudShown(); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
+  ASSERT_TRUE(hudShown());
   const std::string button = "/HUD/MainCanvasButtons/Gauges/FuelBtn";
-  auto pulsing = [&] {
-    return ask({{"cmd", "get"}, {"target", button}, {"component", "UIAnimation"}, {"field", "isPlaying"}})["value"];
+  auto scale = [&] {
+    json r = ask({{"cmd", "get"}, {"target", button}, {"component", "RectTransform"}, {"field", "localScale"}});
+    return r["value"][0].get<float>();
   };
   auto check = [&] {
     return ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "checkFuelAndPlayAnimatoin"}});
   };
-  ASSERT_EQ(pulsing(), false);
+  auto pulses = [&] {
+    float least = 10, most = 0;
+    for (int i = 0; i < 60; ++i) {
+      ask({{"cmd", "frames"}, {"n", 1}});
+      least = std::min(least, scale()), most = std::max(most, scale());
+    }
+    return most - least > 0.1f;
+  };
 
   ask({{"cmd", "set"}, {"target", "#VehicleController"}, {"field", "fuel"}, {"value", 0}});
   json called = check();
   if (called["ok"] != true) GTEST_SKIP() << "the gameplay controller has no fuel check yet: " << called.dump();
-  EXPECT_EQ(pulsing(), true);
-  ask({{"cmd", "frames"}, {"n", 10}});
-  json scale = ask({{"cmd", "get"}, {"target", button}, {"component", "RectTransform"}, {"field", "localScale"}});
-  EXPECT_GT(scale["value"][0].get<float>(), 1.01f) << scale.dump();
+  EXPECT_TRUE(pulses());
+  ASSERT_EQ(check()["ok"], true);
+  EXPECT_TRUE(pulses()) << "a second check goes on pulsing";
+
+  // The big map hides the HUD's buttons; back from it, the button still pulses.
+  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/MainCanvasButtons/BigMapBtn"}})["ok"], true);
+  ask({{"cmd", "frames"}, {"n", 30}});
+  ASSERT_FALSE(hudShown());
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeBigMap"}})["ok"], true);
+  ask({{"cmd", "frames"}, {"n", 30}});
+  ASSERT_TRUE(hudShown());
+  EXPECT_TRUE(pulses());
 
   ask({{"cmd", "set"}, {"target", "#VehicleController"}, {"field", "fuel"}, {"value", 50}});
   ASSERT_EQ(check()["ok"], true);
-  EXPECT_EQ(pulsing(), false);
-  scale = ask({{"cmd", "get"}, {"target", button}, {"component", "RectTransform"}, {"field", "localScale"}});
-  EXPECT_EQ(scale["value"], json::array({1, 1, 1}));
+  EXPECT_FLOAT_EQ(scale(), 1);
+  EXPECT_FALSE(pulses());
   std::filesystem::remove_all(dir);
 }
 

@@ -21,31 +21,15 @@ class HudPlacement : public uitest::UiTest {
   }
 };
 
-// The empty-tank pulse keeps going with the game held at 0.001 behind the fuel panel, and stops
-// at the button's own size when the tank is filled.
-TEST_F(HudPlacement, TheFuelButtonPulsesDuringThePauseAndRewindsToItsSize) {
-  game::UIAnimation* pulse = hud.animationOfFuelBtn.get();
-  ASSERT_NE(pulse, nullptr);
-  EXPECT_EQ(&pulse->object(), &hud.fuelBtn->object());
+// The empty-tank pulse swells the fuel button about its centre, not its left edge.
+TEST_F(HudPlacement, TheFuelButtonPulsesAboutItsCentre) {
+  const glm::vec2 centre = ui.screenCentre(hud.fuelBtn->object());
   auto* rect = hud.fuelBtn->object().get<cb::ui::RectTransform>();
-  EXPECT_FALSE(pulse->isPlaying);
-  EXPECT_EQ(rect->localScale, glm::vec3(1));
-
-  engine.time().timeScale = 0.001;
-  ASSERT_TRUE(cb::callOperation(*pulse, "Play"));
-  float largest = 1;
-  int shrinking = 0;
-  for (int i = 0; i < 180; ++i) {
-    const float before = rect->localScale.x;
-    frame();
-    largest = std::max(largest, rect->localScale.x);
-    shrinking += rect->localScale.x < before;
-  }
-  EXPECT_NEAR(largest, 1.2f, 0.01f);
-  EXPECT_GT(shrinking, 20);
-  ASSERT_TRUE(cb::callOperation(*pulse, "Rewind"));
-  frame();
-  EXPECT_EQ(rect->localScale, glm::vec3(1));
+  const float width = rect->screenRect().width();
+  hud.animationOfFuelBtn->play();
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_GT(rect->screenRect().width(), width * 1.1f);
+  EXPECT_NEAR(glm::distance(ui.screenCentre(hud.fuelBtn->object()), centre), 0, 0.5f);
 }
 
 TEST_F(HudPlacement, ATapLeavesAFadingRingThatGoesAgain) {
