@@ -8,6 +8,7 @@
 #include "game/play/dashboard_gauges.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
+#include "game/menu/back_key.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
@@ -157,6 +158,7 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  addPauseBackKey(controller.object(), controller, controller.pausePnl.get(), controller.loadingPnl.get());
   controller.busSeatHandler = addBusSeatHandler(busParts);
   // Tolls, barriers and traffic fines on the city's road.
   placeRoadFeatures(city, manager, &controller);

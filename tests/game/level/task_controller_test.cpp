@@ -222,7 +222,7 @@ TEST_F(TaskTest, AnArmedTaskStopStartsTheStopServiceAndMoveToLocationUsesTheBuse
   EXPECT_TRUE(task->runsStop(first));
   ASSERT_EQ(first->passengers.size(), 6u);  // every passenger waits at the one pick-up stop
   first->parked(gm->currentPlayer.get());
-  EXPECT_EQ(gm->passengers.size(), 6u);
+  EXPECT_EQ(gm->stopService.passengers.size(), 6u);
   EXPECT_EQ(game::ParkingController::servicing.get(), first);
 
   task->moveToLocation();
