@@ -394,6 +394,7 @@ void Autopilot::describe(Fields& f) {
   f.field("approachDistance", approachDistance);
   f.field("halfLength", halfLength);
   f.field("halfWidth", halfWidth);
+  f.field("fitBody", fitBody);
   f.field("stopLineGap", stopLineGap);
   f.field("obstacleGap", obstacleGap);
   f.field("lightBeyond", lightBeyond);
