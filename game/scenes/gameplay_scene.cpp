@@ -9,6 +9,7 @@
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
+#include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
@@ -125,10 +126,12 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The selected mode's bus starts at the level's start, facing along its lane.
+  // The selected mode's bus starts at the level's start, facing along its lane, in the paint the
+  // garage last gave it (its livery material is the garage model's).
   const KerbPlace start = busStart(plan);
   const int mode = GameManager::Instance()->currentSelectedBus;
-  BusObjects busParts = buildBus(s, mode, 0, {start.position.x, 0.05f, start.position.y}, start.heading);
+  BusObjects busParts =
+      buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
