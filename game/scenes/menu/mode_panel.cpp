@@ -1,0 +1,45 @@
+#include "game/scenes/buses/bus_builder.hpp"
+#include "game/scenes/menu/menu_parts.hpp"
+#include "game/scenes/menu/menu_widgets.hpp"
+
+namespace game::menu {
+
+namespace {
+
+const char* const kModeLines[] = {"City routes, two doors, standing room", "The morning run, yellow and proud",
+                                  "Long trips across the city in comfort"};
+
+}  // namespace
+
+void buildModePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c) {
+  MenuPanel p = menuPanel(s, canvas, "ModeSelection", {0, -90}, true, true);
+  c.modeSelection = p.root;
+  const glm::vec2 size{340, 420};
+  for (int mode = 0; mode < kBusModeCount; ++mode) {
+    const float x = (mode - 1) * (size.x + 36);
+    auto& tile = card(s, *p.body, "Mode" + std::to_string(mode), Box::at({0.5f, 0.5f}, {x, -30}, size));
+    auto* button = tile.add<ui::Button>();
+    button->targetGraphic = tile.get<ui::Image>();
+    button->pressedColor = {0.86f, 0.87f, 0.90f, 1};
+    wire(button, &c, "modesButtonAction", mode);
+
+    // The bus's picture on a band in its own livery.
+    const glm::vec4 livery = busLivery(mode, 0);
+    auto& band = hud::element(s, tile, "Picture", Box::at({0.5f, 1}, {0, -16}, {size.x - 32, 210}, {0.5f, 1}));
+    hud::chip(band, glm::mix(livery, glm::vec4(1), 0.72f), style::kCardRadius - 8, false);
+    hud::iconImage(s, band, "Bus", Icon::Bus, Box::fill({40, 20, 40, 20}), livery * glm::vec4(0.9f, 0.9f, 0.9f, 1));
+    auto& badge = hud::element(s, band, "Number", Box::at({0, 1}, {14, -14}, {52, 52}, {0, 1}));
+    hud::chip(badge, style::kChip, 26, false);
+    hud::label(s, badge, "Text", std::to_string(mode + 1), {28, style::kWhite, true}, Box::fill());
+
+    hud::label(s, tile, "Name", kBusTitles[mode], {40, style::kInk, true}, Box::at({0.5f, 1}, {0, -240}, {size.x, 54}, {0.5f, 1}));
+    auto& line = hud::label(s, tile, "Line", kModeLines[mode], {22, style::kMuted, false},
+                            Box::at({0.5f, 1}, {0, -294}, {size.x - 48, 60}, {0.5f, 1}));
+    line.wrap = true;
+    auto& go = hud::element(s, tile, "Go", Box::at({0.5f, 0}, {0, 22}, {size.x - 64, 56}, {0.5f, 0}));
+    hud::chip(go, style::kAccent, 28, false).raycastTarget = false;
+    hud::label(s, go, "Text", "CHOOSE", {26, style::kWhite, true}, Box::fill());
+  }
+}
+
+}  // namespace game::menu
