@@ -1,55 +1,373 @@
 #include "game/menu/main_menu_controller.hpp"
 
+#include <string>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/device/device.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/menu/animation_event_handler.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/settings_keys.hpp"
+#include "game/state/sound_manager.hpp"
+#include "game/state/volume_settings.hpp"
+
 namespace game {
 
-void MainMenuController::playBtnAnimationOutTrigger() {}
-void MainMenuController::playBtnAction() {}
-void MainMenuController::settingPnlBtnAnimationInTrigger() {}
-void MainMenuController::settingBtnAction() {}
-void MainMenuController::OpenInfoPanelBtnAction() {}
-void MainMenuController::backBtnAction() {}
-void MainMenuController::exitYesBtnAction() {}
-void MainMenuController::rateUsBtnAction() {}
-void MainMenuController::moreGamesBtnAction() {}
-void MainMenuController::OpenURl(std::string) {}
-void MainMenuController::watchVideoBtnAction() {}
-void MainMenuController::acceptPrivacyBtnAction() {}
-void MainMenuController::declinedPrivacyBtnAction() {}
-void MainMenuController::riderTripsBtnAction() {}
-void MainMenuController::coinsUpdate(int) {}
-void MainMenuController::mainMenuPanelState(bool) {}
-void MainMenuController::modeSelectionPanelState(bool) {}
-void MainMenuController::settingPanelState(bool) {}
-void MainMenuController::exitPanelState(bool) {}
-void MainMenuController::rateUsPanelState(bool) {}
-void MainMenuController::playMainMenuAnim(std::string) {}
-void MainMenuController::closeAllPanels() {}
-void MainMenuController::OpenLoadingPanelWithTime() {}
-void MainMenuController::OnsettingChange() {}
-void MainMenuController::settingSaveBtnAction() {}
-void MainMenuController::nextBusBtnAction() {}
-void MainMenuController::previousBusBtnAction() {}
-void MainMenuController::changeSchoolBusColor(int) {}
-void MainMenuController::changeBus01Color(int) {}
-void MainMenuController::changeBus03Color(int) {}
-void MainMenuController::selectBusBtnAction() {}
-void MainMenuController::modesButtonAction(int) {}
-void MainMenuController::modeSelectionInMainMenu() {}
-void MainMenuController::afterModePanelAnimation() {}
-void MainMenuController::SetCurrentLevel() {}
-void MainMenuController::levelsBtnAction(int) {}
-void MainMenuController::openWeatherSelectionPanel() {}
-void MainMenuController::selectWeatherButtonAction(int) {}
-void MainMenuController::afterWeatherSelection() {}
-void MainMenuController::awake() {}
-void MainMenuController::start() {}
-void MainMenuController::update() {}
+namespace {
 
-cb::Routine MainMenuController::wfsLoadingScreenDisable() { co_return; }
-cb::Routine MainMenuController::wfsLoadScene() { co_return; }
-cb::Routine MainMenuController::wfsDontHaveCoinsTxtDisable() { co_return; }
-cb::Routine MainMenuController::wfsNoticeDisable() { co_return; }
-cb::Routine MainMenuController::wfsPlayMainMenuAnim(std::string, float) { co_return; }
+constexpr int kMenuFrameRate = 30;
+constexpr int kFirstRunCoins = 150;
+constexpr double kLoadingScreenSeconds = 0.01;
+constexpr double kLoadWaitSeconds = 3;
+constexpr double kNoticeSeconds = 3;
+constexpr const char* kGamePlayScene = "GamePlay";
+constexpr const char* kRiderTripsScene = "levelselection";
+// The loading bar once the menu has done its part and the scene is requested.
+constexpr float kLoadRequestedFill = 0.5f;
+constexpr const char* kNoStoreNotice = "Could not open the store page on this device.";
+
+cb::SettingsStore* store() { return cb::SettingsStore::current(); }
+
+int storedInt(std::string_view key, int def = 0) { return store() ? store()->getInt(key, def) : def; }
+
+void storeInt(std::string_view key, int value) {
+  if (store()) store()->setInt(key, value);
+}
+
+void show(const cb::Ref<cb::SceneObject>& panel, bool shown) {
+  if (auto* o = panel.get()) o->setActive(shown);
+}
+
+bool shown(const cb::Ref<cb::SceneObject>& panel) {
+  auto* o = panel.get();
+  return o && o->activeSelf();
+}
+
+void setSlider(const cb::Ref<cb::ui::Slider>& slider, float value) {
+  // Loading a stored value is not a change by the player: it must not store the other slider's
+  // value before that one has been read.
+  if (auto* s = slider.get()) s->setValueWithoutNotify(value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation and first frame
+
+void MainMenuController::awake() {
+  cb::Device::get().setTargetFrameRate(kMenuFrameRate);
+  closeAllPanels();
+
+  GameManager* gm = GameManager::Instance();
+  gm->currentSelectedBus = storedInt(keys::SelectedBus);
+  currentSelectedBus = gm->currentSelectedBus;
+
+  gm->soundVolume = storedSoundVolume();
+  setSlider(soundSlider, gm->soundVolume);
+  gm->musicVolume = storedMusicVolume();
+  setSlider(musicSlider, gm->musicVolume);
+
+  if (storedInt(keys::FirstTimeRun) == 0) {
+    storeInt(keys::Coins, kFirstRunCoins);
+    storeInt(keys::FirstTimeRun, 1);
+    firstStart_ = true;
+  }
+}
+
+void MainMenuController::start() {
+  startRoutine(wfsLoadingScreenDisable());
+  caption("MAIN MENU");
+  show(mainMenu, false);
+  layers(1, 0);
+  coinsUpdate(0);
+  SetCurrentLevel();
+  // The privacy notice comes once, on the very first start, over the menu.
+  show(privacyPnl, firstStart_);
+}
+
+void MainMenuController::update() {
+  if (!storeOpening_ || storeOpening_->pending()) return;
+  if (storeOpening_->failed()) showNotice(kNoStoreNotice);
+  storeOpening_.reset();
+}
+
+cb::Routine MainMenuController::wfsLoadingScreenDisable() {
+  show(loadingPnl, true);
+  co_await cb::waitSeconds(kLoadingScreenSeconds);
+  show(loadingPnl, false);
+  caption("MAIN MENU");
+  show(mainMenu, true);
+  fire(mainMenu.get(), "in");
+}
+
+// ---------------------------------------------------------------- coins
+
+void MainMenuController::coinsUpdate(int coin) {
+  storeInt(keys::Coins, storedInt(keys::Coins) + coin);
+  GameManager* gm = GameManager::Instance();
+  gm->coins = storedInt(keys::Coins);
+  std::string text = std::to_string(gm->coins);
+  if (auto* t = coinTxt.get()) t->setText(text);
+  if (auto* t = busSelectionCoinsTxt.get()) t->setText(text);
+}
+
+// ---------------------------------------------------------------- panels
+
+void MainMenuController::closeAllPanels() {
+  for (auto* panel : {&mainMenu, &busSelection, &modeSelection, &levelSelection, &settingPnl, &exitPnl,
+                      &weatherSelectionPnl, &rateUsPnl, &infoPnl})
+    show(*panel, false);
+}
+
+void MainMenuController::mainMenuPanelState(bool state) {
+  cb::logDebug(std::string("Going Back") + (state ? "True" : "False"));
+  if (state) {
+    caption("MAIN MENU");
+    exitOrBackPicture(exitBtnSprite);
+    show(mainMenu, true);
+    fire(mainMenu.get(), "in");
+  } else {
+    show(mainMenu, false);
+  }
+}
+
+void MainMenuController::modeSelectionPanelState(bool state) {
+  if (state) {
+    caption("MODE SELECTION");
+    exitOrBackPicture(backBtnSprite);
+  }
+  show(modeSelection, state);
+}
+
+void MainMenuController::settingPanelState(bool state) { show(settingPnl, state); }
+void MainMenuController::exitPanelState(bool state) { show(exitPnl, state); }
+void MainMenuController::rateUsPanelState(bool state) { show(rateUsPnl, state); }
+
+void MainMenuController::playMainMenuAnim(std::string val) { fire(mainMenu.get(), val.c_str()); }
+
+cb::Routine MainMenuController::wfsPlayMainMenuAnim(std::string val, float time) {
+  co_await cb::waitSeconds(time);
+  playMainMenuAnim(val);
+}
+
+// ---------------------------------------------------------------- leaving the main menu
+
+void MainMenuController::playBtnAnimationOutTrigger() {
+  click();
+  exitThenContinue(mainMenu.get(), {[this] { playBtnAction(); }});
+}
+
+void MainMenuController::playBtnAction() {
+  show(mainMenu, false);
+  modeSelectionPanelState(true);
+  fire(modeSelection.get(), "in");
+  caption("MODE SELECTION");
+  exitOrBackPicture(backBtnSprite);
+}
+
+void MainMenuController::settingPnlBtnAnimationInTrigger() {
+  click();
+  exitThenContinue(mainMenu.get(), {[this] { settingBtnAction(); }});
+}
+
+void MainMenuController::settingBtnAction() {
+  show(mainMenu, false);
+  show(settingPnl, true);
+  setSlider(soundSlider, storedSoundVolume());
+  setSlider(musicSlider, storedMusicVolume());
+  fire(settingPnl.get(), "in");
+  if (auto* panel = settingPnl.get())
+    if (auto* handler = panel->get<AnimationEventHandler>()) {
+      handler->OnEndEventOutAnim.removeAllListeners();
+      cb::Ref<MainMenuController> self(this);
+      handler->OnEndEventOutAnim.addListener([self] {
+        if (auto* c = self.get()) c->mainMenuPanelState(true);
+      });
+    }
+}
+
+void MainMenuController::OpenInfoPanelBtnAction() {
+  click();
+  exitThenContinue(mainMenu.get(), {[this] { show(infoPnl, true); }, [this] { mainMenuPanelState(false); }});
+}
+
+void MainMenuController::riderTripsBtnAction() {
+  click();
+  if (!loading_) engine().loadScene(kRiderTripsScene);
+}
+
+// ---------------------------------------------------------------- Back
+
+void MainMenuController::backBtnAction() {
+  click();
+  if (shown(mainMenu)) {
+    exitThenContinue(mainMenu.get(), {[this] { show(exitPnl, true); }, [this] { mainMenuPanelState(false); },
+                                      [this] { fire(exitPnl.get(), "in"); }});
+  } else if (shown(busSelection)) {
+    layers(1, 0);
+    caption("MODE SELECTION");
+    exitOrBackPicture(backBtnSprite);
+    exitThenContinue(busSelection.get(), {[this] { show(busSelection, false); }, [this] { show(modeSelection, true); },
+                                          [this] { fire(modeSelection.get(), "in"); }});
+  } else if (shown(modeSelection)) {
+    layers(1, 0);
+    exitThenContinue(modeSelection.get(),
+                     {[this] { modeSelectionPanelState(false); }, [this] { mainMenuPanelState(true); }});
+  } else if (shown(levelSelection)) {
+    show(levelSelection, false);
+    // Back from the levels returns to the garage of the same bus.
+    showGarageAgain();
+  } else if (shown(settingPnl)) {
+    exitThenContinue(settingPnl.get(), {[this] { show(settingPnl, false); }, [this] { mainMenuPanelState(true); }});
+  } else if (shown(exitPnl)) {
+    exitThenContinue(exitPnl.get(), {[this] { show(exitPnl, false); }, [this] { mainMenuPanelState(true); }});
+  } else if (shown(rateUsPnl)) {
+    exitThenContinue(rateUsPnl.get(), {[this] { show(rateUsPnl, false); }, [this] { mainMenuPanelState(true); }});
+  } else if (shown(infoPnl)) {
+    show(infoPnl, false);
+    caption("MAIN MENU");
+    mainMenuPanelState(true);
+  }
+}
+
+void MainMenuController::showGarageAgain() {
+  show(busSelection, true);
+  layers(0, 1);
+  caption("MODE SELECTION");
+  exitOrBackPicture(backBtnSprite);
+  showCurrentBus();
+  fire(busSelection.get(), "in");
+}
+
+// ---------------------------------------------------------------- loading, quitting, links
+
+void MainMenuController::OpenLoadingPanelWithTime() { startRoutine(wfsLoadScene()); }
+
+cb::Routine MainMenuController::wfsLoadScene() {
+  // A second request while one is under way would load the scene twice.
+  if (loading_) co_return;
+  loading_ = true;
+  show(loadingPnl, true);
+  if (auto* bar = loadingBar.get()) bar->setFillAmount(0);
+  // The loading screen is drawn once before the load, so the tap answers at once.
+  co_await cb::nextFrame();
+  engine().loadScene(kGamePlayScene);
+  // The menu's part is done; the scene is built after this frame is drawn.
+  if (auto* bar = loadingBar.get()) bar->setFillAmount(kLoadRequestedFill);
+  co_await cb::waitSeconds(kLoadWaitSeconds);
+}
+
+void MainMenuController::exitYesBtnAction() {
+  click();
+  cb::logInfo("Quit Application.");
+  cb::Device::get().quit();
+}
+
+void MainMenuController::rateUsBtnAction() {
+  click();
+  OpenURl(storePage);
+}
+
+void MainMenuController::moreGamesBtnAction() {
+  click();
+  OpenURl(storePage);
+}
+
+void MainMenuController::OpenURl(std::string url) {
+  storeOpening_ = cb::Device::get().openUrlWatched(url);
+  // A refused or unstartable address is known at once; a failing opener a few frames later.
+  update();
+}
+
+void MainMenuController::watchVideoBtnAction() {
+  click();
+  AdsManager::RewardType = 1;
+  if (auto* ads = AdsManager::instance.get()) ads->Show_Rewarded();
+}
+
+void MainMenuController::acceptPrivacyBtnAction() {
+  click();
+  show(privacyPnl, false);
+  startRoutine(wfsLoadingScreenDisable());
+  storeInt(keys::Privacy, 1);
+}
+
+void MainMenuController::declinedPrivacyBtnAction() {
+  click();
+  show(privacyPnl, false);
+  startRoutine(wfsLoadingScreenDisable());
+}
+
+void MainMenuController::showNotice(std::string text) {
+  auto* label = noticeTxt.get();
+  if (!label) return;
+  label->setText(std::move(text));
+  label->object().setActive(true);
+  if (noticeTimer_) stopRoutine(noticeTimer_);
+  noticeTimer_ = startRoutine(wfsNoticeDisable());
+}
+
+cb::Routine MainMenuController::wfsNoticeDisable() {
+  co_await cb::waitRealSeconds(kNoticeSeconds);
+  if (auto* label = noticeTxt.get()) label->object().setActive(false);
+  noticeTimer_ = {};
+}
+
+// ---------------------------------------------------------------- settings sliders
+
+void MainMenuController::OnsettingChange() {
+  auto* sound = soundSlider.get();
+  auto* music = musicSlider.get();
+  if (!sound || !music) return;
+  applyVolumeSliders(sound->value(), music->value());
+}
+
+void MainMenuController::settingSaveBtnAction() {
+  click();
+  OnsettingChange();
+  backBtnAction();
+}
+
+// ---------------------------------------------------------------- helpers
+
+void MainMenuController::click() { playClickSound(); }
+
+void MainMenuController::caption(const char* text) {
+  if (auto* t = panelNameTxt.get()) t->setText(text);
+}
+
+void MainMenuController::exitOrBackPicture(const cb::ImagePtr& sprite) {
+  if (auto* image = exitOrBackBtnImg.get()) image->texture = sprite;
+}
+
+void MainMenuController::layers(int mainOrder, int cameraRotateOrder) {
+  if (auto* c = mainCanvas.get()) c->sortingOrder = mainOrder;
+  if (auto* c = cameraRotateCanvas.get()) c->sortingOrder = cameraRotateOrder;
+}
+
+void MainMenuController::fire(cb::SceneObject* panel, const char* trigger) {
+  if (!panel) return;
+  if (auto* animator = panel->get<cb::Animator>()) animator->setTrigger(trigger);
+}
+
+bool MainMenuController::exitThenContinue(cb::SceneObject* panel, std::vector<std::function<void()>> steps) {
+  if (!panel) return false;
+  fire(panel, "out");
+  auto* handler = panel->get<AnimationEventHandler>();
+  if (!handler) return false;
+  handler->OnEndEventOutAnim.removeAllListeners();
+  // The steps run only while this controller lives; the panel may outlast it by a frame.
+  cb::Ref<MainMenuController> self(this);
+  for (auto& step : steps)
+    handler->OnEndEventOutAnim.addListener([self, step = std::move(step)] {
+      if (self.get()) step();
+    });
+  return true;
+}
+
+// ---------------------------------------------------------------- seeing inside
 
 void MainMenuController::describe(cb::Fields& f) {
   f.field("mainMenu", mainMenu);
@@ -84,6 +402,7 @@ void MainMenuController::describe(cb::Fields& f) {
   f.field("dontHaveCoinsTxt", dontHaveCoinsTxt);
   f.field("musicSlider", musicSlider);
   f.field("soundSlider", soundSlider);
+  // exitBtnSprite and backBtnSprite are pictures made in code, not named by the scene's data.
   f.field("currentSelectedBus", currentSelectedBus);
   f.field("currentSelectedColor", currentSelectedColor);
   f.field("privacyPnl", privacyPnl);

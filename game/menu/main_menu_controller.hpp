@@ -13,12 +13,14 @@
 // coinsUpdate, and the garage's purchase check reads GameManager::coins.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/device/device.hpp"
 #include "engine/render/image.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -157,7 +159,9 @@ class MainMenuController : public cb::Behaviour {
 
   cb::RoutineHandle dontHaveCoinsTimer_;
   cb::RoutineHandle noticeTimer_;
+  std::optional<cb::UrlOpening> storeOpening_;  // a store page being opened
   bool loading_ = false;
+  bool firstStart_ = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/play/dashboard_gauges.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
+#include "game/menu/back_key.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
 #include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
@@ -159,6 +160,7 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  addPauseBackKey(controller.object(), controller, controller.pausePnl.get(), controller.loadingPnl.get());
   controller.busSeatHandler = addBusSeatHandler(busParts);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
   buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
