@@ -9,6 +9,7 @@
 // panel slides in again every time its object is switched on and stays idle after arriving.
 // The motion runs after every regular per-frame update (late per frame).
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -41,6 +42,9 @@ class PanelSlideAnimation : public cb::Behaviour {
 
   void Animate();
   void SetOffset();
+
+ private:
+  std::int64_t heldFrame_ = -1;  // the frame a predecessor's arrival set this one off in
 };
 
 }  // namespace game
