@@ -12,7 +12,7 @@ const char* const kColourNames[] = {"Classic", "Second", "Third", "Fourth", "Fif
 cb::SceneObject& colourGroup(cb::Scene& s, cb::SceneObject& parent, MainMenuController& c, int bus) {
   auto& group = hud::element(s, parent, "ColorBtns" + std::to_string(bus), Box::fill());
   hud::label(s, group, "BusName", kBusTitles[bus], {38, style::kInk, true, ui::TextAlign::MiddleLeft},
-             Box::at({0, 1}, {48, -118}, {320, 50}, {0, 1}));
+             Box::at({0, 1}, {48, -150}, {320, 50}, {0, 1}));
   auto& row = hud::element(s, group, "Colours", Box::at({0.5f, 0}, {-150, 28}, {5 * 84.0f + 28, 100}, {0.5f, 0}));
   hud::chip(row, style::kCard, 50);
   // The school bus's buttons call its own operation, the others the shared tint.
@@ -37,7 +37,7 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
 
   auto& stats = card(s, *p.body, "Stats", Box::at({0, 1}, {24, -100}, {360, 420}, {0, 1}));
   hud::label(s, stats, "Heading", "GARAGE", {22, style::kAccent, true, ui::TextAlign::MiddleLeft},
-             Box::at({0, 1}, {24, -14}, {300, 30}, {0, 1}));
+             Box::at({0, 1}, {24, -18}, {300, 30}, {0, 1}));
   struct Row {
     const char* name;
     glm::vec4 colour;
@@ -47,7 +47,7 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
                       {"STRENGTH", {0.20f, 0.55f, 0.90f, 1}, &c.strengthCharacteristics},
                       {"HEALTH", {0.22f, 0.72f, 0.40f, 1}, &c.healthCharacteristics}};
   for (int i = 0; i < 3; ++i) {
-    const float y = -120.0f - i * 88.0f;
+    const float y = -112.0f - i * 90.0f;
     hud::label(s, stats, std::string(rows[i].name) + "Label", rows[i].name, {22, style::kMuted, true, ui::TextAlign::MiddleLeft},
                Box::at({0, 1}, {24, y}, {300, 30}, {0, 1}));
     *rows[i].field = &fillBar(s, stats, std::string(rows[i].name) + "Bar", Box::at({0, 1}, {24, y - 38}, {312, 22}, {0, 1}),
@@ -63,8 +63,10 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
                                        {34, style::kGold, true, ui::TextAlign::MiddleRight}, Box::fill({64, 0, 22, 0}));
 
   // Price and the select/buy button, bottom right.
-  auto& buy = card(s, *p.body, "Buy", Box::at({1, 0}, {-24, 28}, {330, 200}, {1, 0}));
-  auto& price = hud::element(s, buy, "Price", Box::at({0.5f, 1}, {0, -18}, {290, 60}, {0.5f, 1}));
+  auto& buy = card(s, *p.body, "Buy", Box::at({1, 0}, {-24, 28}, {330, 226}, {1, 0}));
+  hud::label(s, buy, "PriceLabel", "PRICE", {20, style::kMuted, true, ui::TextAlign::MiddleLeft},
+             Box::at({0, 1}, {24, -14}, {200, 28}, {0, 1}));
+  auto& price = hud::element(s, buy, "Price", Box::at({0.5f, 1}, {0, -42}, {290, 60}, {0.5f, 1}));
   c.colorCoins = &hud::iconImage(s, price, "ColorCoins", Icon::Coin, Box::at({0, 0.5f}, {20, 0}, {52, 52}, {0, 0.5f})).object();
   c.busesPrice = &hud::label(s, price, "BusesPrice", "0", {44, style::kInk, true, ui::TextAlign::MiddleRight},
                              Box::fill({80, 0, 24, 0}));
@@ -75,8 +77,8 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
       &hud::iconImage(s, select.object(), "SelectOrButBtnLockImg", Icon::Lock, Box::at({0, 0.5f}, {28, 0}, {44, 44}, {0, 0.5f}))
            .object();
   wire(&select, &c, "selectBusBtnAction");
-  c.dontHaveCoinsTxt = &noticeLabel(s, *p.body, "DontHaveCoinsTxt", "Not enough coins! Watch a video for 150 more.",
-                                    Box::at({1, 0}, {-24, 244}, {520, 60}, {1, 0}), style::kDanger);
+  c.dontHaveCoinsTxt = &noticeLabel(s, *p.body, "DontHaveCoinsTxt", "Not enough coins: watch a video for 150 more",
+                                    Box::at({0.5f, 0}, {-150, 150}, {640, 60}, {0.5f, 0}), style::kDanger);
 }
 
 }  // namespace game::menu

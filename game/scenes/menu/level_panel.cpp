@@ -1,5 +1,6 @@
 #include "game/scenes/menu/menu_parts.hpp"
 #include "game/scenes/menu/menu_widgets.hpp"
+#include "game/ui/fun_object_set_active.hpp"
 
 namespace game::menu {
 
@@ -17,6 +18,11 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
                                         Box::at({1, 1}, {-32, -28}, {280, 72}, {1, 1}), PillKind::Secondary);
   menuIconImage(s, weather.object(), "Sun", MenuIcon::Sun, Box::at({0, 0.5f}, {22, 0}, {40, 40}, {0, 0.5f}),
                 style::kAccent);
+  if (auto* text = weather.object().find("Text")) {
+    auto* rt = text->get<ui::RectTransform>();
+    rt->anchoredPosition = {24, 0};
+    rt->sizeDelta = {-96, 0};
+  }
   wire(&weather, &c, "openWeatherSelectionPanel");
 
   const glm::vec2 tile{168, 160};
@@ -31,11 +37,9 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
     wire(button, &c, "levelsBtnAction", level);
     c.levelBtns.push_back(button);
     // The open level's picture: a flag on an accent disc, with its number below.
-    auto& disc = hud::element(s, o, "Image", Box::at({0.5f, 1}, {0, -16}, {84, 84}, {0.5f, 1}));
-    ui::Image& picture = hud::chip(disc, style::kAccent, 42, false);
-    picture.raycastTarget = false;
-    hud::iconImage(s, disc, "Flag", Icon::Flag, Box::fill(glm::vec4(18)));
-    c.levelBtnImages.push_back(&picture);
+    // The open level's picture, a flag; a locked level shows its lock instead.
+    c.levelBtnImages.push_back(&hud::iconImage(s, o, "Image", Icon::Flag, Box::at({0.5f, 1}, {0, -14}, {84, 84}, {0.5f, 1}),
+                                               style::kAccent));
     hud::label(s, o, "Number", std::to_string(level + 1), {40, style::kInk, true},
                Box::at({0.5f, 0}, {0, 8}, {tile.x, 52}, {0.5f, 0}));
     auto& lock = hud::element(s, o, "Lock", Box::fill());
@@ -77,10 +81,12 @@ void buildWeatherPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController
     button->targetGraphic = &bg;
     wire(button, &c, "selectWeatherButtonAction", i);
   }
-  const Icon play = Icon::Play;
-  ui::Button& go = hud::pillButton(s, sheet, "ConfirmBtn", "DRIVE", Box::at({0.5f, 0}, {0, 28}, {320, 84}, {0.5f, 0}),
-                                   PillKind::Primary, &play);
-  wire(&go, &c, "afterWeatherSelection");
+  // Done takes the player back to the trips; the trip tapped next is driven in the chosen light.
+  // (afterWeatherSelection would load the last stored trip, which may not be one of this mode's.)
+  const Icon check = Icon::Check;
+  ui::Button& done = hud::pillButton(s, sheet, "ConfirmBtn", "DONE", Box::at({0.5f, 0}, {0, 28}, {320, 84}, {0.5f, 0}),
+                                     PillKind::Primary, &check);
+  done.onClick.addPersistent(p.root->add<FunObjectSetActive>(), "SetActiveFalse");
 }
 
 }  // namespace game::menu

@@ -19,6 +19,7 @@ void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController
   ui::Image& bar = menu::fillBar(s, panel, "LoadingBar", Box::at({0.5f, 0}, {0, 90}, {720, 22}), style::kAccent);
   bar.fillAmount = 0;
   bar.object().add<LoadiingBar>()->fillimage = &bar;
+  c.loadingBar = &bar;
   // The bar starts from empty every time the screen shows.
   panel.add<OnShowOnHide>()->onShow.addPersistent(&bar, "setFillAmount", 0.0f);
 }

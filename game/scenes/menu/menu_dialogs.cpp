@@ -49,10 +49,16 @@ void buildDialogs(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c) 
     MenuPanel p = menuPanel(s, canvas, "RateUsPnl", {0, -80}, true, true);
     c.rateUsPnl = p.root;
     Icon star = Icon::Star;
-    auto& sheet = dialogCard(s, *p.body, {620, 400}, &star, MenuIcon::Info, style::kGold, "Enjoying the ride?",
+    auto& sheet = dialogCard(s, *p.body, {620, 440}, &star, MenuIcon::Info, style::kGold, "Enjoying the ride?",
                              "A rating helps us build more routes, buses and cities.");
-    auto& stars = hud::element(s, sheet, "Stars", Box::at({0.5f, 0}, {0, 124}, {300, 56}, {0.5f, 0}));
+    auto& stars = hud::element(s, sheet, "Stars", Box::at({0.5f, 1}, {0, -120}, {240, 64}, {0.5f, 1}));
     stars.add<ui::Image>()->texture = hud::starStrip(96);
+    stars.get<ui::Image>()->color = style::kGold;
+    if (auto* text = sheet.find("Text")) {
+      auto* rt = text->get<ui::RectTransform>();
+      rt->anchoredPosition.y -= 72;
+      rt->sizeDelta.y = 80;
+    }
     stars.get<ui::Image>()->preserveAspect = true;
     stars.get<ui::Image>()->raycastTarget = false;
     twoButtons(s, sheet, c, "LATER", "backBtnAction", "RATE", "rateUsBtnAction");

@@ -13,9 +13,10 @@ void buildTopBar(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c) {
   c.exitOrBackBtnImg = back.object().find("Icon")->get<ui::Image>();
   wire(&back, &c, "backBtnAction");
 
-  auto& captionChip = hud::element(s, bar, "Caption", Box::at({0.5f, 1}, {0, -style::kMargin}, {440, 64}, {0.5f, 1}));
+  // The caption stands beside the button, clear of the banner advert at the top centre.
+  auto& captionChip = hud::element(s, bar, "Caption", Box::at({0, 1}, {112, -28}, {340, 64}, {0, 1}));
   hud::chip(captionChip, style::kChipSoft, 32);
-  c.panelNameTxt = &hud::label(s, captionChip, "PanelNameTxt", "MAIN MENU", {30, style::kWhite, true}, Box::fill());
+  c.panelNameTxt = &hud::label(s, captionChip, "PanelNameTxt", "MAIN MENU", {28, style::kWhite, true}, Box::fill({20, 0, 20, 0}));
 
   auto& coins = hud::element(s, bar, "Coins", Box::at({1, 1}, {-style::kMargin, -style::kMargin}, {210, 64}, {1, 1}));
   hud::chip(coins, style::kChipSoft, 32);

@@ -86,6 +86,9 @@ ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, s
   auto* toggle = backing.add<FunObjectSetActive>();
   ui::Text& t = hud::label(s, parent, std::move(name), std::move(text), {24, style::kWhite, true},
                            Box{box.anchorMin, box.anchorMax, box.pivot, box.position, box.size - glm::vec2(40, 0)});
+  t.wrap = false;
+  t.bestFit = true;
+  t.maxSize = 24;
   auto* hooks = t.object().add<OnShowOnHide>();
   hooks->onShow.addPersistent(toggle, "SetActiveTrue");
   hooks->onHide.addPersistent(toggle, "SetActiveFalse");

@@ -25,16 +25,16 @@ void buildModePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c
 
     // The bus's picture on a band in its own livery.
     const glm::vec4 livery = busLivery(mode, 0);
-    auto& band = hud::element(s, tile, "Picture", Box::at({0.5f, 1}, {0, -16}, {size.x - 32, 210}, {0.5f, 1}));
+    auto& band = hud::element(s, tile, "Picture", Box::at({0.5f, 1}, {0, -16}, {size.x - 32, 186}, {0.5f, 1}));
     hud::chip(band, glm::mix(livery, glm::vec4(1), 0.72f), style::kCardRadius - 8, false);
     hud::iconImage(s, band, "Bus", Icon::Bus, Box::fill({40, 20, 40, 20}), livery * glm::vec4(0.9f, 0.9f, 0.9f, 1));
     auto& badge = hud::element(s, band, "Number", Box::at({0, 1}, {14, -14}, {52, 52}, {0, 1}));
     hud::chip(badge, style::kChip, 26, false);
     hud::label(s, badge, "Text", std::to_string(mode + 1), {28, style::kWhite, true}, Box::fill());
 
-    hud::label(s, tile, "Name", kBusTitles[mode], {40, style::kInk, true}, Box::at({0.5f, 1}, {0, -240}, {size.x, 54}, {0.5f, 1}));
+    hud::label(s, tile, "Name", kBusTitles[mode], {40, style::kInk, true}, Box::at({0.5f, 1}, {0, -212}, {size.x, 54}, {0.5f, 1}));
     auto& line = hud::label(s, tile, "Line", kModeLines[mode], {22, style::kMuted, false},
-                            Box::at({0.5f, 1}, {0, -294}, {size.x - 48, 60}, {0.5f, 1}));
+                            Box::at({0.5f, 1}, {0, -266}, {size.x - 48, 64}, {0.5f, 1}));
     line.wrap = true;
     auto& go = hud::element(s, tile, "Go", Box::at({0.5f, 0}, {0, 22}, {size.x - 64, 56}, {0.5f, 0}));
     hud::chip(go, style::kAccent, 28, false).raycastTarget = false;
