@@ -26,7 +26,8 @@ MenuPanel menuPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm
                           .curve2("Body", "RectTransform", "anchoredPosition", {{0, slideFrom}, {in, {0, 0}}},
                                   cb::Interpolation::Smooth)
                           .event(0, "OnStartEventInAnimHandlerFunction")
-                          .event(0, "playWhoosSlideSoundClip")
+                          // The slide sound comes as the panel picks up speed.
+                          .event(in * 0.3f, "playWhoosSlideSoundClip")
                           .eventAtEnd("OnEndEventInAnimHandlerFunction");
   cb::ClipPtr leave = cb::ClipBuilder("out", out)
                           .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}})
