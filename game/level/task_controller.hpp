@@ -19,6 +19,8 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/play/bus_stop_task.hpp"
+#include "game/services/ad_rewards.hpp"
 
 namespace game {
 
@@ -47,7 +49,7 @@ struct BusStopsWithDistances {
   void describe(cb::Fields& f);
 };
 
-class TaskController : public cb::Behaviour {
+class TaskController : public cb::Behaviour, public BusStopTask, public TaskTimeRewardReceiver {
  public:
   // ---- configuration
   cb::Ref<GamePlayController> gmController;
@@ -100,16 +102,16 @@ class TaskController : public cb::Behaviour {
   void OpenObjectivePanel();
   void objectiveSelectBtnAction();
   void objectiveDeclineBtnAction();
-  void nextBusStopFotPathMakerTarget();
+  void nextBusStopFotPathMakerTarget() override;
   void moveToLocation();
-  void resetTaskValues();
-  void taskTimerStatus(bool status);
-  void AfterCompleteTask();
+  void resetTaskValues() override;
+  void taskTimerStatus(bool status) override;
+  void AfterCompleteTask() override;
   void AfterCompleteTaskFailed();
   void TaskCompletePanelClose();
   void watchVideo2xCoins();
   void AddTimeWithReward();
-  void afterWatchVideo2XCoin();
+  void afterWatchVideo2XCoin() override;
 
   void awake() override;
   void start() override;

@@ -1,4 +1,5 @@
 #include "game/menu/main_menu_controller.hpp"
+#include "game/menu/menu_objects.hpp"
 
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/device/device.hpp"
+#include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/menu/animation_event_handler.hpp"
 #include "game/services/ads_manager.hpp"
@@ -15,6 +17,9 @@
 #include "game/state/volume_settings.hpp"
 
 namespace game {
+
+using menu::show;
+using menu::shown;
 
 namespace {
 
@@ -35,15 +40,6 @@ int storedInt(std::string_view key, int def = 0) { return store() ? store()->get
 
 void storeInt(std::string_view key, int value) {
   if (store()) store()->setInt(key, value);
-}
-
-void show(const cb::Ref<cb::SceneObject>& panel, bool shown) {
-  if (auto* o = panel.get()) o->setActive(shown);
-}
-
-bool shown(const cb::Ref<cb::SceneObject>& panel) {
-  auto* o = panel.get();
-  return o && o->activeSelf();
 }
 
 void setSlider(const cb::Ref<cb::ui::Slider>& slider, float value) {
@@ -88,6 +84,13 @@ void MainMenuController::start() {
 }
 
 void MainMenuController::update() {
+  // The back key is the exit/back button, except behind the loading screen and the privacy
+  // notice, which wait for their own answer.
+  if (cb::Input::get().keyDown("back") && !shown(loadingPnl) && !shown(privacyPnl)) backBtnAction();
+  followStoreOpening();
+}
+
+void MainMenuController::followStoreOpening() {
   if (!storeOpening_ || storeOpening_->pending()) return;
   if (storeOpening_->failed()) showNotice(kNoStoreNotice);
   storeOpening_.reset();
@@ -278,7 +281,7 @@ void MainMenuController::moreGamesBtnAction() {
 void MainMenuController::OpenURl(std::string url) {
   storeOpening_ = cb::Device::get().openUrlWatched(url);
   // A refused or unstartable address is known at once; a failing opener a few frames later.
-  update();
+  followStoreOpening();
 }
 
 void MainMenuController::watchVideoBtnAction() {

@@ -10,7 +10,8 @@
 // panel before the animation ends replaces the first one's remaining steps.
 //
 // The coin balance lives in the stored "Coins"; GameManager::coins is kept equal to it by
-// coinsUpdate, and the garage's purchase check reads GameManager::coins.
+// coinsUpdate, and the garage's purchase check reads GameManager::coins. The back key (Escape,
+// the system back) is the exit/back button.
 
 #include <functional>
 #include <optional>
@@ -28,10 +29,11 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "game/menu/buses_details_in_menu.hpp"
+#include "game/services/ad_rewards.hpp"
 
 namespace game {
 
-class MainMenuController : public cb::Behaviour {
+class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
  public:
   // The store page of this game, opened by the rate and more-games buttons.
   static constexpr const char* storePage = "market://details?id=com.marrowfen.ruvi.driving.game";
@@ -95,7 +97,7 @@ class MainMenuController : public cb::Behaviour {
   void declinedPrivacyBtnAction();
   // The rider-trip screens: their level selection.
   void riderTripsBtnAction();
-  void coinsUpdate(int coin);
+  void coinsUpdate(int coin) override;
   void mainMenuPanelState(bool state);
   void modeSelectionPanelState(bool state);
   void settingPanelState(bool state);
@@ -156,6 +158,8 @@ class MainMenuController : public cb::Behaviour {
   bool variantOwned(int bus, int variant) const;
   void showNotice(std::string text);
   void showGarageAgain();
+  // The notice when the store page could not be opened.
+  void followStoreOpening();
 
   cb::RoutineHandle dontHaveCoinsTimer_;
   cb::RoutineHandle noticeTimer_;

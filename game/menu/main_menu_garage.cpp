@@ -6,19 +6,19 @@
 
 #include "engine/store/settings_store.hpp"
 #include "game/menu/main_menu_controller.hpp"
+#include "game/menu/menu_objects.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 
 namespace game {
 
+using menu::show;
+using menu::shown;
+
 namespace {
 
 constexpr int kVariantCount = 5;  // variant numbers 0 to 4
 constexpr double kDontHaveCoinsSeconds = 3;
-
-void show(const cb::Ref<cb::SceneObject>& o, bool shown) {
-  if (auto* p = o.get()) p->setActive(shown);
-}
 
 void fill(const cb::Ref<cb::ui::Image>& bar, float amount) {
   if (auto* b = bar.get()) b->setFillAmount(amount);

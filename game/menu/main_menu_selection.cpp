@@ -6,18 +6,18 @@
 
 #include "engine/store/settings_store.hpp"
 #include "game/menu/main_menu_controller.hpp"
+#include "game/menu/menu_objects.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 
 namespace game {
 
+using menu::show;
+using menu::shown;
+
 namespace {
 
 constexpr int kModesWithVariantReset = 3;  // modes 0 to 2 have a bus of their own
-
-void show(const cb::Ref<cb::SceneObject>& o, bool shown) {
-  if (auto* p = o.get()) p->setActive(shown);
-}
 
 // Shows entry `shownIndex` of `list` and hides every other (all of them for an index outside).
 void showOnly(const std::vector<cb::Ref<cb::SceneObject>>& list, int shownIndex) {
@@ -78,13 +78,10 @@ void MainMenuController::SetCurrentLevel() {
 
 void MainMenuController::levelsBtnAction(int num) {
   GameManager* gm = GameManager::Instance();
-  if (auto* store = cb::SettingsStore::current()) {
-    store->setInt(keys::selectedLevelOf(gm->currentSelectedBus), num);
-    gm->selectedLevel = num;
-    store->setInt(keys::SelectedLevel, num);
-  } else {
-    gm->selectedLevel = num;
-  }
+  auto* store = cb::SettingsStore::current();
+  if (store) store->setInt(keys::selectedLevelOf(gm->currentSelectedBus), num);
+  gm->selectedLevel = num;
+  if (store) store->setInt(keys::SelectedLevel, num);
   startRoutine(wfsLoadScene());
 }
 

@@ -15,6 +15,7 @@
 #include "game/play/game_play_controller.hpp"
 #include "game/play/message_system.hpp"
 #include "game/state/game_manager.hpp"
+#include "packages/tween/tween.hpp"
 #include "packages/vehicle/vehicle.hpp"
 #include "tests/packages/temp_dir.hpp"
 
@@ -207,6 +208,47 @@ TEST_F(GamePlayTest, QuittingSavesTheFuelOfTheSelectedMode) {
   EXPECT_FLOAT_EQ(store->getFloat("Fuel2"), 12.25f);
 }
 
+TEST_F(GamePlayTest, AWatchedFuelAdAddsHalfATankClosesThePanelAndRunsTheEngine) {
+  cb::SceneObject* fuelPanel = nullptr;
+  cb::Tween* pulse = nullptr;
+  more = [&](cb::Scene& s) {
+    fuelPanel = &s.create("FuelPanel");
+    cb::SceneObject& button = s.create("FuelBtn");
+    pulse = button.add<cb::Tween>();
+    pulse->loop = cb::TweenLoop::PingPong;
+    gm->fuelPnl = fuelPanel;
+    gm->animationOfFuelBtn = &button;
+    gm->defaultFuelTankCapacity = 80;
+  };
+  struct Case {
+    float fuel;
+    bool engineRunning;
+  };
+  // From an empty tank (the controls have stopped the engine) and from a full one, engine running.
+  for (Case c : {Case{0, false}, Case{80, true}}) {
+    SCOPED_TRACE(c.fuel);
+    load();
+    frames(1);
+    game::GameManager::Instance()->currentSelectedBus = 1;
+    bus->fuel = c.fuel;
+    if (!c.engineRunning) bus->stopEngine();
+    controls->openFuelPanelWhenEmpty = false;
+    gm->checkFuelAndPlayAnimatoin();
+    EXPECT_EQ(pulse->isPlaying(), c.fuel <= 0);
+    engine.setTimeScale(0.001);  // the fuel panel is open
+
+    ASSERT_TRUE(cb::callOperation(*gm, "afterWatchVideoFillFuel"));
+    EXPECT_FLOAT_EQ(bus->fuel, c.fuel + 40) << "half a tank, over a full one too";
+    EXPECT_FLOAT_EQ(store->getFloat("Fuel1"), c.fuel + 40);
+    EXPECT_FALSE(fuelPanel->activeSelf());
+    EXPECT_EQ(engine.timeScale(), 1.0);
+    EXPECT_TRUE(controls->openFuelPanelWhenEmpty);
+    EXPECT_TRUE(bus->engineRunning);
+    EXPECT_TRUE(controls->engineOn);
+    EXPECT_FALSE(pulse->isPlaying());
+  }
+}
+
 TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
   store->setInt("sounoff", 1);
   load();
@@ -333,7 +375,8 @@ TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
       {"timeScaleChangeForTesting", K::None}, {"coinsUpdate", K::Int},
       {"showMessage", K::String},        {"PathMakerStatus", K::Bool},
       {"fadeIn", K::None},               {"fadeOut", K::None},
-      {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None}};
+      {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None},
+      {"afterWatchVideoFillFuel", K::None}, {"checkFuelAndPlayAnimatoin", K::None}};
   const auto& ops = cb::BehaviourType::of<game::GamePlayController>().operations(*gm);
   for (auto [name, kind] : handlers) {
     ASSERT_NE(ops.find(name), nullptr) << name;
