@@ -17,8 +17,7 @@ using cb::ui::RectTransform;
 
 constexpr float kArrival = 0.01f;
 
-// The element's rotation in the UI plane summed over its UI parents, as the engine reports world
-// angles: each component in [0, 360).
+// The element's rotation in the UI plane summed over its UI parents: its world angle.
 float worldAngle(const RectTransform& rt) {
   float sum = 0;
   for (const cb::SceneObject* o = &rt.object(); o; o = o->parent()) {
@@ -33,6 +32,7 @@ float wrap360(float degrees) {
   return w >= 360 ? 0 : w;
 }
 
+// World Euler angles as the engine reports them, each in [0, 360); UI elements turn about z only.
 glm::vec3 readRotation(const RectTransform& rt) { return {0, 0, wrap360(worldAngle(rt))}; }
 
 void writeRotation(RectTransform& rt, const glm::vec3& euler) {
@@ -46,27 +46,21 @@ struct Channel {
   std::function<void(const V&)> write;
 };
 
-Channel<glm::vec2> positionOf(cb::Ref<RectTransform> self) {
-  return {[self](glm::vec2& v) {
+// A layout value of the element, read and written as it stands (anchored position, local scale).
+template <class V>
+Channel<V> fieldOf(cb::Ref<RectTransform> self, V RectTransform::*field) {
+  return {[self, field](V& v) {
             auto* rt = self.get();
-            if (rt) v = rt->anchoredPosition;
+            if (rt) v = rt->*field;
             return rt != nullptr;
           },
-          [self](const glm::vec2& v) {
-            if (auto* rt = self.get()) rt->anchoredPosition = v;
+          [self, field](const V& v) {
+            if (auto* rt = self.get()) rt->*field = v;
           }};
 }
 
-Channel<glm::vec3> scaleOf(cb::Ref<RectTransform> self) {
-  return {[self](glm::vec3& v) {
-            auto* rt = self.get();
-            if (rt) v = rt->localScale;
-            return rt != nullptr;
-          },
-          [self](const glm::vec3& v) {
-            if (auto* rt = self.get()) rt->localScale = v;
-          }};
-}
+Channel<glm::vec2> positionOf(cb::Ref<RectTransform> self) { return fieldOf(self, &RectTransform::anchoredPosition); }
+Channel<glm::vec3> scaleOf(cb::Ref<RectTransform> self) { return fieldOf(self, &RectTransform::localScale); }
 
 Channel<glm::vec3> rotationOf(cb::Ref<RectTransform> self) {
   return {[self](glm::vec3& v) {
@@ -188,26 +182,6 @@ void UIAnimation::ReversePlay() {
   startRoutine(Reverse());
 }
 
-void UIAnimation::Rewind() {
-  stopAllRoutines();
-  isPlaying = false;
-  auto* rt = rectTransform.get();
-  switch (animationType) {
-    case ANIM_STYLE::MOVE:
-      if (rt) rt->anchoredPosition = first_position;
-      break;
-    case ANIM_STYLE::SCALE:
-      if (rt) rt->localScale = first_scale;
-      break;
-    case ANIM_STYLE::ROTATE:
-      if (rt) writeRotation(*rt, first_rotation);
-      break;
-    case ANIM_STYLE::FADE:
-      if (auto* img = selfImage.get(); img && !std::isnan(first_alpha)) img->color.a = first_alpha;
-      break;
-  }
-}
-
 void UIAnimation::MoveUI(RectTransform* self, float duration) { startRoutine(Move(self, duration)); }
 void UIAnimation::ScaleUI(RectTransform* self, float duration) { startRoutine(Scale(self, duration)); }
 void UIAnimation::RotateUI(RectTransform* self, float duration) { startRoutine(Rotate(self, duration)); }
@@ -290,7 +264,6 @@ void UIAnimation::describe(cb::Fields& f) {
 void UIAnimation::operations(cb::Operations& ops) {
   ops.add("Play", &UIAnimation::Play);
   ops.add("ReversePlay", &UIAnimation::ReversePlay);
-  ops.add("Rewind", &UIAnimation::Rewind);
 }
 
 }  // namespace game

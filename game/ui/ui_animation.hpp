@@ -10,8 +10,7 @@
 //
 // Play and ReversePlay stop every routine of this behaviour first; MoveUI, ScaleUI, RotateUI and
 // FadeUI add to what runs. Switching the element's object off ends its routines; nothing restarts
-// them but the operations above or the start hook with playOnAwake. Rewind puts the element back
-// at its recorded start at once (the HUD's fuel button stops pulsing with it).
+// them but the operations above or the start hook with playOnAwake.
 //
 // The rotation is the element's world angle in the UI plane, read back in [0, 360) as (0, 0, z):
 // UI rectangles here turn about the screen's normal only, so a target with x or y tilt, or one
@@ -76,8 +75,6 @@ class UIAnimation : public cb::Behaviour {
 
   void Play();
   void ReversePlay();
-  // Stops every routine and puts the element back at its recorded start values at once.
-  void Rewind();
   void MoveUI(cb::ui::RectTransform* self, float duration);
   void ScaleUI(cb::ui::RectTransform* self, float duration);
   void RotateUI(cb::ui::RectTransform* self, float duration);

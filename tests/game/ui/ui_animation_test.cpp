@@ -250,22 +250,6 @@ TEST_F(UIAnimationTest, TheUIOperationsAddRoutinesAndPlayStopsThemAll) {
   EXPECT_EQ(rect->localScale, scale);
 }
 
-// The HUD's fuel button: a pulse played while the tank is empty, put back at once otherwise.
-TEST_F(UIAnimationTest, RewindStopsAndPutsTheStartBackAtOnce) {
-  make([](UIAnimation& a) {
-    a.animationType = Style::SCALE;
-    a.animationT = Type::LOOP;
-    a.scale_finalScale = glm::vec3(1.2f);
-  });
-  anim->Play();
-  frames(7);
-  anim->Rewind();
-  EXPECT_EQ(rect->localScale, glm::vec3(1));
-  EXPECT_FALSE(anim->isPlaying);
-  frames(5);
-  EXPECT_EQ(rect->localScale, glm::vec3(1));
-}
-
 // A loop whose start and end are within reach of each other has nothing to step: it takes one
 // cycle a frame instead of never finishing the frame.
 TEST_F(UIAnimationTest, ALoopWithNothingToTravelDoesNotHoldUpTheFrame) {
