@@ -10,10 +10,11 @@ namespace game::menu {
 void buildTouchEffects(cb::Scene& s, cb::SceneObject& canvas) {
   auto& layer = hud::element(s, canvas, "TouchEffects", Box::fill());
   auto* touch = layer.add<touchAction>();
-  // The ripple's template waits under a switched-off holder; its copies grow and fade once.
+  // The ripple's template waits under a switched-off holder; its copies grow and fade once. The
+  // accent shows over the white cards and the dark showroom alike.
   auto& holder = hud::element(s, layer, "Templates", Box::fill());
   auto& ripple = hud::element(s, holder, "Ripple", Box::at({0, 0}, {0, 0}, {90, 90}));
-  ui::Image& ring = menuIconImage(s, ripple, "Ring", MenuIcon::Ripple, Box::fill(), style::kWhite);
+  ui::Image& ring = menuIconImage(s, ripple, "Ring", MenuIcon::Ripple, Box::fill(), style::kAccent);
   (void)ring;
   static const cb::ControllerPtr controller = [] {
     auto c = std::make_shared<cb::AnimatorController>("Ripple");
