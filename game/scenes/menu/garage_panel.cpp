@@ -19,7 +19,7 @@ cb::SceneObject& colourGroup(cb::Scene& s, cb::SceneObject& parent, MainMenuCont
   const char* op = bus == 1 ? "changeSchoolBusColor" : "changeBus01Color";
   for (int k = 0; k < busColourCount; ++k) {
     auto& swatch = hud::element(s, row, kColourNames[k], Box::at({0, 0.5f}, {14 + k * 84.0f + 6, 0}, {72, 72}, {0, 0.5f}));
-    auto& ring = hud::chip(swatch, style::kSecondary, 36, false);
+    auto& ring = hud::chip(swatch, {0.78f, 0.81f, 0.86f, 1}, 36, false);  // frames the white paints too
     auto& dot = hud::element(s, swatch, "Paint", Box::fill(glm::vec4(7)));
     hud::chip(dot, busLivery(bus, k), 29, false).raycastTarget = false;
     auto* b = swatch.add<ui::Button>();

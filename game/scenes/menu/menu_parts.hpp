@@ -4,6 +4,7 @@
 // its buttons to the controller's operations.
 
 #include "engine/core/scene.hpp"
+#include "engine/render/image.hpp"
 #include "game/menu/main_menu_controller.hpp"
 
 namespace game::menu {
@@ -26,6 +27,13 @@ void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController
 void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c);
 // The turntable in front of the menu camera with the three buses on it, and busesModels.
 void buildGarageStage(cb::Scene& s, cb::SceneObject& root, MainMenuController& c);
+// A bus photographed in a booth of its own into a picture for the mode cards; the camera object
+// is switched on only while the picture is on screen.
+struct BusPortrait {
+  cb::ImagePtr picture;
+  cb::SceneObject* camera = nullptr;
+};
+BusPortrait buildBusPortrait(cb::Scene& s, int bus);
 // A ripple where a finger lifts, anywhere on the menu.
 void buildTouchEffects(cb::Scene& s, cb::SceneObject& canvas);
 
