@@ -84,7 +84,7 @@ void buildGarageStage(cb::Scene& s, cb::SceneObject& root, MainMenuController& c
 
   // A gold coin spinning by the turntable: the paint is paid in coins.
   auto& coin = s.create("SpinningCoin", &stage);
-  coin.setLocalPosition({-9.5f, 2.2f, 4});
+  coin.setLocalPosition({9.5f, 4.6f, 7});
   coin.add<Rotate>();
   auto& face = solid(s, coin, "Face", cb::makeCylinder(0.9f, 0.18f, 28, {1.0f, 0.78f, 0.18f, 1}), glm::vec4(1), {0, 0, 0});
   face.setLocalEulerAngles({90, 0, 0});
