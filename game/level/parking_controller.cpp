@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "game/level/car_component.hpp"
 #include "game/level/getting_into_car.hpp"
 #include "game/level/level_positions.hpp"
@@ -191,5 +192,10 @@ void ParkingController::operations(cb::Operations& ops) {
   ops.add("delaytofalsekinamatic", &ParkingController::delaytofalsekinamatic);
   ops.add("setPassengersPositions", &ParkingController::setPassengersPositions);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"ParkingController",
+                                  [](cb::Fields& f) { f.field("servicing", ParkingController::servicing); }};
+}  // namespace
 
 }  // namespace game

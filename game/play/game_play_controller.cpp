@@ -3,10 +3,12 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/play/scene_switches.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
@@ -410,5 +412,11 @@ void GamePlayController::operations(cb::Operations& ops) {
   ops.add("allPassengersStayOnBusStop", &GamePlayController::allPassengersStayOnBusStop);
   ops.add("taskTimerStatus", &GamePlayController::taskTimerStatus);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"GamePlayController", [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
+const cb::Statics::Entry kTripManagerStatics{
+    "TripPassengersManager", [](cb::Fields& f) { TripPassengersManager::registered.describe(f, "registered"); }};
+}  // namespace
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/services/ad_rewards.hpp"
@@ -205,5 +206,12 @@ void AdsManager::operations(cb::Operations& ops) {
   ops.add("LoadInter", &AdsManager::LoadInter);
   ops.add("LoadRewarded", &AdsManager::LoadRewarded);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"AdsManager", [](cb::Fields& f) {
+  f.field("RewardType", AdsManager::RewardType);
+  f.field("instance", AdsManager::instance);
+}};
+}  // namespace
 
 }  // namespace game
