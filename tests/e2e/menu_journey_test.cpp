@@ -3,14 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/driver.hpp"
-#include "app/driver_input_commands.hpp"
-#include "app/runtime.hpp"
 #include "engine/core/core.hpp"
-#include "engine/input/input.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
 #include "game/scenes/buses/bus_liveries.hpp"
+#include "tests/e2e/driver_session.hpp"
 
 namespace {
 
@@ -19,31 +16,11 @@ using nlohmann::json;
 // A first start played by taps alone, as a finger makes them: the privacy notice, a rewarded
 // video for coins, Play, the school bus's mode, a colour bought in the garage, the first trip, and
 // the gameplay scene driving that bus in that colour.
-class MenuJourney : public ::testing::Test {
+class MenuJourney : public DriverSession {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("menu-journey-e2e-" + std::to_string(::getpid()));
-  std::unique_ptr<app::Runtime> run;
-  std::unique_ptr<app::Driver> driver;
-
-  void SetUp() override {
-    std::filesystem::remove_all(dir);
-    cb::Input::get().reset();
-    app::Options options;
-    options.headless = true;
-    run = std::make_unique<app::Runtime>(options, dir);
-    driver = std::make_unique<app::Driver>(run->engine(), run->frameTime(), &run->store());
-    driver->frameHook = [this] { run->frame(); };
-    app::addInputCommands(*driver, run->ui());
-  }
-  void TearDown() override {
-    driver.reset();
-    run.reset();
-    std::filesystem::remove_all(dir);
-  }
-  json ask(const json& r) { return json::parse(driver->handle(r.dump())); }
+  MenuJourney() : DriverSession("menu-journey") {}
   void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
   json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
-  bool shown(const std::string& path) { return ask({{"cmd", "find"}, {"target", path}})["activeInHierarchy"] == true; }
   json get(const std::string& target, const std::string& field) {
     return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
   }
