@@ -10,6 +10,7 @@
 #include "game/play/level_music.hpp"
 #include "game/menu/back_key.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
+#include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
@@ -127,10 +128,12 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The selected mode's bus starts at the level's start, facing along its lane.
+  // The selected mode's bus starts at the level's start, facing along its lane, in the paint the
+  // garage last gave it (its livery material is the garage model's).
   const KerbPlace start = busStart(plan);
   const int mode = GameManager::Instance()->currentSelectedBus;
-  BusObjects busParts = buildBus(s, mode, 0, {start.position.x, 0.05f, start.position.y}, start.heading);
+  BusObjects busParts =
+      buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
