@@ -10,8 +10,8 @@
 //
 // Real time by default, so a tween runs on while the game is paused. play() goes on from where the
 // tween stands (a finished one-shot starts over); rewind() puts the start values back without
-// changing whether it plays; pause() holds it. The fuel button pulses with play() while the tank is
-// empty and rewind() + pause() otherwise. onComplete is raised once when a one-shot tween ends.
+// changing whether it plays; pause() holds it: a pulse plays while it is wanted and is rewound and
+// paused otherwise. onComplete is raised once when a one-shot tween ends.
 // Time counts from the frame play was called in.
 
 #include <glm/glm.hpp>

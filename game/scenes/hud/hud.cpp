@@ -91,6 +91,8 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("messageContainer", messageContainer);
   f.field("messageText", messageText);
   f.field("messageAnim", messageAnim);
+  f.field("touchEffect", touchEffect);
+  f.field("touchRing", touchRing);
 }
 
 HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
@@ -116,6 +118,7 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   buildPausePanel(s, canvas, h);
   buildLoadingPanel(s, canvas, h);
   buildFadeImage(s, canvas, h);
+  buildTouchEffect(s, canvas, h);
   return h;
 }
 

@@ -88,15 +88,19 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& divider = element(s, gauges, "Divider", Box::at(kLeft, {192, 0}, {2, 56}));
   divider.add<ui::Image>()->color = kTrack;
 
-  auto& fuelButton = roundButton(s, gauges, "FuelBtn", Icon::Fuel, Box::at(kLeft, {206, 0}, small), kTrack, kAccent);
+  // Pivot in its middle, so that its pulse swells it about its centre.
+  auto& fuelButton = roundButton(s, gauges, "FuelBtn", Icon::Fuel,
+                                 Box::at(kLeft, {206 + kSmallButton / 2, 0}, small, kMiddle), kTrack, kAccent);
   h.fuelBtn = &fuelButton;
-  auto* pulse = fuelButton.object().add<cb::Tween>();
-  pulse->kind = cb::TweenKind::Scale;
-  pulse->from = glm::vec3(1);
-  pulse->to = glm::vec3(1.18f);
-  pulse->duration = 0.45f;
-  pulse->loop = cb::TweenLoop::PingPong;
-  pulse->easing = cb::Easing::InOutSine;
+  // Played while the tank is empty: the button swells and shrinks back, also while the fuel panel
+  // holds the game at time scale 0.001.
+  auto* pulse = fuelButton.object().add<UIAnimation>();
+  pulse->rectTransform = fuelButton.object().get<ui::RectTransform>();
+  pulse->animationType = UIAnimation::ANIM_STYLE::SCALE;
+  pulse->animationT = UIAnimation::ANIM_TYPE::LOOP;
+  pulse->playOnAwake = false;
+  pulse->scale_finalScale = glm::vec3(1.2f);
+  pulse->scale_duration = 0.4f;
   h.animationOfFuelBtn = pulse;
   label(s, gauges, "FuelCaption", "FUEL", {16, kFaint, true, ui::TextAlign::LowerLeft},
         Box::at(kLeft, {274, 16}, {90, 22}));
