@@ -26,7 +26,8 @@ TEST(FuelPulse, TheFuelCheckPlaysTheHudButtonsPulseOnAnEmptyTank) {
   auto ask = [&](const json& r) { return json::parse(driver.handle(r.dump())); };
 
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
-  ask({{"cmd", "frames"}, {"n", 5}});
+  // Past the opening camera flight, which hides the HUD buttons (a hidden button cannot pulse).
+  ask({{"cmd", "advance"}, {"seconds", 20}});
   const std::string button = "/HUD/MainCanvasButtons/Gauges/FuelBtn";
   auto pulsing = [&] {
     return ask({{"cmd", "get"}, {"target", button}, {"component", "UIAnimation"}, {"field", "isPlaying"}})["value"];
