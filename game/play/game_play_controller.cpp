@@ -204,6 +204,8 @@ void GamePlayController::closeBigMap() {
   setShown(objectiveFullPanel, true);
   setShown(bigMap, false);
   setShown(bigMapCamera, false);
+  // Hiding the HUD buttons ended the fuel button's pulse; an empty tank starts it again.
+  checkFuelAndPlayAnimatoin();
 }
 
 void GamePlayController::playerHitWithTrafficCar() {

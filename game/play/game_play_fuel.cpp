@@ -109,8 +109,9 @@ void GamePlayController::checkFuelAndPlayAnimatoin() {
   auto* pulse = button ? button->get<UIAnimation>() : nullptr;
   if (!pulse) return;
   if (v->fuel <= 0) {
-    // A pulse already running keeps its beat.
-    if (!pulse->isPlaying) pulse->Play();
+    // Started again even when it says it plays: hiding the button (the big map, the opening
+    // flight) ends its routine without clearing isPlaying.
+    pulse->Play();
   } else {
     pulse->Rewind();
   }

@@ -97,6 +97,13 @@ TEST_F(FuelTest, AnEmptyTankOpensThePanelUntilItIsClosedAndAgainOnceAPurchaseSet
   frames(20);
   EXPECT_FALSE(panelShown()) << "closed by the player, it stays closed";
   EXPECT_TRUE(pulse->isPlaying) << "the fuel button keeps pulsing on an empty tank";
+  // The big map hides the HUD buttons, which ends the pulse; closing it starts it again.
+  ASSERT_TRUE(cb::callOperation(*gm, "openBigMap"));
+  ASSERT_TRUE(cb::callOperation(*gm, "closeBigMap"));
+  const glm::vec3 before = pulse->rectTransform->localScale;
+  frames(3);
+  EXPECT_NE(pulse->rectTransform->localScale, before) << "the button swells and shrinks";
+  EXPECT_FALSE(panelShown());
 
   // Half a tank from the panel: the engine starts, the pulse stops, and the next empty tank
   // opens the panel by itself again.

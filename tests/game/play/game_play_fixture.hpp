@@ -119,7 +119,8 @@ class GamePlayTest : public ::testing::Test {
     fuelPanelCoins = panel("FuelPanelCoins")->add<cb::ui::Text>();
     refuelButton = panel("RefuelButton");
     refuelButton->setActive(false);
-    cb::SceneObject* fuelButton = panel("FuelButton");
+    cb::SceneObject* fuelButton = &s.create("FuelButton", hudButtons);
+    fuelButton->add<cb::ui::RectTransform>();
     pulse = fuelButton->add<game::UIAnimation>();
     pulse->rectTransform = fuelButton->get<cb::ui::RectTransform>();
     pulse->animationType = game::UIAnimation::ANIM_STYLE::SCALE;
