@@ -100,6 +100,12 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
   wire(hud.controlArrowsBtn, c, "ControllsChangeButtonAction", 2);
   wire(hud.loseRestartBtn, c, "restartGameBtnClick");
   wire(hud.loseHomeBtn, c, "gotoHomeBtnClick");
+  wire(hud.fuelBtn, c, "openFuelPanel");
+  wire(hud.fuelCoinsBtn, c, "fillSomeFuelInTank");
+  wire(hud.fuelVideoBtn, c, "fillSomeFuelWatchVideo");
+  wire(hud.fuelCoinsVideoBtn, c, "WatchVideoreward");
+  wire(hud.fuelCloseBtn, c, "closeFuelPanel");
+  wire(hud.fuelReFillStationButton, c, "fuelFillStationBtnAciton");
   return *c;
 }
 

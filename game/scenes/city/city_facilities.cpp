@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/particle_system.hpp"
+#include "game/play/filling_station_controller.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_props.hpp"
 #include "game/scenes/city/city_style.hpp"
@@ -229,6 +230,7 @@ void buildStations(Kit& kit, CityObjects& out) {
     sparks->color = {0.45f, 0.95f, 1.0f, 0.7f};
     sparks->seed = 31 + static_cast<int>(i);
     s.particles = &fx;
+    s.zone->add<fillingStationController>()->particles = &fx;
     out.stations.push_back(std::move(s));
   }
 }
