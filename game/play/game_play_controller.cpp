@@ -3,6 +3,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/statics.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -211,11 +212,13 @@ void GamePlayController::closeBigMap() {
 }
 
 void GamePlayController::playerHitWithTrafficCar() {
+  cb::logDebug("Player Hit With Traffic Car");
   showMessage("Hit With Traffic Car Fine:  -10");
   totalFine += 10;
 }
 
 void GamePlayController::playerTrafficLightChallan() {
+  cb::logDebug("Player cross traffic light when red light is on.");
   showMessage("Break Traffic signal Fine:  -10");
   totalFineChallan += 10;
 }
