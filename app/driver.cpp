@@ -132,9 +132,11 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
   }
   if (text[0] == '@') {
     t.staticName = text.substr(1);
-    std::vector<std::string> names = cb::Statics::get().names();
-    if (std::find(names.begin(), names.end(), t.staticName) == names.end())
-      t.error = "no static state '" + t.staticName + "'";
+    if (!cb::Statics::get().has(t.staticName)) {
+      std::string known;
+      for (const std::string& name : cb::Statics::get().names()) known += (known.empty() ? "@" : ", @") + name;
+      t.error = "no static state '" + t.staticName + "' (there are " + known + ")";
+    }
     return t;
   }
   if (text[0] == '#') {

@@ -64,6 +64,11 @@ void Device::quit() {
 }
 
 bool Device::openUrl(std::string_view address) {
+  UrlOpenState state = openUrlWatched(address).state();
+  return state != UrlOpenState::Refused && state != UrlOpenState::NotStarted;
+}
+
+UrlOpening Device::openUrlWatched(std::string_view address) {
   std::string why;
   std::optional<std::string> url = resolveOpenableUrl(address, marketWebBase_, &why);
   if (!url) {
@@ -72,22 +77,28 @@ bool Device::openUrl(std::string_view address) {
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
     logWarning("openUrl refused (" + why + "): " + shown);
-    return false;
+    return UrlOpening(UrlOpenState::Refused);
   }
   return launch({"xdg-open", *url});
 }
 
-bool Device::launch(const std::vector<std::string>& argv) {
-  if (launchHook_) return launchHook_(argv);
+UrlOpening Device::launch(const std::vector<std::string>& argv) {
+  if (launchHook_) return UrlOpening(launchHook_(argv) ? UrlOpenState::Opened : UrlOpenState::NotStarted);
+  UrlOpening opening(UrlOpenState::Pending);
   std::string why;
-  if (!spawnDetached(argv, &why)) {
+  // The reaping thread only writes the atomic; the game reads it on its own thread.
+  auto outcome = opening.state_;
+  bool started = spawnDetached(argv, &why, [outcome](int exitCode) {
+    outcome->store(static_cast<int>(exitCode == 0 ? UrlOpenState::Opened : UrlOpenState::Failed));
+  });
+  if (!started) {
     logWarning("could not start " + argv.front() + ": " + why);
-    return false;
+    opening.state_->store(static_cast<int>(UrlOpenState::NotStarted));
   }
-  return true;
+  return opening;
 }
 
-bool spawnDetached(const std::vector<std::string>& argv, std::string* why) {
+bool spawnDetached(const std::vector<std::string>& argv, std::string* why, std::function<void(int)> onExit) {
   if (argv.empty()) {
     if (why) *why = "no program";
     return false;
@@ -109,10 +120,12 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string* why) {
     return false;
   }
   // The browser opener may live long; a small thread waits for it so it leaves no zombie.
-  std::thread([pid] {
+  std::thread([pid, onExit = std::move(onExit)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = 0;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (onExit) onExit(reaped == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }).detach();
   return true;
 }

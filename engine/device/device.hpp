@@ -3,7 +3,9 @@
 // screen size, whether a network is there, the target frame rate, quitting, and opening an
 // address in the system's browser or store.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,30 @@
 namespace cb {
 
 class Platform;
+
+// What became of an address handed to the system: refused by the address rules, the opener not
+// started, the opener still running, opened, or the opener reported that it could not open it
+// (no program for that kind of address). The opener ends on its own thread; its outcome is
+// kept in an atomic and read from the main thread.
+enum class UrlOpenState { Refused, NotStarted, Pending, Opened, Failed };
+
+class UrlOpening {
+ public:
+  UrlOpening() = default;
+  explicit UrlOpening(UrlOpenState state) : state_(std::make_shared<std::atomic<int>>(static_cast<int>(state))) {}
+  UrlOpenState state() const {
+    return state_ ? static_cast<UrlOpenState>(state_->load()) : UrlOpenState::NotStarted;
+  }
+  bool pending() const { return state() == UrlOpenState::Pending; }
+  bool failed() const {
+    UrlOpenState s = state();
+    return s == UrlOpenState::Refused || s == UrlOpenState::NotStarted || s == UrlOpenState::Failed;
+  }
+
+ private:
+  friend class Device;
+  std::shared_ptr<std::atomic<int>> state_;
+};
 
 // The store's web page for an app id, on machines without the store app: the id is appended.
 // The one place this address is written; change it with Device::setMarketWebBase.
@@ -55,6 +81,8 @@ class Device {
   // Opens an allowed address (see url_policy.hpp) with xdg-open, started with an argument list
   // and never through a shell; anything else is refused with a log line. True when started.
   bool openUrl(std::string_view address);
+  // The same, and the outcome can be followed: Failed once xdg-open ends with an error.
+  UrlOpening openUrlWatched(std::string_view address);
   void setMarketWebBase(std::string base) { marketWebBase_ = std::move(base); }
   const std::string& marketWebBase() const { return marketWebBase_; }
 
@@ -65,7 +93,7 @@ class Device {
 
  private:
   Device() = default;
-  bool launch(const std::vector<std::string>& argv);
+  UrlOpening launch(const std::vector<std::string>& argv);
 
   Platform* platform_ = nullptr;
   std::optional<int> memoryOverrideMb_;
@@ -81,6 +109,8 @@ class Device {
 
 // Starts a program from an argument list (argv[0] looked up on PATH) without a shell, with
 // stdin and stdout on /dev/null (stdout may be the driver's), and reaps it when it ends.
-bool spawnDetached(const std::vector<std::string>& argv, std::string* why = nullptr);
+// `onExit` gets its exit code (or -1 when it was killed) on the reaping thread.
+bool spawnDetached(const std::vector<std::string>& argv, std::string* why = nullptr,
+                   std::function<void(int exitCode)> onExit = {});
 
 }  // namespace cb

@@ -49,7 +49,7 @@ std::optional<std::string> resolveOpenableUrl(std::string_view address, std::str
     return refuse(why, "longer than " + std::to_string(kMaxUrlLength) + " characters");
   if (auto bad = characterProblem(address)) return refuse(why, "contains " + *bad);
 
-  if (startsWithNoCase(address, "https://") || startsWithNoCase(address, "http://")) {
+  if (startsWithNoCase(address, "https://")) {
     std::string_view rest = address.substr(address.find("//") + 2);
     std::size_t hostEnd = rest.find_first_of("/?#");
     std::string_view host = rest.substr(0, hostEnd);
@@ -68,7 +68,7 @@ std::optional<std::string> resolveOpenableUrl(std::string_view address, std::str
     if (auto bad = characterProblem(web)) return refuse(why, "the market web base contains " + *bad);
     return web;
   }
-  return refuse(why, "the scheme is not https, http or market");
+  return refuse(why, "the scheme is not https or market");
 }
 
 }  // namespace cb

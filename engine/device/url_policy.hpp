@@ -1,7 +1,8 @@
 #pragma once
 // Which addresses the game may hand to the system to open, and what they become on desktop.
-// Allowed: https:, http: and market: addresses of at most 2048 printable ASCII characters with
-// no whitespace, quotes, backticks, backslashes, angle brackets or "$(". A store address
+// Allowed: https: and market: addresses of at most 2048 printable ASCII characters with no
+// whitespace, quotes, backticks, backslashes, angle brackets or "$(". Plain http is refused: the
+// page would travel open to anyone on the way. A store address
 // market://details?id=APP becomes the store's web page for APP (the market web base + APP).
 
 #include <optional>

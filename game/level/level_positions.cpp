@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/operations.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/text.hpp"
 #include "game/level/parking_controller.hpp"
@@ -168,5 +169,31 @@ void LevelPositions::operations(cb::Operations& ops) {
   ops.add("CallReachEnd", &LevelPositions::CallReachEnd);
   ops.add("PedestrianCheck", &LevelPositions::PedestrianCheck);
 }
+
+namespace {
+// The loaded level as the driver sees it: its rider records in order.
+void describeLevel(LevelData& level, cb::Fields& f) {
+  f.field("Name", level.Name);
+  if (!level.Passengers) level.Passengers = std::make_shared<std::vector<PassengerData>>();
+  auto& riders = *level.Passengers;
+  f.list("Passengers", {[&riders] { return riders.size(); }, [&riders](std::size_t n) { riders.resize(n); },
+                        [&riders](std::size_t i, cb::Fields& g) {
+                          g.record("[" + std::to_string(i) + "]", [&r = riders[i]](cb::Fields& h) {
+                            h.field("Rider", r.Rider);
+                            h.field("StartPoint", r.StartPoint);
+                            h.field("DropPoint", r.DropPoint);
+                            h.field("path", r.path);
+                          });
+                        }});
+  f.field("SpawnPoint", level.SpawnPoint);
+  f.field("Description", level.Description);
+}
+const cb::Statics::Entry kStatics{"LevelPositions", [](cb::Fields& f) {
+  f.field("PassengerCount", LevelPositions::PassengerCount);
+  f.record("data", [](cb::Fields& g) { describeLevel(LevelPositions::data, g); });
+  f.field("This", LevelPositions::This);
+}};
+const cb::Statics::Entry kCarSelection{"CarSelection", [](cb::Fields& f) { f.field("ID", CarSelection::ID); }};
+}  // namespace
 
 }  // namespace game

@@ -1,15 +1,15 @@
 #include "game/level/parking_controller.hpp"
 
-#include <string_view>
-
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "game/level/car_component.hpp"
 #include "game/level/getting_into_car.hpp"
 #include "game/level/level_positions.hpp"
 #include "game/level/pasenger_handler.hpp"
 #include "game/level/task_controller.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace game {
@@ -38,20 +38,6 @@ GettingIntoCar* riderBoarding() {
   PassengerData* rider = LevelPositions::currentRider();
   cb::SceneObject* o = rider ? rider->Rider.get() : nullptr;
   return o ? o->getInChildren<GettingIntoCar>(true) : nullptr;
-}
-
-// A later part, found by the last component of its type name.
-cb::Behaviour* findByTypeName(const cb::Engine& engine, std::string_view name) {
-  cb::Behaviour* found = nullptr;
-  engine.forEachObject([&](cb::SceneObject& o) {
-    if (found) return;
-    for (auto& b : o.behaviours())
-      if (b->typeName() == name) {
-        found = b.get();
-        return;
-      }
-  });
-  return found;
 }
 
 }  // namespace
@@ -99,24 +85,18 @@ void ParkingController::parked(cb::SceneObject* parkedobj) {
 void ParkingController::afterParking() {
   GamePlayController* gm = controller();
   servicing = this;
-  // The service runs by name on the controller (a scene may give it its own), with this bay's
-  // spot for the bus and its name.
-  if (gm) {
-    gm->parkedSpot = parkingPos.empty() ? cb::Ref<cb::SceneObject>() : parkingPos[0];
-    gm->parkedStopName = NameThisPoint;
-  }
+  cb::SceneObject* spot = parkingPos.empty() ? nullptr : parkingPos[0].get();
   if (isLoadablePoint) {
     cb::logDebug("Parking Done Is loadable Point...");
     if (auto* p = passenger.get()) p->setActive(true);
-    if (gm)
-      for (auto& p : passengers) gm->passengers.push_back(p);
     DisableAllTriggers();
-    if (gm) cb::callOperation(*gm, "afterParkingIsLoadableWork");
+    // This stop's passengers come on board as the service starts.
+    if (gm) gm->stopService.afterParkingIsLoadableWork(spot, passengers);
   } else {
     // A copy of the on-board list: the bay names who leaves here without sharing the list the
     // stop service empties.
     passengers.clear();
-    if (gm) passengers = gm->passengers;
+    if (gm) passengers = gm->stopService.passengers;
     int k = 0;
     for (auto& p : passengers) {
       cb::SceneObject* o = p.get();
@@ -127,7 +107,7 @@ void ParkingController::afterParking() {
       ++k;
     }
     DisableAllTriggers();
-    if (gm) cb::callOperation(*gm, "afterParkingIsUnLoadableWork", k);
+    if (gm) gm->stopService.afterParkingIsUnLoadableWork(spot, NameThisPoint, k);
   }
   setOrbit(-50, -2);
 }
@@ -182,10 +162,10 @@ void ParkingController::delayone() {
   if (auto* gm = controller()) playOnce(gm->cashriigter);
   delaytofalsekinamatic();
   object().setActive(false);
-  // The trip passengers' manager comes with the trip screens; until then there is none to restart.
-  if (cb::Behaviour* manager = findByTypeName(engine(), "passengersmanager")) {
-    cb::callOperation(*manager, "OnEnable");
-    cb::callOperation(*manager, "Start");
+  // A new set of trip pick-up points, where a trip passengers' manager runs the scene.
+  if (TripPassengersManager* manager = TripPassengersManager::registered.get()) {
+    manager->OnEnable();
+    manager->Start();
   }
 }
 
@@ -212,5 +192,10 @@ void ParkingController::operations(cb::Operations& ops) {
   ops.add("delaytofalsekinamatic", &ParkingController::delaytofalsekinamatic);
   ops.add("setPassengersPositions", &ParkingController::setPassengersPositions);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"ParkingController",
+                                  [](cb::Fields& f) { f.field("servicing", ParkingController::servicing); }};
+}  // namespace
 
 }  // namespace game

@@ -4,10 +4,9 @@
 // parking spot per bus, waiting spots for passengers, and what happens once parked: the task's
 // stop service, the trip rider boarding, or the trip rider leaving at the drop bay.
 //
-// The stop service runs on the gameplay controller: the bay gives it its parking spot
-// (parkingPos[0]) and name (`parkedSpot`, `parkedStopName`), sets `servicing` to itself, and calls
-// "afterParkingIsLoadableWork" (no argument) or "afterParkingIsUnLoadableWork" (the number of
-// passengers leaving here) by name, so that a scene may give the controller a service of its own.
+// The stop service is the gameplay controller's: the bay sets `servicing` to itself and hands the
+// service its parking spot (parkingPos[0]) with its waiting passengers for boarding, or with its
+// name and the number of passengers leaving here for alighting.
 
 #include <string>
 #include <vector>

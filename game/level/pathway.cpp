@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/nav/nav_system.hpp"
 
 namespace game {
@@ -60,5 +61,9 @@ void Pathway::describe(cb::Fields& f) {
   f.field("PreviousPosition", PreviousPosition);
   f.record("path", [this](cb::Fields& p) { p.field("corners", path.corners); });
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"Pathway", [](cb::Fields& f) { f.field("This", Pathway::This); }};
+}  // namespace
 
 }  // namespace game

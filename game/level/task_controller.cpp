@@ -1,10 +1,7 @@
 #include "game/level/task_controller.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <random>
+#include <optional>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -16,6 +13,7 @@
 #include "game/level/bus_stop_passengers_handler_by_mode.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/pasenger_handler.hpp"
+#include "game/level/task_plan.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/scene_switches.hpp"
 #include "game/services/ads_manager.hpp"
@@ -38,19 +36,53 @@ using ads::showBanner;
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
 
 int mode() { return GameManager::Instance()->currentSelectedBus; }
+std::optional<TaskMode> taskMode() { return taskModeOf(mode()); }
 
-// 120 for 120.0, 90.5 for 90.5.
-std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+TaskSize sizeOf(const TaskController& t) {
+  return taskSize(static_cast<int>(t.busStopWithDistances.size()), t.currentProfile.pickUpStops,
+                  t.currentProfile.dropStops);
 }
 
-// Stored progress after completing `selected`: one more when the level played is the newest
-// open one or beyond, never above 10.
-int advancedProgress(int stored, int selected) {
-  if (stored > 9) return 10;
-  return selected >= stored ? stored + 1 : stored;
+const std::vector<BusStopProfiles>& profilesOf(const TaskController& t, TaskMode m) {
+  switch (m) {
+    case TaskMode::NearestStops: return t.busStopProfiles;
+    case TaskMode::RandomToFinalStop: return t.busStopProfilesMode2;
+    case TaskMode::NearPickUpsFarDrops: return t.busStopProfilesMode3;
+  }
+  return t.busStopProfiles;
+}
+
+// Names each passenger the stop of its entry; -1 or an entry past the list leaves it as it is.
+void nameDropStops(TaskController& t, const std::vector<int>& entries) {
+  const int L = static_cast<int>(t.busStopWithDistances.size());
+  for (std::size_t i = 0; i < entries.size() && i < t.totalInstantiatePassengers.size(); ++i) {
+    const int e = entries[i];
+    if (e < 0 || e >= L) continue;
+    if (auto* p = t.totalInstantiatePassengers[i].get()) p->unLoadBusStopName = t.busStopWithDistances[e].name;
+  }
+}
+
+int finesOf(const TaskController& t) {
+  const GamePlayController* gm = t.gmController.get();
+  return gm ? gm->totalFine + gm->totalFineChallan : 0;
+}
+
+int passengerCount(const TaskController& t) { return static_cast<int>(t.totalInstantiatePassengers.size()); }
+
+// The complete panel's reward line, shown and credited for a task served to its end. The panel
+// stays up until the level reloads, so a second completion behind it (the trip's drop bay) pays
+// nothing more.
+void creditCompletionReward(TaskController& t) {
+  const bool served = t.taskAccepted && !t.taskRunning && t.busStopWithDistances.empty();
+  const std::optional<int> reward =
+      completionReward(served, t.currentProfile.Passengers, t.currentProfile.totalCoins, finesOf(t));
+  const bool alreadyPaid = shown(t.taskCompletePnl);
+  setShown(t.taskCompleteRewardRow, reward.has_value());
+  if (!reward) return;
+  if (cb::SceneObject* row = t.taskCompleteRewardRow.get())
+    if (cb::SceneObject* value = row->find("Value"))
+      if (auto* label = value->get<cb::ui::Text>()) label->setText(std::to_string(*reward));
+  if (GamePlayController* gm = t.gmController.get(); gm && !alreadyPaid) gm->coinsUpdate(*reward);
 }
 
 void logCompleted() {
@@ -62,13 +94,7 @@ void logCompleted() {
 
 }  // namespace
 
-std::string TaskController::minutesSeconds(float seconds) {
-  const int minutes = static_cast<int>(seconds) / 60;
-  const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, rest);
-  return buf;
-}
+std::string TaskController::minutesSeconds(float seconds) { return game::minutesSeconds(seconds); }
 
 // ---- set-up
 
@@ -103,11 +129,12 @@ void TaskController::buildTask() {
   setAllDistances();
   resetTriggerOfUsableBusStops();
   makePassengers();
-  switch (mode()) {
-    case 0: split(currentProfile.Passengers, currentProfile.dropStops); break;
-    case 1: splitForMode2(currentProfile.Passengers); break;
-    case 2: splitForMode3(currentProfile.Passengers, currentProfile.dropStops); break;
-    default: break;
+  const auto m = taskMode();
+  if (!m) return;
+  switch (rulesOf(*m).split) {
+    case PassengerSplit::Evenly: split(currentProfile.Passengers, currentProfile.dropStops); break;
+    case PassengerSplit::AllToFinalStop: splitForMode2(currentProfile.Passengers); break;
+    case PassengerSplit::EvenlyOverMovedUp: splitForMode3(currentProfile.Passengers, currentProfile.dropStops); break;
   }
 }
 
@@ -120,109 +147,70 @@ bool TaskController::runsStop(const ParkingController* bay) const {
 // ---- building the task
 
 void TaskController::setAllDistances() {
-  const int m = mode();
-  const std::vector<BusStopProfiles>* profiles = m == 0   ? &busStopProfiles
-                                                 : m == 1 ? &busStopProfilesMode2
-                                                 : m == 2 ? &busStopProfilesMode3
-                                                          : nullptr;
-  const int index = store() ? store()->getInt(keys::selectedLevelOf(m), 0) : 0;
+  const int stored = mode();
+  const auto m = taskModeOf(stored);
+  const int index = store() ? store()->getInt(keys::selectedLevelOf(stored), 0) : 0;
+  const std::vector<BusStopProfiles>* profiles = m ? &profilesOf(*this, *m) : nullptr;
   currentProfile = profiles && index >= 0 && index < static_cast<int>(profiles->size()) ? (*profiles)[index]
                                                                                          : BusStopProfiles{};
 
   busStopWithDistances.clear();
   BusStopPassengersHandlerByMode* handler = busStopPassengersHandler.get();
-  if (!handler) return;
+  if (!handler || !m) return;
+  const TaskRules& rules = rulesOf(*m);
   GamePlayController* gm = gmController.get();
   cb::SceneObject* bus = gm ? gm->currentPlayer.get() : nullptr;
-  for (const auto& stop : handler->stopsOf(m)) {
+  std::vector<BusStopsWithDistances> stops;
+  std::vector<float> distances;
+  for (const auto& stop : handler->stopsOf(stored)) {
     cb::SceneObject* o = stop.get();
     ParkingController* bay = o ? o->getInChildren<ParkingController>(true) : nullptr;
     if (!bay) continue;
     bay->passengers.clear();
     float distance = 0;
     // Corner count of the drivable path; an unreachable stop counts 0 and so comes first.
-    if (m != 1 && bus) {
+    if (rules.order == StopOrder::ByPathCorners && bus) {
       const glm::vec3 from = bus->position(), to = bay->object().position();
       cb::NavPath path;
       if (findPath) path = findPath(from, to);
       else if (auto* nav = engine().system<cb::NavSystem>()) path = nav->findPath(from, to, cb::NavKind::Drivable);
       if (path.found()) distance = static_cast<float>(path.corners.size());
     }
-    busStopWithDistances.push_back({bay->NameThisPoint, stop, bay, distance});
+    stops.push_back({bay->NameThisPoint, stop, bay, distance});
+    distances.push_back(distance);
   }
 
-  auto& list = busStopWithDistances;
-  const int L = static_cast<int>(list.size());
-  const int P = std::clamp(currentProfile.pickUpStops, 0, L);
-  const int D = std::clamp(currentProfile.dropStops, 0, L - P);
-  auto byDistance = [](const BusStopsWithDistances& a, const BusStopsWithDistances& b) { return a.distance < b.distance; };
-  auto setActive = [&](int i, bool on) {
-    if (i >= 0 && i < L)
-      if (auto* o = list[i].busStop.get()) o->setActive(on);
-  };
-
-  if (m == 0 || m == 2) {
-    std::stable_sort(list.begin(), list.end(), byDistance);
-  } else if (m == 1 && L > 0) {
-    // The last stop of the array is the route's end; the others come in a fresh random order.
-    BusStopsWithDistances last = list.back();
-    std::mt19937 rng(static_cast<std::mt19937::result_type>(cb::Random::get().next()));
-    std::vector<std::pair<std::uint32_t, BusStopsWithDistances>> keyed;
-    for (auto& e : list) keyed.emplace_back(rng(), e);
-    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    list.clear();
-    for (auto& [key, e] : keyed)
-      if (!(e == last)) list.push_back(e);
-    list.push_back(last);
+  // Only a random order draws from the game's random stream.
+  const std::uint32_t seed = rules.order == StopOrder::RandomThenFinal && !stops.empty()
+                                 ? static_cast<std::uint32_t>(cb::Random::get().next())
+                                 : 0;
+  const StopPlan plan = planStops(*m, distances, currentProfile.pickUpStops, currentProfile.dropStops, seed);
+  for (std::size_t i = 0; i < plan.order.size(); ++i) {
+    busStopWithDistances.push_back(stops[static_cast<std::size_t>(plan.order[i])]);
+    if (auto* o = busStopWithDistances.back().busStop.get()) o->setActive(plan.used[i]);
   }
 
-  if (m == 0) {
-    for (int i = P + D; i < L; ++i) setActive(i, false);
-  } else if (m == 1) {
-    for (int i = std::max(P + D - 1, 0); i < L; ++i) setActive(i, false);
-    setActive(L - 1, true);
-  } else if (m == 2) {
-    for (int i = P; i < L - D; ++i) setActive(i, false);
-    // The D farthest move up behind the pick-up stops, nearest first.
-    int k = 0;
-    for (int i = P; i < L; ++i) {
-      auto* o = list[i].busStop.get();
-      if (o && o->activeSelf()) {
-        std::swap(list[i], list[P + k]);
-        ++k;
-      }
-    }
-  }
-
-  setText(noOFPassenger, std::to_string(currentProfile.Passengers));
-  std::string pick, drop;
-  if (m == 1 || m == 2)
-    for (int i = 0; i < P; ++i) pick += list[i].name + ", ";
-  if (m == 1 && L > 0) drop = list.back().name + ", ";
-  if (m == 2)
-    for (int i = P; i < P + D; ++i) drop += list[i].name + ", ";
-  setText(pickUpPlaces, pick);
-  setText(dropPlaces, drop);
-  setText(totalTimeTxt, shortest(currentProfile.totalTime) + (m == 1 ? "" : " S"));
+  std::vector<std::string> names;
+  for (const auto& e : busStopWithDistances) names.push_back(e.name);
+  const ObjectiveTexts texts = objectiveTexts(*m, names, currentProfile.Passengers, currentProfile.pickUpStops,
+                                              currentProfile.dropStops, currentProfile.totalTime);
+  setText(noOFPassenger, texts.passengers);
+  setText(pickUpPlaces, texts.pickUps);
+  setText(dropPlaces, texts.drops);
+  setText(totalTimeTxt, texts.time);
 }
 
 void TaskController::resetTriggerOfUsableBusStops() {
-  const int L = static_cast<int>(busStopWithDistances.size());
-  const int P = currentProfile.pickUpStops, D = currentProfile.dropStops;
-  auto mark = [&](int i, bool loadable) {
-    if (i < 0 || i >= L) return;
-    if (auto* bay = busStopWithDistances[i].parkingControl.get()) bay->isLoadablePoint = loadable;
-  };
-  if (mode() == 1) {
-    for (int i = 0; i <= P + D - 2; ++i) mark(i, i < P);
-    mark(L - 1, false);
-  } else {
-    for (int i = 0; i <= P + D - 1; ++i) mark(i, i < P);
-  }
+  const auto m = taskMode();
+  if (!m) return;
+  const auto roles = stopRoles(*m, sizeOf(*this));
+  for (std::size_t i = 0; i < roles.size(); ++i)
+    if (roles[i])
+      if (auto* bay = busStopWithDistances[i].parkingControl.get()) bay->isLoadablePoint = *roles[i];
 }
 
 void TaskController::makePassengers() {
-  const int P = std::min(currentProfile.pickUpStops, static_cast<int>(busStopWithDistances.size()));
+  const int P = sizeOf(*this).pickUps;
   if (P <= 0) return;
   for (int n = 0; n < currentProfile.Passengers; ++n) {
     const BusStopsWithDistances& stop = busStopWithDistances[n % P];
@@ -244,55 +232,24 @@ void TaskController::makePassengers() {
 
 // ---- drop stops of the passengers
 
-namespace {
-
-// Shares of `passs` over `no` stops, the larger ones last; passengers in list order, the last
-// stop taking whoever is left. `nameOf(i)` names drop stop i (empty: leave the passenger as is).
-template <class NameOf>
-void handOut(std::vector<cb::Ref<pasengerHandler>>& passengers, int passs, int no, NameOf nameOf) {
-  if (no <= 0) return;
-  if (passs < no) {
+void TaskController::split(int passs, int no) {
+  if (tooFewPassengers(passs, no)) {
     cb::logDebug("Error");
     return;
   }
-  const int base = passs / no, r = passs % no;
-  int stop = 0, used = 0;
-  for (auto& ref : passengers) {
-    while (stop < no - 1 && used >= (stop < no - r ? base : base + 1)) {
-      ++stop;
-      used = 0;
-    }
-    ++used;
-    const std::string* name = nameOf(stop);
-    if (auto* p = ref.get(); p && name) p->unLoadBusStopName = *name;
-  }
-}
-
-}  // namespace
-
-void TaskController::split(int passs, int no) {
-  const int P = currentProfile.pickUpStops;
-  handOut(totalInstantiatePassengers, passs, no, [&](int i) -> const std::string* {
-    const int e = P + i;
-    return e >= 0 && e < static_cast<int>(busStopWithDistances.size()) ? &busStopWithDistances[e].name : nullptr;
-  });
+  nameDropStops(*this, evenDropEntries(passengerCount(*this), passs, no, sizeOf(*this).pickUps));
 }
 
 // After the compaction the drop stops stand at P..P+D-1, so mode 2 shares out over them as mode 0.
 void TaskController::splitForMode3(int passs, int no) { split(passs, no); }
 
 void TaskController::splitForMode2(int passs) {
-  if (busStopWithDistances.empty()) return;
-  const std::string& last = busStopWithDistances.back().name;
-  for (int i = 0; i < passs && i < static_cast<int>(totalInstantiatePassengers.size()); ++i)
-    if (auto* p = totalInstantiatePassengers[i].get()) p->unLoadBusStopName = last;
+  nameDropStops(*this, finalDropEntries(passengerCount(*this), passs, sizeOf(*this).stops));
 }
 
 void TaskController::setUnloadNamesOfPassengerStops() {
-  const int P = currentProfile.pickUpStops, D = currentProfile.dropStops;
-  for (int e = P; e < P + D && e < static_cast<int>(busStopWithDistances.size()); ++e)
-    for (auto& ref : totalInstantiatePassengers)
-      if (auto* p = ref.get()) p->unLoadBusStopName = busStopWithDistances[e].name;
+  const int e = commonDropEntry(sizeOf(*this));
+  nameDropStops(*this, std::vector<int>(totalInstantiatePassengers.size(), e));
 }
 
 // ---- objective panel and guidance
@@ -338,18 +295,17 @@ void TaskController::objectiveDeclineBtnAction() {
 
 namespace {
 
-// Mode 1 goes through its pick-up stops and then straight to the final stop.
-int guidedEntry(int t, int pickUps, int count) {
-  if (mode() == 1 && t >= pickUps) return count - 1;
-  return t;
+// The entry guidance number `t` leads to; -1 for none.
+int guided(const TaskController& task, int t) {
+  const auto m = taskMode();
+  return m ? guidedEntry(*m, t, sizeOf(task)) : -1;
 }
 
 }  // namespace
 
 void TaskController::nextBusStopFotPathMakerTarget() {
-  const int L = static_cast<int>(busStopWithDistances.size());
-  const int e = guidedEntry(currentBusStopForPathMakerTarget, currentProfile.pickUpStops, L);
-  if (e >= 0 && e < L)
+  const int e = guided(*this, currentBusStopForPathMakerTarget);
+  if (e >= 0)
     if (auto* bay = busStopWithDistances[e].parkingControl.get()) {
       if (auto* gm = gmController.get()) gm->setTargetOfMapPathMaker(&bay->object());
       bay->resetTriggerHandlers();
@@ -358,9 +314,8 @@ void TaskController::nextBusStopFotPathMakerTarget() {
 }
 
 void TaskController::moveToLocation() {
-  const int L = static_cast<int>(busStopWithDistances.size());
-  const int e = guidedEntry(currentBusStopForPathMakerTarget - 1, currentProfile.pickUpStops, L);
-  if (e < 0 || e >= L) return;
+  const int e = guided(*this, currentBusStopForPathMakerTarget - 1);
+  if (e < 0) return;
   ParkingController* bay = busStopWithDistances[e].parkingControl.get();
   GamePlayController* gm = gmController.get();
   cb::SceneObject* bus = gm ? gm->currentPlayer.get() : nullptr;
@@ -394,14 +349,9 @@ void TaskController::taskTimerStatus(bool status) { afterAssignTaskTimer = statu
 // ---- the end of a task
 
 void TaskController::AfterCompleteTask() {
-  // Who was delivered: the task's passengers when it was taken on and served to its end, else the
-  // trip's one rider (the trip ending first, or the task turned down).
-  const int delivered = taskAccepted && !taskRunning ? currentProfile.Passengers : 1;
-  setText(taskCompleteResultTxt, std::to_string(delivered));
-  int fines = 0;
-  if (GamePlayController* gm = gmController.get()) fines = gm->totalFine + gm->totalFineChallan;
-  setText(taskCompleteFinesTxt, fines > 0 ? "-" + std::to_string(fines) : "0");
-  setShown(taskCompleteRewardRow, false);
+  setText(taskCompleteResultTxt, std::to_string(deliveredRiders(taskAccepted, taskRunning, currentProfile.Passengers)));
+  setText(taskCompleteFinesTxt, finesLine(finesOf(*this)));
+  creditCompletionReward(*this);
   engine().setTimeScale(0.001);
   // A finished task neither counts down nor fails behind the panel.
   afterAssignTaskTimer = false;
@@ -429,12 +379,10 @@ void TaskController::AfterCompleteTaskFailed() {
   engine().setTimeScale(0.001);
   afterAssignTaskTimer = false;
   taskRunning = false;
-  const int reward = currentProfile.Passengers * 20 + currentProfile.totalCoins / 2;
   if (auto* img = taskStarImg.get()) img->setFillAmount(0);
-  GamePlayController* gm = gmController.get();
-  const int fines = gm ? gm->totalFine + gm->totalFineChallan : 0;
-  setText(taskCompleteValuesTxt, minutesSeconds(currentProfile.totalTime) + "\n" + "0" + "\n" + std::to_string(fines) +
-                                     "\n" + std::to_string(reward) + "\n" + std::to_string(reward - fines));
+  setText(taskCompleteValuesTxt,
+          failureSummary(currentProfile.totalTime, finesOf(*this),
+                         failureReward(currentProfile.Passengers, currentProfile.totalCoins)));
   if (auto* b = skipbutton.get()) {
     b->onClick.removeAllListeners();
     cb::Ref<TaskController> self = this;
@@ -464,7 +412,7 @@ namespace {
 void resumeWithExtraTime(TaskController& t) {
   setShown(t.taskCompletePnl, false);
   setShown(t.taskfailPnl, false);
-  t.taskTimerValue = 60;
+  t.taskTimerValue = kExtraTimeSeconds;
   // The countdown runs again, or the bought minute would never pass.
   t.afterAssignTaskTimer = true;
   t.taskRunning = !t.busStopWithDistances.empty();
@@ -476,9 +424,9 @@ void resumeWithExtraTime(TaskController& t) {
 void TaskController::AddTimeWithReward() {
   auto* s = store();
   const int coins = s ? s->getInt(keys::Coins, 0) : 0;
-  if (coins < 150) return;
-  if (auto* gm = gmController.get()) gm->coinsUpdate(-150);
-  s->setInt(keys::Coins, coins - 150);
+  if (!canBuyExtraTime(coins)) return;
+  if (auto* gm = gmController.get()) gm->coinsUpdate(-kExtraTimeCoins);
+  s->setInt(keys::Coins, coins - kExtraTimeCoins);
   resumeWithExtraTime(*this);
 }
 

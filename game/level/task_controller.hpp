@@ -19,6 +19,8 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/play/bus_stop_task.hpp"
+#include "game/services/ad_rewards.hpp"
 
 namespace game {
 
@@ -47,7 +49,7 @@ struct BusStopsWithDistances {
   void describe(cb::Fields& f);
 };
 
-class TaskController : public cb::Behaviour {
+class TaskController : public cb::Behaviour, public BusStopTask, public TaskTimeRewardReceiver {
  public:
   // ---- configuration
   cb::Ref<GamePlayController> gmController;
@@ -57,8 +59,8 @@ class TaskController : public cb::Behaviour {
   cb::Ref<cb::ui::Button> taskCompletePnlCloseBtn, skipbutton;
   cb::Ref<cb::ui::Text> noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt, taskCompleteValuesTxt;
   cb::Ref<cb::ui::Image> taskStarImg;
-  // The complete panel's summary: riders delivered and fines; the reward line is hidden, since
-  // a completed level credits no coins.
+  // The complete panel's summary: riders delivered and fines; the reward line (its "Value"
+  // label) shows what a task served to its end credits, and is hidden for any other win.
   cb::Ref<cb::ui::Text> taskCompleteResultTxt, taskCompleteFinesTxt;
   cb::Ref<cb::SceneObject> taskCompleteRewardRow;
   cb::Ref<cb::ui::Text> objectivetext;
@@ -100,16 +102,16 @@ class TaskController : public cb::Behaviour {
   void OpenObjectivePanel();
   void objectiveSelectBtnAction();
   void objectiveDeclineBtnAction();
-  void nextBusStopFotPathMakerTarget();
+  void nextBusStopFotPathMakerTarget() override;
   void moveToLocation();
-  void resetTaskValues();
-  void taskTimerStatus(bool status);
-  void AfterCompleteTask();
+  void resetTaskValues() override;
+  void taskTimerStatus(bool status) override;
+  void AfterCompleteTask() override;
   void AfterCompleteTaskFailed();
   void TaskCompletePanelClose();
   void watchVideo2xCoins();
   void AddTimeWithReward();
-  void afterWatchVideo2XCoin();
+  void afterWatchVideo2XCoin() override;
 
   void awake() override;
   void start() override;

@@ -1,5 +1,7 @@
 #include "game/level/task_profiles.hpp"
 
+#include "game/level/task_plan.hpp"
+
 namespace game {
 
 namespace {
@@ -11,13 +13,14 @@ int grow(int first, int last, int level) { return first + ((last - first) * leve
 
 std::vector<BusStopProfiles> taskProfiles(int mode) {
   std::vector<BusStopProfiles> out;
-  if (mode < 0 || mode > 2) return out;
+  const auto m = taskModeOf(mode);
+  if (!m) return out;
   for (int level = 0; level < 10; ++level) {
     BusStopProfiles p;
     p.Passengers = grow(2, 12, level);
     p.pickUpStops = grow(1, 4, level);
-    // Mode 1's passengers all ride to the final stop.
-    p.dropStops = mode == 1 ? 1 : grow(1, 4, level);
+    // A route that ends at its final stop drops everyone there.
+    p.dropStops = rulesOf(*m).drops == DropStops::FinalStop ? 1 : grow(1, 4, level);
     // Five minutes for the first task, a minute more a level: the stops of a task lie across the
     // city, and a bus that keeps to the lights needs about as long as that to serve two of them.
     p.totalTime = static_cast<float>(300 + 60 * level);

@@ -1,15 +1,15 @@
 #include "game/play/game_play_controller.hpp"
 
-#include <algorithm>
-
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "engine/physics/rigid_body.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/play/scene_switches.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
@@ -28,23 +28,6 @@ void trigger(const cb::Ref<cb::SceneObject>& o, const std::string& name) {
     if (auto* a = p->get<cb::Animator>()) a->setTrigger(name);
 }
 
-// The part classes that come later are found by the end of their type name.
-cb::Behaviour* findBehaviourNamed(const cb::Engine& engine, std::string_view name) {
-  cb::Behaviour* found = nullptr;
-  engine.forEachObject([&](cb::SceneObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    for (auto& b : o.behaviours()) {
-      std::string_view t = b->typeName();
-      if (t == name || (t.size() > name.size() && t.ends_with(name) &&
-                        t.substr(0, t.size() - name.size()).ends_with("::"))) {
-        found = b.get();
-        return;
-      }
-    }
-  });
-  return found;
-}
-
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
 
 }  // namespace
@@ -54,16 +37,22 @@ void GamePlayController::awake() {
   turnofftrigger = false;
   if (!messageSystem) messageSystem = findSingle<MessageSystem>();
   if (!mapPathMaker) mapPathMaker = findSingle<RouteLine>();
-  if (!taskController) taskController = findBehaviourNamed(engine(), "TaskController");
+  if (!taskController) taskController = InterfaceRef<BusStopTask>::findSingle(*this);
   if (!vehicleButtons) vehicleButtons = findSingle<cb::VehicleControls>();
   GameManager::Instance()->fuelRefillStationBtn = fuelReFillStationBtn;
   coinsUpdate(0);
   if (auto* c = vehicleButtons.get()) c->mobileInputScheme = cb::MobileInputScheme::TouchButtons;
+  hookFuelPanelToControls();
 }
 
 void GamePlayController::start() {
   setAudioPaused(false);
-  // The stored balance is kept: a level start must not reset the player's coins.
+  // Topped up, not reset: a level never starts unable to pay a toll or buy fuel, and a player's
+  // savings above that stay theirs.
+  if (auto* s = store()) {
+    const int stored = s->getInt(keys::Coins, 0);
+    if (stored < startingCoins) coinsUpdate(startingCoins - stored);
+  }
   analytics::logGamePlayStart();
 }
 
@@ -218,14 +207,18 @@ void GamePlayController::closeBigMap() {
   setShown(objectiveFullPanel, true);
   setShown(bigMap, false);
   setShown(bigMapCamera, false);
+  // Hiding the HUD buttons ended the fuel button's pulse; an empty tank starts it again.
+  checkFuelAndPlayAnimatoin();
 }
 
 void GamePlayController::playerHitWithTrafficCar() {
+  cb::logDebug("Player Hit With Traffic Car");
   showMessage("Hit With Traffic Car Fine:  -10");
   totalFine += 10;
 }
 
 void GamePlayController::playerTrafficLightChallan() {
+  cb::logDebug("Player cross traffic light when red light is on.");
   showMessage("Break Traffic signal Fine:  -10");
   totalFineChallan += 10;
 }
@@ -277,148 +270,30 @@ void GamePlayController::respawnBtnAction() {
 
 // ---- the stop service
 
-void GamePlayController::callTask(std::string_view op, const cb::OpArg& arg) {
-  if (auto* t = taskController.get()) cb::callOperation(*t, op, arg);
-}
-
-void GamePlayController::fireDoors(const std::string& name) {
-  cb::SceneObject* bus = currentPlayer.get();
-  if (!bus) return;
-  // The door hinges are the bus's animators that know "open" and "close"; riders on board have
-  // animators of their own.
-  for (auto* a : bus->getAllInChildren<cb::Animator>(true))
-    if (a->hasParameter("open") && a->hasParameter("close")) a->setTrigger(name);
-  const cb::AudioClipPtr& clip = name == "open" ? dooropen : doorclose;
-  if (auto* source = aa.get(); source && clip) source->playOneShot(clip);
-}
-
-void GamePlayController::placeBus(cb::SceneObject* trans) {
-  cb::SceneObject* bus = currentPlayer.get();
-  if (!bus || !trans) return;
-  if (auto* body = bus->get<cb::RigidBody>()) {
-    body->setPosition(trans->position());
-    body->setRotation(trans->rotation());
-    body->setVelocity(glm::vec3(0));
-    body->setAngularVelocity(glm::vec3(0));
-  } else {
-    bus->setPositionAndRotation(trans->position(), trans->rotation());
-  }
-}
-
-void GamePlayController::setBusFrozen(bool frozen) {
-  if (cb::SceneObject* bus = currentPlayer.get())
-    if (auto* body = bus->get<cb::RigidBody>()) body->setKinematic(frozen);
-}
-
 void GamePlayController::afterParkingIsLoadableWork(cb::SceneObject* trans) {
-  startRoutine(wfsAfterParkingWork(trans));
-}
-
-cb::Routine GamePlayController::wfsAfterParkingWork(cb::Ref<cb::SceneObject> trans) {
-  fadeIn();
-  placeBus(trans.get());
-  co_await cb::waitSeconds(0.5);
-  co_await cb::waitSeconds(3);
-  fadeOut();
-  co_await cb::waitSeconds(2);
-  fireDoors("open");
-  totalLoadablePassengers = static_cast<int>(passengers.size());
-  // The list is read afresh each step: it may grow while the sequence runs.
-  for (std::size_t i = 0; i < passengers.size(); ++i) {
-    if (cb::SceneObject* o = passengers[i].get())
-      if (auto* p = o->get<BusPassenger>()) p->walkIntoBus();
-    allPassengersSitOnBus();
-    co_await cb::waitSeconds(1);
-  }
-}
-
-void GamePlayController::allPassengersSitOnBus() {
-  if (totalLoadablePassengers-- != 1) return;
-  fireDoors("close");
-  setBusFrozen(false);
-  callTask("nextBusStopFotPathMakerTarget");
-  callTask("taskTimerStatus", true);
+  stopService.afterParkingIsLoadableWork(trans);
 }
 
 void GamePlayController::afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint,
                                                       int numberOfSelectedPassengers) {
-  if (alighting_) stopRoutine(alighting_);
-  alighting_ = startRoutine(wfsAfterParkingIsUnLoadableWork(trans, std::move(nameOfPoint), numberOfSelectedPassengers));
-  callTask("taskTimerStatus", false);
+  stopService.afterParkingIsUnLoadableWork(trans, std::move(nameOfPoint), numberOfSelectedPassengers);
 }
 
-cb::Routine GamePlayController::wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans, std::string nameOfPoint,
-                                                                 int numberOfSelectedPassengers) {
-  fadeIn();
-  co_await cb::waitSeconds(0.5);
-  setBusFrozen(true);
-  placeBus(trans.get());
-  co_await cb::waitSeconds(3);
-  fadeOut();
-  co_await cb::waitSeconds(2);
-  fireDoors("open");
-  totalLoadablePassengers = numberOfSelectedPassengers;
-  std::vector<cb::Ref<cb::SceneObject>> leaving;
-  bool found = false;
-  const std::size_t n = passengers.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    cb::SceneObject* o = i < passengers.size() ? passengers[i].get() : nullptr;
-    auto* p = o ? o->get<BusPassenger>() : nullptr;
-    if (p && p->dropStopName() == nameOfPoint) {
-      leaving.push_back(passengers[i]);
-      found = true;
-      p->getOutInBus();
-    }
-    co_await cb::waitSeconds(1);
-  }
-  if (!found) endStop();
-  std::erase_if(passengers, [&](const cb::Ref<cb::SceneObject>& r) {
-    return std::find(leaving.begin(), leaving.end(), r) != leaving.end();
-  });
-  leaving.clear();
-  // The last drop of the task: nobody left on board.
-  if (found && passengers.empty()) completeTask();
-  alighting_ = {};
+void GamePlayController::allPassengersSitOnBus() { stopService.allPassengersSitOnBus(); }
+
+void GamePlayController::allPassengersStayOnBusStop() { stopService.allPassengersStayOnBusStop(); }
+
+bool GamePlayController::checkSeatsAvailable() const { return stopService.checkSeatsAvailable(); }
+
+void GamePlayController::taskTimerStatus(bool status) {
+  if (BusStopTask* task = taskController.get()) task->taskTimerStatus(status);
 }
 
-void GamePlayController::allPassengersStayOnBusStop() {
-  if (totalLoadablePassengers-- != 1) return;
-  endStop();
-}
+void GamePlayController::boardWhereTheBusStands() { afterParkingIsLoadableWork(nullptr); }
 
-void GamePlayController::endStop() {
-  fireDoors("close");
-  setBusFrozen(false);
-  if (passengers.empty()) {
-    completeTask();
-  } else {
-    callTask("nextBusStopFotPathMakerTarget");
-    callTask("taskTimerStatus", true);
-  }
-}
-
-void GamePlayController::completeTask() {
-  if (auto* line = mapPathMaker.get()) {
-    line->PathStatus(false);
-    line->setTarget(nullptr);
-  }
-  callTask("resetTaskValues");
-  passengers.clear();
-  if (auto* seats = dynamic_cast<BusSeats*>(busSeatHandler.get())) seats->freeAllSeats();
-  callTask("AfterCompleteTask");
-}
-
-bool GamePlayController::checkSeatsAvailable() const {
-  auto* seats = dynamic_cast<BusSeats*>(busSeatHandler.get());
-  return seats && seats->anySeatFree();
-}
-
-void GamePlayController::taskTimerStatus(bool status) { callTask("taskTimerStatus", status); }
-
-void GamePlayController::serviceParkedPickUp() { afterParkingIsLoadableWork(parkedSpot.get()); }
-
-void GamePlayController::serviceParkedDrop(int numberOfSelectedPassengers) {
-  afterParkingIsUnLoadableWork(parkedSpot.get(), parkedStopName, numberOfSelectedPassengers);
+void GamePlayController::alightWhereTheBusStands(std::string nameOfPoint) {
+  const int leaving = stopService.boundFor(nameOfPoint);
+  afterParkingIsUnLoadableWork(nullptr, std::move(nameOfPoint), leaving);
 }
 
 void GamePlayController::timeScaleChangeForTesting() {
@@ -449,7 +324,7 @@ void GamePlayController::describe(cb::Fields& f) {
   f.field("chaseCamera", chaseCamera);
   f.field("bigMapCamera", bigMapCamera);
   f.field("mapPathMaker", mapPathMaker);
-  f.field("taskController", taskController);
+  taskController.describe(f, "taskController");
   f.field("souns", souns);
   f.field("pausePnl", pausePnl);
   f.field("losePnl", losePnl);
@@ -480,13 +355,12 @@ void GamePlayController::describe(cb::Fields& f) {
   f.field("winPnl", winPnl);
   f.field("rateUsPnl", rateUsPnl);
   f.field("controllChangeBtnImg", controllChangeBtnImg);
-  f.field("passengers", passengers);
-  f.field("totalLoadablePassengers", totalLoadablePassengers);
+  f.field("defaultFuelTankCapacity", defaultFuelTankCapacity);
+  f.field("passengers", stopService.passengers);
+  f.field("totalLoadablePassengers", stopService.totalLoadablePassengers);
   f.field("totalFine", totalFine);
   f.field("totalFineChallan", totalFineChallan);
   f.field("turnofftrigger", turnofftrigger);
-  f.field("parkedSpot", parkedSpot);
-  f.field("parkedStopName", parkedStopName);
 }
 
 void GamePlayController::operations(cb::Operations& ops) {
@@ -510,11 +384,25 @@ void GamePlayController::operations(cb::Operations& ops) {
   ops.add("PathMakerStatus", &GamePlayController::PathMakerStatus);
   ops.add("saveFuel", &GamePlayController::saveFuel);
   ops.add("wfsLoadScene", &GamePlayController::wfsLoadScene);
-  ops.add("afterParkingIsLoadableWork", &GamePlayController::serviceParkedPickUp);
-  ops.add("afterParkingIsUnLoadableWork", &GamePlayController::serviceParkedDrop);
+  ops.add("fuelFillStationBtnAciton", &GamePlayController::fuelFillStationBtnAciton);
+  ops.add("openFuelPanel", &GamePlayController::openFuelPanel);
+  ops.add("closeFuelPanel", &GamePlayController::closeFuelPanel);
+  ops.add("fillSomeFuelInTank", &GamePlayController::fillSomeFuelInTank);
+  ops.add("fillSomeFuelWatchVideo", &GamePlayController::fillSomeFuelWatchVideo);
+  ops.add("WatchVideoreward", &GamePlayController::WatchVideoreward);
+  ops.add("afterWatchVideoFillFuel", &GamePlayController::afterWatchVideoFillFuel);
+  ops.add("checkFuelAndPlayAnimatoin", &GamePlayController::checkFuelAndPlayAnimatoin);
+  ops.add("afterParkingIsLoadableWork", &GamePlayController::boardWhereTheBusStands);
+  ops.add("afterParkingIsUnLoadableWork", &GamePlayController::alightWhereTheBusStands);
   ops.add("allPassengersSitOnBus", &GamePlayController::allPassengersSitOnBus);
   ops.add("allPassengersStayOnBusStop", &GamePlayController::allPassengersStayOnBusStop);
   ops.add("taskTimerStatus", &GamePlayController::taskTimerStatus);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"GamePlayController", [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
+const cb::Statics::Entry kTripManagerStatics{
+    "TripPassengersManager", [](cb::Fields& f) { TripPassengersManager::registered.describe(f, "registered"); }};
+}  // namespace
 
 }  // namespace game

@@ -2,22 +2,20 @@
 // The one behaviour that runs a level in "GamePlay": the coin label and sound button, pause and
 // resume, the three ways out (restart, next level, home), the fade screen, the big map, the fines
 // the road features report, route guidance, the bus respawn, the on-screen control scheme and a
-// time-scale switch for testing. Other gameplay behaviours reach it through `gm`.
+// time-scale switch for testing, and the fuel bought at filling stations and in the fuel panel.
+// Other gameplay behaviours reach it through `gm`.
 //
 // The stored "sounoff" decides the global audio pause every frame; pause and start only set it
 // until the next frame. Every way out puts the time scale back to 1 first, so the one-second wait
-// before the next scene runs in normal time. A level start keeps the stored coin balance.
+// before the next scene runs in normal time. A level start tops the stored coin balance up to
+// startingCoins (every level can pay its tolls and fuel) and keeps a larger one.
 //
 // References to parts that may be missing (the route line, the task controller, the seat
 // handler, the sound player, the ad facade, the audio system) are skipped while missing.
 //
-// The stop service: once the bus is parked in a task stop's bay, boarding or alighting runs as a
-// timed sequence (fade in, the bus set into the bay, fade out, doors open at 5.5 s, then one
-// passenger dealt with per second). A countdown of passengers ends the stop at its step from 1 to
-// 0: doors close, the bus is released, and the next stop is guided to. The sequence counts every
-// passenger and so does the passenger itself; the later calls take the count below 0 to no
-// effect. After an alighting stop removes its passengers, an empty on-board list completes the
-// task.
+// The stop service of task stops is `stopService`, a part of this controller; the operations of
+// the service keep their entries here and forward to it. The coin and fuel rewards of a watched
+// ad come here through the reward receivers.
 
 #include <string>
 #include <vector>
@@ -29,16 +27,20 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/play/bus_passenger.hpp"
+#include "game/play/bus_stop_task.hpp"
 #include "game/play/message_system.hpp"
 #include "game/play/route_line.hpp"
+#include "game/play/stop_service.hpp"
+#include "game/services/ad_rewards.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/state/interface_ref.hpp"
 #include "packages/vehicle/chase_camera.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_controls.hpp"
 
 namespace game {
 
-class GamePlayController : public cb::Behaviour {
+class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, public FuelRewardReceiver {
  public:
   // The controller of the running level; cleared when it goes.
   static inline cb::Ref<GamePlayController> gm;
@@ -48,11 +50,14 @@ class GamePlayController : public cb::Behaviour {
   cb::Ref<cb::ChaseCamera> chaseCamera;
   cb::Ref<cb::SceneObject> bigMapCamera;
   cb::Ref<RouteLine> mapPathMaker;          // looked up when unset
-  cb::Ref<cb::Behaviour> taskController;    // looked up by type name when unset
+  InterfaceRef<BusStopTask> taskController;  // looked up when unset
   cb::Ref<cb::ui::Image> souns;             // fill 1: sound on, 0: off
   cb::Ref<cb::SceneObject> pausePnl, losePnl, loadingPnl;
   cb::Ref<cb::SceneObject> fadeImage;       // animator triggers "in" and "out"
-  cb::Ref<cb::SceneObject> fuelPnl, fuelReFillStationBtn, animationOfFuelBtn;
+  cb::Ref<cb::SceneObject> fuelPnl, fuelReFillStationBtn;
+  cb::Ref<cb::SceneObject> animationOfFuelBtn;  // carries the fuel button's tween
+  // The fuel of a full tank, in the bus's fuel units.
+  float defaultFuelTankCapacity = 100;
   cb::Ref<cb::ui::Text> fuelPnlCoinTxt;
   cb::Ref<cb::SceneObject> mainCanvasButtons, miniMap, bigMap, objectiveFullPanel;
   cb::Ref<cb::ui::Text> mainCoinTxt;
@@ -70,16 +75,17 @@ class GamePlayController : public cb::Behaviour {
   cb::Ref<cb::SceneObject> winPnl, rateUsPnl;
   cb::Ref<cb::ui::Image> controllChangeBtnImg;
 
+  // The balance a level starts with at least.
+  static constexpr int startingCoins = 500;
+  // A full tank at a filling station, and half a tank in the fuel panel.
+  static constexpr int fuelPrice = 150;
+
   // ---- state
-  std::vector<cb::Ref<cb::SceneObject>> passengers;
-  int totalLoadablePassengers = 0;
+  // The passengers on board and the countdown of the stop being served are the service's.
+  StopService stopService{*this};
   int totalFine = 0;         // collision fines of the current task
   int totalFineChallan = 0;  // red-light fines of the current task
   bool turnofftrigger = false;  // while set, parking-bay triggers ignore the bus
-  // The parking spot and name of the bay that starts the stop service by name (the by-name
-  // entries take at most one argument).
-  cb::Ref<cb::SceneObject> parkedSpot;
-  std::string parkedStopName;
 
   // ---- HUD buttons
   void pauseBtnClick();
@@ -98,7 +104,7 @@ class GamePlayController : public cb::Behaviour {
 
   // ---- called by other gameplay parts
   // Adds `coins` (may be negative, no lower bound) to the stored balance and shows it.
-  void coinsUpdate(int coins);
+  void coinsUpdate(int coins) override;
   bool checkCoinsAvailable(int num) const;
   void showMessage(std::string message);
   void playerHitWithTrafficCar();
@@ -109,19 +115,33 @@ class GamePlayController : public cb::Behaviour {
   void PathMakerStatus(bool status);
   // "Fuel" + the selected mode = the bus's fuel.
   void saveFuel();
-  // ---- the stop service
-  // Boarding at a pick-up stop; `trans` is the bay's parking spot.
+  // ---- fuel (game_play_fuel.cpp). Every purchase stores the fuel under "Fuel" + the mode.
+  // The refuel button at a filling station: a full tank for 150 coins, or the popup's notice
+  // when the balance is short; the button hides after a purchase.
+  void fuelFillStationBtnAciton();
+  // Shows the fuel panel with the balance and holds the game at time scale 0.001; an empty
+  // tank opens it by itself while the fuel-panel flag is set.
+  void openFuelPanel();
+  // Hides it, time back to 1, and clears the flag: an empty tank no longer reopens it until a
+  // purchase sets the flag again.
+  void closeFuelPanel();
+  // The panel's coin offer: half a tank more (no upper limit) for 150 coins; short of coins
+  // nothing happens and the panel stays.
+  void fillSomeFuelInTank();
+  // The panel's video offer: a rewarded ad of kind 2, paid out by afterWatchVideoFillFuel.
+  void fillSomeFuelWatchVideo();
+  // A rewarded ad of kind 1: the ad facade pays 150 coins.
+  void WatchVideoreward();
+  // The reward of a watched fuel ad: half a tank more (no upper limit), stored; the fuel panel
+  // closes with time back to normal, an empty tank may open it again, and the engine runs.
+  void afterWatchVideoFillFuel() override;
+  // The fuel button's tween plays while the tank is empty, and stands rewound otherwise.
+  void checkFuelAndPlayAnimatoin();
+  // ---- the stop service (stop_service.hpp)
   void afterParkingIsLoadableWork(cb::SceneObject* trans);
-  // Alighting at the stop `nameOfPoint`, where `numberOfSelectedPassengers` leave. A still running
-  // alighting sequence is stopped first; the task timer is held until the stop ends.
   void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint, int numberOfSelectedPassengers);
-  cb::Routine wfsAfterParkingWork(cb::Ref<cb::SceneObject> trans);
-  cb::Routine wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans, std::string nameOfPoint,
-                                              int numberOfSelectedPassengers);
-  // One passenger boarded / alighted: the step of the countdown from 1 to 0 ends the stop.
   void allPassengersSitOnBus();
   void allPassengersStayOnBusStop();
-  // Whether a seat of `busSeatHandler` is free; false without seats.
   bool checkSeatsAvailable() const;
   void taskTimerStatus(bool status);
   // Waits 1 s of game time, then loads `name`.
@@ -138,17 +158,14 @@ class GamePlayController : public cb::Behaviour {
  private:
   void clickSound();
   void advanceLevel();
-  // The by-name entries of the stop service, with the spot and name of `parkedSpot`/`parkedStopName`.
-  void serviceParkedPickUp();
-  void serviceParkedDrop(int numberOfSelectedPassengers);
-  void placeBus(cb::SceneObject* trans);
-  void setBusFrozen(bool frozen);
-  void fireDoors(const std::string& trigger);
-  void callTask(std::string_view op, const cb::OpArg& arg = {});
-  void endStop();
-  void completeTask();
-
-  cb::RoutineHandle alighting_;
+  // Half a tank more, stored; the panel closes, the flag is set and the engine runs.
+  void addHalfTank();
+  // The on-screen controls open the fuel panel on an empty tank and ask whether it is shown.
+  void hookFuelPanelToControls();
+  // The by-name entries of the stop service take at most one argument: they serve the stop
+  // where the bus stands, an alighting stop named by its name.
+  void boardWhereTheBusStands();
+  void alightWhereTheBusStands(std::string nameOfPoint);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/level/level_manager.hpp"
+#include "game/menu/back_key.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/hud/hud_icons.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
@@ -91,6 +92,7 @@ void buildLevelSelection(cb::Scene& s) {
   HudObjects loading;
   buildLoadingPanel(s, canvas, loading);
   manager->loadingpanel = loading.loadingPnl;
+  addBackKey(root, *manager, "garagemenu").blockedWhileShown = {manager->loadingpanel};
 }
 
 }  // namespace game

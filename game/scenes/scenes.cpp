@@ -1,13 +1,11 @@
 #include "game/scenes/scenes.hpp"
 
 #include "engine/core/core.hpp"
-#include "engine/core/statics.hpp"
 #include "game/scenes/gameplay_scene.hpp"
 #include "game/scenes/level_selection_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
 #include "packages/vehicle/vehicle.hpp"
-#include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace game {
@@ -28,11 +26,6 @@ void registerStatics() {
     return true;
   }();
   (void)soundHooked;
-  cb::Statics::get().add("GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); });
-  cb::Statics::get().add("AdsManager", [](cb::Fields& f) {
-    f.field("RewardType", AdsManager::RewardType);
-    f.field("instance", AdsManager::instance);
-  });
 }
 
 }  // namespace game

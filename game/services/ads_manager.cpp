@@ -1,11 +1,11 @@
 #include "game/services/ads_manager.hpp"
 
-#include <string_view>
-
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/services/ad_rewards.hpp"
 #include "game/services/house_ads.hpp"
 #include "game/state/settings_keys.hpp"
 #include "packages/ads/ad_network.hpp"
@@ -19,22 +19,6 @@ constexpr int kCoinsReward = 150;
 constexpr int kCashPerReward = 50;
 
 cb::AdRequest defaultRequest() { return cb::AdRequest::Builder().build(); }
-
-// The scene's single behaviour of a class by its name. The controllers that take the rewards
-// belong to the menu and gameplay scenes, which this facade outlives; it reaches them through
-// their named operations, as delayed calls and buttons do.
-cb::Behaviour* findByType(cb::Engine& engine, std::string_view type) {
-  cb::Behaviour* found = nullptr;
-  engine.forEachObject([&](cb::SceneObject& o) {
-    if (found || o.destroyPending() || !o.activeInHierarchy()) return;
-    for (auto& b : o.behaviours())
-      if (b->typeName() == type) {
-        found = b.get();
-        return;
-      }
-  });
-  return found;
-}
 
 }  // namespace
 
@@ -170,19 +154,15 @@ void AdsManager::HandleUserEarnedReward() {
 }
 
 void AdsManager::RewardUser1() {
-  cb::Behaviour* controller = findByType(engine(), "MainMenuController");
-  if (!controller) controller = findByType(engine(), "GamePlayController");
-  if (controller) cb::callOperation(*controller, "coinsUpdate", kCoinsReward);
+  if (auto* receiver = findSingle<CoinsRewardReceiver>()) receiver->coinsUpdate(kCoinsReward);
 }
 
 void AdsManager::RewardUser2() {
-  if (cb::Behaviour* controller = findByType(engine(), "GamePlayController"))
-    cb::callOperation(*controller, "afterWatchVideoFillFuel");
+  if (auto* receiver = findSingle<FuelRewardReceiver>()) receiver->afterWatchVideoFillFuel();
 }
 
 void AdsManager::RewardUser3() {
-  if (cb::Behaviour* controller = findByType(engine(), "TaskController"))
-    cb::callOperation(*controller, "afterWatchVideo2XCoin");
+  if (auto* receiver = findSingle<TaskTimeRewardReceiver>()) receiver->afterWatchVideo2XCoin();
 }
 
 void AdsManager::describe(cb::Fields& f) {
@@ -226,5 +206,12 @@ void AdsManager::operations(cb::Operations& ops) {
   ops.add("LoadInter", &AdsManager::LoadInter);
   ops.add("LoadRewarded", &AdsManager::LoadRewarded);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"AdsManager", [](cb::Fields& f) {
+  f.field("RewardType", AdsManager::RewardType);
+  f.field("instance", AdsManager::instance);
+}};
+}  // namespace
 
 }  // namespace game

@@ -67,7 +67,8 @@ class AdsManager : public cb::Behaviour {
   void Show_Rewarded();
   void Call_Load_Interstitial();
   void Call_Load_Rewarded();
-  // 150 coins through the menu's coinsUpdate, or else the gameplay controller's.
+  // The rewards go to the scene's receiver of their kind (ad_rewards.hpp); none, nothing.
+  // 150 coins: the menu's coinsUpdate in the menu, the gameplay controller's in a level.
   void RewardUser1();
   // Half a tank of fuel through the gameplay controller.
   void RewardUser2();

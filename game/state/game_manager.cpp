@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/statics.hpp"
 #include "engine/device/device.hpp"
 
 namespace game {
@@ -38,5 +39,9 @@ void GameManager::describe(cb::Fields& f) {
   bool lowEnd = isLowEndDevice();
   f.field("isLowEndDevice", lowEnd);  // read-only: a write is ignored
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); }};
+}  // namespace
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
@@ -121,5 +122,9 @@ void SoundManager::operations(cb::Operations& ops) {
   ops.add("playMainMenuBGMusic", &SoundManager::playMainMenuBGMusic);
   ops.add("playGamePlayBGMusic", &SoundManager::playGamePlayBGMusic);
 }
+
+namespace {
+const cb::Statics::Entry kStatics{"SoundManager", [](cb::Fields& f) { f.field("instance", SoundManager::instance); }};
+}  // namespace
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "packages/autopilot/autopilot.hpp"
+#include "packages/lookahead/path_lookahead.hpp"
 #include "packages/traffic/grid_lanes.hpp"
 #include "packages/traffic/signal_group.hpp"
 #include "packages/traffic/traffic_car.hpp"
@@ -98,22 +99,9 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     if (crossing < 0) continue;
     const float gap = crossing - run_.progress - halfLength;
     if (gap < -1.0f || gap > horizon) continue;  // over it already, or not yet in reach
-    const Lamp lamp = light->shown();
-    if (lamp == Lamp::Green) continue;
-    if (lamp == Lamp::Yellow) {
-      if (run_.yellowCommit == light) {
-        commitAhead = true;
-        continue;
-      }
-      const SignalGroup* group = groupOf(*light);
-      const float g = std::max(gap, 0.0f);
-      const bool go = group ? group->canPass(light->approach, g, speed, hardBraking)
-                            : speed * speed / (2.0f * hardBraking) > g;
-      if (go) {
-        run_.yellowCommit = light;
-        commitAhead = true;
-        continue;
-      }
+    if (goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
+      commitAhead = commitAhead || run_.yellowCommit == light;
+      continue;
     }
     best = std::min(best, stoppingSpeed(0.0f, gap - stopLineGap, comfortableBraking));
   }
@@ -140,42 +128,28 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     pieces.push_back(path.pointAt(std::min(s, from + horizon)) + up * rayHeight);
 
   const float side = std::max(0.0f, halfWidth - kRayInset);
-  const LayerMask mask = static_cast<LayerMask>(obstacleLayers);
-  float travelled = 0;
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    const glm::vec3 dir = pieces[i + 1] - pieces[i];
-    const float len = glm::length(dir);
-    if (len < 1e-3f) continue;
-    const glm::vec3 n = dir / len;
-    const glm::vec3 across = glm::length(glm::vec2(n.x, n.z)) > 1e-3f ? glm::normalize(rightOf(n)) : glm::vec3(1, 0, 0);
-    float nearest = INFINITY, leaderSpeed = 0;
-    bool nearestBody = false, nearestWaitsForUs = false;
-    for (float offset : {0.0f, -side, side}) {
-      auto hit = physics->raycast(pieces[i] + across * offset, n, len, mask);
-      if (!hit || !hit->collider || hit->distance >= nearest) continue;
-      if (std::abs(hit->normal.y) > kGroundNormal) continue;
-      const RigidBody* body = hit->rigidbody();
-      if (own && body == own) continue;
-      nearest = hit->distance;
-      nearestBody = body != nullptr;
-      leaderSpeed = 0;
-      const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr;
-      // A car standing still because this vehicle is in its way: neither goes on by waiting.
-      nearestWaitsForUs = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
-      run_.blocker = hit->point;
-      if (body && !body->isKinematic) {
-        leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
-      } else if (car) {
-        // A traffic car moves its kinematic body itself: its own speed says how fast it goes.
-        leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
-      }
+  PathRays rays;
+  rays.offsets = {0.0f, -side, side};
+  rays.mask = static_cast<LayerMask>(obstacleLayers);
+  const auto found = castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
+    return !(std::abs(hit.normal.y) > kGroundNormal) && !(own && hit.rigidbody() == own);
+  });
+  if (found) {
+    const glm::vec3 n = found->direction;
+    const RigidBody* body = found->hit.rigidbody();
+    const TrafficCar* car = body ? body->object().get<TrafficCar>() : nullptr;
+    float leaderSpeed = 0;
+    if (body && !body->isKinematic) {
+      leaderSpeed = std::max(0.0f, glm::dot(body->velocity(), n));
+    } else if (car) {
+      // A traffic car moves its kinematic body itself: its own speed says how fast it goes.
+      leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
     }
-    if (std::isfinite(nearest)) {
-      run_.blockedByStatic = !nearestBody;
-      run_.blockedByWaitingCar = nearestWaitsForUs;
-      return stoppingSpeed(leaderSpeed, travelled + nearest - obstacleGap, comfortableBraking);
-    }
-    travelled += len;
+    run_.blocker = found->hit.point;
+    run_.blockedByStatic = body == nullptr;
+    // A car standing still because this vehicle is in its way: neither goes on by waiting.
+    run_.blockedByWaitingCar = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
+    return stoppingSpeed(leaderSpeed, found->along - obstacleGap, comfortableBraking);
   }
   return INFINITY;
 }

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "packages/lookahead/path_lookahead.hpp"
 #include "packages/traffic/signal_group.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
@@ -250,31 +251,17 @@ void TrafficCar::limitByPlayer(float horizon, std::vector<Limit>& limits) {
   }
   pieces.push_back(path.back());
 
-  const glm::vec3 up{0, 1, 0};
   const float side = std::max(0.0f, width * 0.5f - 0.15f);
-  const LayerMask mask = static_cast<LayerMask>(obstacleLayers);
-  float travelled = 0;
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    const glm::vec3 dir = pieces[i + 1] - pieces[i];
-    const float len = glm::length(dir);
-    if (len < 1e-3f) continue;
-    const glm::vec3 n = dir / len;
-    glm::vec3 across = glm::cross(n, up);
-    across = glm::length(across) > 1e-4f ? glm::normalize(across) : glm::vec3(1, 0, 0);
-    float best = std::numeric_limits<float>::infinity(), bestSpeed = 0;
-    for (float offset : {0.0f, -side, side}) {
-      auto hit = physics->raycast(pieces[i] + up * rayHeight + across * offset, n, len, mask);
-      if (!hit || !hit->collider || !isPlayer(*hit->collider) || hit->distance >= best) continue;
-      best = hit->distance;
-      const RigidBody* body = hit->rigidbody();
-      bestSpeed = body ? std::max(0.0f, glm::dot(body->velocity(), n)) : 0.0f;
-    }
-    if (std::isfinite(best)) {
-      limits.push_back({{travelled + best, bestSpeed, playerGap}, TrafficHold::Player});
-      return;
-    }
-    travelled += len;
-  }
+  PathRays rays;
+  rays.offsets = {0.0f, side, -side};  // the middle, then the right side, then the left
+  rays.lift = glm::vec3(0, 1, 0) * rayHeight;
+  rays.mask = static_cast<LayerMask>(obstacleLayers);
+  const auto found =
+      castAlongPath(*physics, pieces, rays, [this](const RaycastHit& hit) { return isPlayer(*hit.collider); });
+  if (!found) return;
+  const RigidBody* body = found->hit.rigidbody();
+  const float speed = body ? std::max(0.0f, glm::dot(body->velocity(), found->direction)) : 0.0f;
+  limits.push_back({{found->along, speed, playerGap}, TrafficHold::Player});
 }
 
 }  // namespace cb

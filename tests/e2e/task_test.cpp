@@ -61,7 +61,7 @@ TEST(TaskLevel, TheAutopilotServesEveryStopToTheCompletePanel) {
   std::string where;
   for (; frame < 60L * 1500 && !shown(task->taskCompletePnl); ++frame) {
     run.frame();
-    mostOnBoard = std::max(mostOnBoard, static_cast<int>(gm->passengers.size()));
+    mostOnBoard = std::max(mostOnBoard, static_cast<int>(gm->stopService.passengers.size()));
     const int target = task->currentBusStopForPathMakerTarget - 1;
     if (target == guided || target < 0 || target >= static_cast<int>(task->busStopWithDistances.size())) continue;
     // The stop before is served: on to the one the task guides to now.
@@ -77,12 +77,12 @@ TEST(TaskLevel, TheAutopilotServesEveryStopToTheCompletePanel) {
   }
   EXPECT_TRUE(shown(task->taskCompletePnl)) << "still heading for " << where << " after " << stopsServed
                                             << " stops, autopilot " << cb::autopilotStateName(pilot->state())
-                                            << ", " << gm->passengers.size() << " on board, timer "
+                                            << ", " << gm->stopService.passengers.size() << " on board, timer "
                                             << task->taskTimerValue << ", game time " << engine.time().time;
   EXPECT_EQ(mostOnBoard, passengers);
   ASSERT_TRUE(task->taskCompleteResultTxt);
   EXPECT_EQ(task->taskCompleteResultTxt->text, std::to_string(passengers));
-  EXPECT_TRUE(gm->passengers.empty());
+  EXPECT_TRUE(gm->stopService.passengers.empty());
   EXPECT_FALSE(shown(task->taskfailPnl));
   std::filesystem::remove_all(dir);
 }

@@ -84,6 +84,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("fuelCoinsBtn", fuelCoinsBtn);
   f.field("fuelVideoBtn", fuelVideoBtn);
   f.field("fuelCloseBtn", fuelCloseBtn);
+  f.field("fuelCoinsVideoBtn", fuelCoinsVideoBtn);
   f.field("loadingPnl", loadingPnl);
   f.field("loadingBar", loadingBar);
   f.field("fadeImage", fadeImage);
@@ -91,6 +92,8 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("messageContainer", messageContainer);
   f.field("messageText", messageText);
   f.field("messageAnim", messageAnim);
+  f.field("touchEffect", touchEffect);
+  f.field("touchRing", touchRing);
 }
 
 HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
@@ -116,6 +119,7 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   buildPausePanel(s, canvas, h);
   buildLoadingPanel(s, canvas, h);
   buildFadeImage(s, canvas, h);
+  buildTouchEffect(s, canvas, h);
   return h;
 }
 

@@ -11,7 +11,8 @@
 // the engine button's slot beside them; the refuel button on the right above the pedals.
 //
 // Shown at the start: the HUD buttons, the minimap, the objective line and the (empty) driving
-// controls. Everything else starts hidden. Modal panels slide up and fade in whenever they are
+// controls. Everything else starts hidden. A tap anywhere leaves a fading ring where the finger
+// came off. Modal panels slide up and fade in whenever they are
 // switched on, and leave through their animator's "out" (real time, so they move during a pause).
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/play/message_system.hpp"
+#include "game/ui/touch_action.hpp"
 #include "packages/minimap/big_map.hpp"
 #include "packages/minimap/map_image.hpp"
 #include "packages/minimap/minimap.hpp"
@@ -120,6 +122,7 @@ struct HudObjects {
   Obj fuelPnl;
   Txt fuelPnlCoinTxt;
   Btn fuelCoinsBtn, fuelVideoBtn, fuelCloseBtn;
+  Btn fuelCoinsVideoBtn;  // a rewarded video for 150 coins
   Obj loadingPnl;
   Img loadingBar;
   Obj fadeImage;  // full screen, animator triggers "in" (to black) and "out" (clear)
@@ -129,6 +132,10 @@ struct HudObjects {
   Obj messageContainer;
   Txt messageText;
   R<cb::Animator> messageAnim;
+
+  // ---- the tap effect: a ring where a finger comes off the screen
+  R<touchAction> touchEffect;
+  Obj touchRing;  // its template, kept hidden
 
   // Every handle above, by its name (the driver and tests list them this way).
   void describe(cb::Fields& f);

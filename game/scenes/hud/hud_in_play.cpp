@@ -88,7 +88,9 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& divider = element(s, gauges, "Divider", Box::at(kLeft, {192, 0}, {2, 56}));
   divider.add<ui::Image>()->color = kTrack;
 
-  auto& fuelButton = roundButton(s, gauges, "FuelBtn", Icon::Fuel, Box::at(kLeft, {206, 0}, small), kTrack, kAccent);
+  // Pivot in its middle, so that its pulse swells it about its centre.
+  auto& fuelButton = roundButton(s, gauges, "FuelBtn", Icon::Fuel,
+                                 Box::at(kLeft, {206 + kSmallButton / 2, 0}, small, kMiddle), kTrack, kAccent);
   h.fuelBtn = &fuelButton;
   auto* pulse = fuelButton.object().add<cb::Tween>();
   pulse->kind = cb::TweenKind::Scale;

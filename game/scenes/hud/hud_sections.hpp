@@ -20,8 +20,11 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
 void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
+void buildFuelPanelCoinsVideo(cb::Scene& s, cb::SceneObject& card, HudObjects& h);
 void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildFadeImage(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
+// The tap effect on the canvas; its rings are made at run time, so they draw in front of all.
+void buildTouchEffect(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 
 }  // namespace game::hud

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/core.hpp"
@@ -34,6 +38,8 @@ TEST_F(OpenUrl, RefusesAnythingButPlainWebAndStoreAddresses) {
       "data:text/html,<b>x</b>",
       "intent://scan/#Intent;scheme=zxing;end",
       "ftp://example.com/file",
+      "http://example.com/",
+      "HTTP://example.com",
       "-https://example.com",
       "https://x/;rm -rf /",  // whitespace
       "https://x/\trm",
@@ -68,7 +74,7 @@ TEST_F(OpenUrl, StartsXdgOpenWithTheAddressAsOneArgument) {
     std::string address, opened;
   } cases[] = {
       {"https://example.com/news?a=1;b=2&c=%20#top", "https://example.com/news?a=1;b=2&c=%20#top"},
-      {"HTTP://example.com", "HTTP://example.com"},
+      {"HTTPS://example.com", "HTTPS://example.com"},
       {longest, longest},
       {"market://details?id=com.example.citybus", std::string(cb::kDefaultMarketWebBase) + "com.example.citybus"},
       {"market://details?id=com.example.game_2&referrer=menu", std::string(cb::kDefaultMarketWebBase) + "com.example.game_2"},
@@ -99,6 +105,29 @@ TEST(Spawn, StartsProgramsFromAnArgumentListWithoutAShell) {
   EXPECT_FALSE(cb::spawnDetached({"citybus-no-such-program"}, &why));
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(cb::spawnDetached({}, &why));
+}
+
+TEST(Spawn, HandsTheExitCodeToTheWatcher) {
+  struct Case {
+    const char* program;
+    int exitCode;
+  } cases[] = {{"true", 0}, {"false", 1}};
+  for (const auto& c : cases) {
+    auto seen = std::make_shared<std::atomic<int>>(-100);
+    ASSERT_TRUE(cb::spawnDetached({c.program}, nullptr, [seen](int code) { seen->store(code); }));
+    for (int i = 0; i < 500 && seen->load() == -100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(seen->load(), c.exitCode) << c.program;
+  }
+}
+
+TEST_F(OpenUrl, AWatchedOpeningTellsRefusedStartedAndNotStartedApart) {
+  EXPECT_EQ(Device::get().openUrlWatched("file:///etc/passwd").state(), cb::UrlOpenState::Refused);
+  EXPECT_EQ(Device::get().openUrlWatched("https://example.com/").state(), cb::UrlOpenState::Opened);
+  Device::get().setLaunchHookForTests([](const std::vector<std::string>&) { return false; });
+  cb::UrlOpening opening = Device::get().openUrlWatched("https://example.com/");
+  EXPECT_EQ(opening.state(), cb::UrlOpenState::NotStarted);
+  EXPECT_TRUE(opening.failed());
+  EXPECT_FALSE(Device::get().openUrl("https://example.com/"));
 }
 
 TEST(DeviceFacts, MemoryFromMeminfoOrTheOverride) {

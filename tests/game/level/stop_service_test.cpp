@@ -12,6 +12,7 @@
 #include "game/level/bus_seat_handler.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/pasenger_handler.hpp"
+#include "game/play/bus_stop_task.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/scenes/buses/bus_parts.hpp"
 #include "game/state/game_manager.hpp"
@@ -20,21 +21,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-// Stands in for the task controller: records the operations the stop service calls by name.
-class TaskRecorder : public cb::Behaviour {
+// Stands in for the task controller: records what the stop service asks of the task.
+class TaskRecorder : public cb::Behaviour, public game::BusStopTask {
  public:
   std::vector<std::string> calls;
-  void next() { calls.push_back("next"); }
-  void reset() { calls.push_back("reset"); }
-  void complete() { calls.push_back("complete"); }
-  void timer(bool on) { calls.push_back(on ? "timer on" : "timer off"); }
+  void nextBusStopFotPathMakerTarget() override { calls.push_back("next"); }
+  void resetTaskValues() override { calls.push_back("reset"); }
+  void AfterCompleteTask() override { calls.push_back("complete"); }
+  void taskTimerStatus(bool on) override { calls.push_back(on ? "timer on" : "timer off"); }
   int count(const std::string& c) const { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
-  void operations(cb::Operations& ops) override {
-    ops.add("nextBusStopFotPathMakerTarget", &TaskRecorder::next);
-    ops.add("resetTaskValues", &TaskRecorder::reset);
-    ops.add("AfterCompleteTask", &TaskRecorder::complete);
-    ops.add("taskTimerStatus", &TaskRecorder::timer);
-  }
 };
 
 class RecordingRouteLine : public game::RouteLine {
@@ -137,7 +132,7 @@ class StopServiceTest : public ::testing::Test {
     auto* p = passenger({}, dropStop);
     p->assignWayPoints({});
     p->passengerSittingOnSeat(seats->seats);
-    gm->passengers.emplace_back(&p->object());
+    gm->stopService.passengers.emplace_back(&p->object());
     return p;
   }
 
@@ -192,16 +187,16 @@ TEST_F(StopServiceTest, AWaypointAtExactlyTheRadiusIsNotReachedButTheWaitingSpot
   waitSpot.setPosition({0, 0, 0.5f});
   arriving->busStopPoint = &waitSpot;
   arriving->moveTowardBusStopPoint = true;
-  gm->totalLoadablePassengers = 3;
+  gm->stopService.totalLoadablePassengers = 3;
   run(kFrame);
   EXPECT_FALSE(arriving->moveTowardBusStopPoint);
   EXPECT_EQ(arriving->object().parent(), &waitSpot);
-  EXPECT_EQ(gm->totalLoadablePassengers, 2);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 2);
 }
 
 TEST_F(StopServiceTest, WithoutWaypointsPassengersTakeSeatsAtOnceAndOneTooManyIsNotCounted) {
   load(4);
-  gm->totalLoadablePassengers = 10;
+  gm->stopService.totalLoadablePassengers = 10;
   std::vector<game::pasengerHandler*> five;
   for (int i = 0; i < 5; ++i) {
     five.push_back(passenger({0, 0, static_cast<float>(i)}));
@@ -217,7 +212,7 @@ TEST_F(StopServiceTest, WithoutWaypointsPassengersTakeSeatsAtOnceAndOneTooManyIs
   EXPECT_FALSE(five[4]->isMoveAble);
   EXPECT_EQ(five[4]->object().parent(), nullptr);
   EXPECT_EQ(five[4]->object().position(), glm::vec3(0, 0, 4));
-  EXPECT_EQ(gm->totalLoadablePassengers, 6);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 6);
   EXPECT_FALSE(gm->checkSeatsAvailable());
 }
 
@@ -229,7 +224,7 @@ TEST_F(StopServiceTest, BoardingThreeOpensAt5500msEndsAtTheThirdCallAndGuidesOnO
     bay->passengers.emplace_back(&riders.back()->object());
   }
   bay->afterParking();
-  ASSERT_EQ(gm->passengers.size(), 3u);
+  ASSERT_EQ(gm->stopService.passengers.size(), 3u);
   runTo(kFrame);
   EXPECT_EQ(bus->position(), spot->position());
   runTo(5.4);
@@ -240,10 +235,10 @@ TEST_F(StopServiceTest, BoardingThreeOpensAt5500msEndsAtTheThirdCallAndGuidesOnO
   EXPECT_TRUE(riders[0]->isMoveAble);
   EXPECT_FALSE(riders[1]->isMoveAble);
   runTo(7.4);
-  EXPECT_EQ(gm->totalLoadablePassengers, 1);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 1);
   EXPECT_TRUE(task->calls.empty());
   runTo(7.6);
-  EXPECT_EQ(gm->totalLoadablePassengers, 0);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 0);
   EXPECT_TRUE(doorsShut());
   EXPECT_FALSE(body->isKinematic);
   EXPECT_EQ(task->calls, (std::vector<std::string>{"next", "timer on"}));
@@ -294,9 +289,9 @@ TEST_F(StopServiceTest, AlightingLetsOutThoseBoundHereAndRemovesThemAfterTheirSt
     EXPECT_EQ(task->count("next"), 1);
     EXPECT_EQ(task->count("timer on"), 1);
     runTo(5.5 + static_cast<double>(c.bound.size()) - 0.1);
-    EXPECT_EQ(gm->passengers.size(), c.bound.size());
+    EXPECT_EQ(gm->stopService.passengers.size(), c.bound.size());
     runTo(5.5 + static_cast<double>(c.bound.size()) + 0.1);
-    EXPECT_EQ(gm->passengers.size(), c.remaining);
+    EXPECT_EQ(gm->stopService.passengers.size(), c.remaining);
     EXPECT_EQ(task->count("complete"), c.completes ? 1 : 0);
     EXPECT_EQ(task->count("reset"), c.completes ? 1 : 0);
     EXPECT_EQ(route->shown, !c.completes);
@@ -328,7 +323,24 @@ TEST_F(StopServiceTest, ADropStopWithNobodyBoundEndsAfterEveryPassengersStep) {
   EXPECT_TRUE(doorsShut());
   EXPECT_FALSE(body->isKinematic);
   EXPECT_EQ(task->calls, (std::vector<std::string>{"timer off", "next", "timer on"}));
-  EXPECT_EQ(gm->passengers.size(), 4u);
+  EXPECT_EQ(gm->stopService.passengers.size(), 4u);
+}
+
+TEST_F(StopServiceTest, ByNameAStopIsServedWhereTheBusStandsAndAnAlightingStopCountsThoseBoundThere) {
+  load(4);
+  bus->setPosition({-20, 0, 0});
+  auto& far = engine.activeScene()->create("FarSpot");
+  far.setPosition({100, 0, 0});
+  for (const char* stop : {"A", "B", "A"}) seated(stop)->busStopPoint = &far;
+  ASSERT_TRUE(cb::callOperation(*gm, "afterParkingIsUnLoadableWork", std::string("A")));
+  // Two bound for A: the first one out, then its arrival a second later, ends the stop.
+  runTo(6.0);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 1);
+  EXPECT_EQ(task->calls, std::vector<std::string>{"timer off"});
+  runTo(9);
+  EXPECT_EQ(gm->stopService.passengers.size(), 1u);
+  EXPECT_EQ(task->calls, (std::vector<std::string>{"timer off", "next", "timer on"}));
+  EXPECT_EQ(bus->position(), glm::vec3(-20, 0, 0));
 }
 
 TEST_F(StopServiceTest, ASeatIsAvailableWhileAnyIsFree) {

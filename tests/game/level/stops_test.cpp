@@ -12,6 +12,7 @@
 #include "game/level/parking_trigger_handler.hpp"
 #include "game/level/pasenger_handler.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/trip_passengers_manager.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
@@ -22,30 +23,13 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-// The gameplay controller with the stop service the bays hand over to, recorded.
-class ServiceRecorder : public game::GamePlayController {
- public:
-  std::vector<std::string> calls;
-  int leaving = -1;
-  void loadable() { calls.push_back("loadable"); }
-  void unloadable(int k) {
-    calls.push_back("unloadable");
-    leaving = k;
-  }
-  void operations(cb::Operations& ops) override {
-    GamePlayController::operations(ops);
-    ops.add("afterParkingIsLoadableWork", &ServiceRecorder::loadable);
-    ops.add("afterParkingIsUnLoadableWork", &ServiceRecorder::unloadable);
-  }
-};
-
 // One bay with one trigger zone at x = 20, a small kinematic "Player" box that drives in and out
 // of it, and a trip rider waiting to board.
 class BayTest : public ::testing::Test {
  protected:
   cb::Engine engine;
   cb::PhysicsSystem physics{engine};
-  ServiceRecorder* gm = nullptr;
+  game::GamePlayController* gm = nullptr;
   game::ParkingController* bay = nullptr;
   cb::BoxCollider* zone = nullptr;
   cb::SceneObject* bus = nullptr;
@@ -64,7 +48,7 @@ class BayTest : public ::testing::Test {
   }
 
   void build(cb::Scene& s) {
-    gm = s.create("GamePlayController").add<ServiceRecorder>();
+    gm = s.create("GamePlayController").add<game::GamePlayController>();
     cb::SceneObject& stop = s.create("Stop Elm Street");
     stop.setPosition({20, 0, 0});
     bay = stop.add<game::ParkingController>();
@@ -111,7 +95,9 @@ TEST_F(BayTest, TheFourthEntryThroughOneZoneParksTheBayAndHandsTheRiderTheBus) {
   EXPECT_EQ(bay->totalTriggers, 4);  // disarmed
   EXPECT_EQ(bay->player_rb.get(), busBody);
   EXPECT_TRUE(gm->turnofftrigger);
-  EXPECT_TRUE(gm->calls.empty());  // a trip bay, not a task stop
+  // A trip bay, not a task stop: no stop service.
+  EXPECT_NE(game::ParkingController::servicing.get(), bay);
+  EXPECT_TRUE(gm->stopService.passengers.empty());
 }
 
 TEST_F(BayTest, OnlyPlayerCollidersCountAndNoneWhileBayTriggersAreOff) {
@@ -133,9 +119,11 @@ TEST_F(BayTest, OnlyPlayerCollidersCountAndNoneWhileBayTriggersAreOff) {
 }
 
 TEST_F(BayTest, AlightingNamesTheSpotsOfThoseLeavingHereInOnBoardOrder) {
+  step(kFrame);  // the bay has started
   std::vector<cb::SceneObject*> spots;
   for (int i = 0; i < 3; ++i) {
     spots.push_back(&engine.activeScene()->create("WaitSpot" + std::to_string(i)));
+    spots.back()->setPosition({100, 0, static_cast<float>(i)});
     bay->passengerPos.emplace_back(spots.back());
   }
   bay->parkingPos.emplace_back(&engine.activeScene()->create("ParkingSpot0"));
@@ -145,7 +133,7 @@ TEST_F(BayTest, AlightingNamesTheSpotsOfThoseLeavingHereInOnBoardOrder) {
   for (const auto& name : bound) {
     auto* p = engine.activeScene()->create("P").add<game::pasengerHandler>();
     p->unLoadBusStopName = name;
-    gm->passengers.emplace_back(&p->object());
+    gm->stopService.passengers.emplace_back(&p->object());
     riders.push_back(p);
   }
   bay->afterParking();
@@ -155,10 +143,14 @@ TEST_F(BayTest, AlightingNamesTheSpotsOfThoseLeavingHereInOnBoardOrder) {
   EXPECT_EQ(riders[3]->busStopPoint.get(), spots[2]);
   EXPECT_EQ(riders[1]->busStopPoint.get(), nullptr);
   EXPECT_EQ(riders[4]->busStopPoint.get(), nullptr);
-  EXPECT_EQ(gm->calls, std::vector<std::string>{"unloadable"});
-  EXPECT_EQ(gm->leaving, 3);
   EXPECT_EQ(game::ParkingController::servicing.get(), bay);
   EXPECT_FALSE(zone->enabled());
+  // The service counts down the three leaving here: the first is on its way out from the doors
+  // opening on, the next a second later.
+  step(5.8);
+  EXPECT_EQ(riders[0]->currentWayPointIndex(), -1);
+  EXPECT_EQ(riders[2]->currentWayPointIndex(), 0);
+  EXPECT_EQ(gm->stopService.totalLoadablePassengers, 2);
 }
 
 TEST_F(BayTest, PickUpServiceTakesTheWaitingPassengersOnBoard) {
@@ -167,10 +159,32 @@ TEST_F(BayTest, PickUpServiceTakesTheWaitingPassengersOnBoard) {
   cb::SceneObject& b = engine.activeScene()->create("B");
   bay->passengers = {&a, &b};
   bay->afterParking();
-  ASSERT_EQ(gm->passengers.size(), 2u);
-  EXPECT_EQ(gm->passengers[0].get(), &a);
-  EXPECT_EQ(gm->passengers[1].get(), &b);
-  EXPECT_EQ(gm->calls, std::vector<std::string>{"loadable"});
+  ASSERT_EQ(gm->stopService.passengers.size(), 2u);
+  EXPECT_EQ(gm->stopService.passengers[0].get(), &a);
+  EXPECT_EQ(gm->stopService.passengers[1].get(), &b);
+}
+
+// The trip passengers' manager as a bay sees it.
+class PickUpRecorder : public cb::Behaviour, public game::TripPassengersManager {
+ public:
+  std::vector<std::string> calls;
+  void OnEnable() override { calls.push_back("OnEnable"); }
+  void Start() override { calls.push_back("Start"); }
+};
+
+TEST_F(BayTest, ReleasingTheBusGoesOnToTheTripManagersNextPickUpsWhereOneIsRegistered) {
+  bay->player_rb = busBody;
+  cb::LogCapture log;
+  bay->delayone();  // none registered: the bay asks nothing
+  EXPECT_FALSE(busBody->isKinematic);
+  EXPECT_FALSE(bay->object().activeSelf());
+  EXPECT_EQ(log.count("no operation"), 0);
+
+  auto* manager = engine.activeScene()->create("PassengersManager").add<PickUpRecorder>();
+  game::TripPassengersManager::registered = manager;
+  bay->delayone();
+  EXPECT_EQ(manager->calls, (std::vector<std::string>{"OnEnable", "Start"}));
+  game::TripPassengersManager::registered = nullptr;
 }
 
 // Three modes of two stops each; the bay sits on a child of the stop object.

@@ -222,7 +222,7 @@ TEST_F(TaskTest, AnArmedTaskStopStartsTheStopServiceAndMoveToLocationUsesTheBuse
   EXPECT_TRUE(task->runsStop(first));
   ASSERT_EQ(first->passengers.size(), 6u);  // every passenger waits at the one pick-up stop
   first->parked(gm->currentPlayer.get());
-  EXPECT_EQ(gm->passengers.size(), 6u);
+  EXPECT_EQ(gm->stopService.passengers.size(), 6u);
   EXPECT_EQ(game::ParkingController::servicing.get(), first);
 
   task->moveToLocation();
@@ -230,6 +230,39 @@ TEST_F(TaskTest, AnArmedTaskStopStartsTheStopServiceAndMoveToLocationUsesTheBuse
 
   task->objectiveDeclineBtnAction();
   EXPECT_FALSE(task->runsStop(first));
+}
+
+TEST_F(TaskTest, BuildingTheTaskWaitsEveryPassengerAtAPickUpBoundForOneOfTheModesDropStops) {
+  struct Case {
+    int mode;
+    std::vector<int> corners;
+    int P, D;
+    std::vector<std::string> bound;  // each passenger's drop stop, in the order they were made
+    std::vector<std::string> drops;  // the bays marked as drop stops
+  };
+  const std::vector<Case> cases = {
+      {0, {1, 2, 3, 4, 5}, 1, 2, {"S1", "S1", "S1", "S2", "S2", "S2"}, {"S1", "S2"}},
+      {1, {0, 0, 0, 0, 0}, 2, 1, {"S4", "S4", "S4", "S4", "S4", "S4"}, {"S4"}},
+      {2, {1, 2, 3, 4, 5}, 1, 2, {"S3", "S3", "S3", "S4", "S4", "S4"}, {"S3", "S4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    start(c.mode, c.corners, c.P, c.D);
+    task->buildTask();
+    std::vector<std::string> bound;
+    std::set<std::string> waitingAt;
+    for (auto& p : task->totalInstantiatePassengers) {
+      bound.push_back(p->unLoadBusStopName);
+      waitingAt.insert(p->passengerStopName);
+    }
+    EXPECT_EQ(bound, c.bound);
+    std::set<std::string> pickUps, drops;
+    for (int i = 0; i < c.P; ++i) pickUps.insert(task->busStopWithDistances[i].name);
+    EXPECT_EQ(waitingAt, pickUps);
+    for (auto* bay : bays)
+      if (!bay->isLoadablePoint) drops.insert(bay->NameThisPoint);
+    EXPECT_EQ(drops, std::set<std::string>(c.drops.begin(), c.drops.end()));
+  }
 }
 
 TEST_F(TaskTest, PassengersAreSharedOverTheDropStopsLargerSharesLast) {

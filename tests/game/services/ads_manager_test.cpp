@@ -2,36 +2,28 @@
 
 #include "engine/core/core.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/play/game_play_controller.hpp"
+#include "game/services/ad_rewards.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/house_ads.hpp"
 #include "game/state/settings_keys.hpp"
 #include "packages/ads/ad_network.hpp"
 #include "tests/packages/temp_dir.hpp"
 
-// Stand-ins for the scenes' controllers, which take the rewards through their named operations.
+// The menu's controller and the task controller belong to libraries above this one; these take
+// their rewards as they do, through the reward receivers. The gameplay controller is the real one.
 namespace standin {
 
 struct Calls {
   static inline std::vector<std::string> log;
 };
 
-struct MainMenuController : cb::Behaviour {
-  void coinsUpdate(int n) { Calls::log.push_back("menu.coinsUpdate " + std::to_string(n)); }
-  void operations(cb::Operations& ops) override { ops.add("coinsUpdate", &MainMenuController::coinsUpdate); }
+struct MainMenuController : cb::Behaviour, game::CoinsRewardReceiver {
+  void coinsUpdate(int n) override { Calls::log.push_back("menu.coinsUpdate " + std::to_string(n)); }
 };
 
-struct GamePlayController : cb::Behaviour {
-  void coinsUpdate(int n) { Calls::log.push_back("gameplay.coinsUpdate " + std::to_string(n)); }
-  void afterWatchVideoFillFuel() { Calls::log.push_back("gameplay.afterWatchVideoFillFuel"); }
-  void operations(cb::Operations& ops) override {
-    ops.add("coinsUpdate", &GamePlayController::coinsUpdate);
-    ops.add("afterWatchVideoFillFuel", &GamePlayController::afterWatchVideoFillFuel);
-  }
-};
-
-struct TaskController : cb::Behaviour {
-  void afterWatchVideo2XCoin() { Calls::log.push_back("task.afterWatchVideo2XCoin"); }
-  void operations(cb::Operations& ops) override { ops.add("afterWatchVideo2XCoin", &TaskController::afterWatchVideo2XCoin); }
+struct TaskController : cb::Behaviour, game::TaskTimeRewardReceiver {
+  void afterWatchVideo2XCoin() override { Calls::log.push_back("task.afterWatchVideo2XCoin"); }
 };
 
 }  // namespace standin
@@ -56,8 +48,9 @@ class AdsManagerTest : public ::testing::Test {
       game::makeAdsManager(s, isTest);
       s.create("Menu").add<standin::MainMenuController>();
     });
-    engine.registerScene("GamePlay", [](cb::Scene& s) {
-      s.create("Controller").add<standin::GamePlayController>();
+    engine.registerScene("GamePlay", [this](cb::Scene& s) {
+      gameplay = s.create("Controller").add<game::GamePlayController>();
+      gameplay->fuelPnl = &s.create("FuelPanel");
       s.create("Tasks").add<standin::TaskController>();
     });
   }
@@ -91,6 +84,7 @@ class AdsManagerTest : public ::testing::Test {
   cb::test::ScratchDir dir;
   std::unique_ptr<cb::SettingsStore> store = cb::SettingsStore::open(dir.path() / "settings.db");
   bool isTest = false;
+  game::GamePlayController* gameplay = nullptr;
   cb::AdNetwork network;
   cb::Engine engine;
 };
@@ -233,21 +227,30 @@ TEST_F(AdsManagerTest, TheRewardGoesToTheControllerOfTheSceneItArrivesIn) {
     int kind;
     const char* arriveIn;  // null: the menu it was asked for in
     std::vector<std::string> calls;
+    int coins;             // added to the stored balance
+    bool fuelPanelClosed;  // by the gameplay controller's fuel reward
   };
   const Case cases[] = {
-      {1, nullptr, {"menu.coinsUpdate 150"}},
-      {1, "GamePlay", {"gameplay.coinsUpdate 150"}},
-      {2, "GamePlay", {"gameplay.afterWatchVideoFillFuel"}},
-      {3, "GamePlay", {"task.afterWatchVideo2XCoin"}},
-      {2, nullptr, {}},  // no gameplay controller in the menu
+      {1, nullptr, {"menu.coinsUpdate 150"}, 0, false},
+      {1, "GamePlay", {}, 150, false},
+      {2, "GamePlay", {}, 0, true},
+      {3, "GamePlay", {"task.afterWatchVideo2XCoin"}, 0, false},
+      {2, nullptr, {}, 0, false},  // no gameplay controller in the menu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.arriveIn ? c.arriveIn : " menu"));
     start();
     Calls::log.clear();
+    // The balance a level starts with at least, so the gameplay scene's start adds nothing.
+    store->setInt(game::keys::Coins, 500);
+    const int coins = store->getInt(game::keys::Coins);
     AdsManager::RewardType = c.kind;
     watchRewarded(false, c.arriveIn);
     EXPECT_EQ(Calls::log, c.calls);
+    EXPECT_EQ(store->getInt(game::keys::Coins) - coins, c.coins);
+    if (c.arriveIn) {
+      EXPECT_EQ(!gameplay->fuelPnl->activeSelf(), c.fuelPanelClosed);
+    }
   }
 }
 
