@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const app::Options& opt = parsed.options;
+  if (opt.version) {
+    std::fputs(app::versionLine().c_str(), stdout);
+    return 0;
+  }
   if (opt.help) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "citybus_version.hpp"
+
 namespace app {
 
 namespace {
@@ -26,8 +28,11 @@ std::string usage() {
          "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
          "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
+         "  --version           print the version and stop\n"
          "  --help              this text\n";
 }
+
+std::string versionLine() { return "citybus " + std::string(cb::kGameVersion) + "\n"; }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
@@ -46,6 +51,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (a == "--headless") o.headless = true;
     else if (a == "--drive") o.drive = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--scene") { if (!value(o.scene)) break; }

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   bool drive = false;
   bool help = false;
+  bool version = false;               // print the version line and stop
   bool fullscreen = false;
   bool offscreen = false;            // draw frames with no window on screen (SDL's offscreen driver)
   std::string scene;                 // empty: the first scene of the build
@@ -31,5 +32,6 @@ struct ParseResult {
 
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string usage();
+std::string versionLine();  // "citybus 0.1.0\n"
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "engine/render/renderer.hpp"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.hpp"
 #include <stb_image_write.h>
 
 #include <algorithm>

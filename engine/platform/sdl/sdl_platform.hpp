@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "citybus_version.hpp"
 #include "engine/platform/platform.hpp"
 
 // SDL stays out of the header so that the app naming this class does not name SDL.
@@ -20,7 +21,7 @@ namespace cb {
 class SdlInputFeed;
 
 struct SdlPlatformOptions {
-  std::string title = "City Bus";
+  std::string title = "City Bus " + std::string(kGameVersion);
   glm::ivec2 size{1280, 720};
   bool fullscreen = false;  // F11 toggles it while running
   // SDL's offscreen video driver: no window on screen, frames still drawn (also chosen by the

@@ -2,7 +2,7 @@
 // Meshes on the GPU, uploaded when first drawn and again whenever their version moves on.
 // Entries whose mesh is gone (or unused for a while) are deleted by sweep().
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // Draws 2D draw lists over the frame: window pixels, origin top left, alpha blended, clipped by
 // scissor, font atlases through their alpha.
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.hpp"
 
 #include <vector>
 

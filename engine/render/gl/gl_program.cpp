@@ -6,7 +6,11 @@
 
 namespace cb::gl {
 
+#if defined(CITYBUS_GLES3_ONLY)
+bool contextIsEs() { return true; }
+#else
 bool contextIsEs() { return !epoxy_is_desktop_gl(); }
+#endif
 
 int contextVersion() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

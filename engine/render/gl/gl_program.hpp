@@ -2,7 +2,7 @@
 // Compiling and linking the renderer's GLSL programs. Sources are written once without a
 // version line; the header for OpenGL ES 3.0 or desktop OpenGL 3.3 core goes in front.
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.hpp"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // the render targets cameras draw into (an image with a render target id shows its colour
 // buffer). Textures keep OpenGL's row order: the image's bottom row first.
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.hpp"
 
 #include <cstdint>
 #include <map>
