@@ -90,11 +90,16 @@ class Engine {
     Engine& e_;
   };
 
-  // ---- finds (active scene, then the survivors, in scene order; active objects only)
+  // ---- finds (active scene, then the survivors, in scene order; active objects only unless
+  // asked; never objects being destroyed). The first-of finds look only at the behaviours of the
+  // fitting classes, not at every object of the scene.
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  // The behaviour whose class has the short name `typeName` ("TaskController"), the `index`-th
+  // in scene order: for the driver's "#Type[i]" and code that cannot name the class.
+  Behaviour* findByTypeName(std::string_view typeName, bool includeInactive = false, std::size_t index = 0) const;
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -123,6 +128,19 @@ class Engine {
   void runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
   void destroyNow(SceneObject& o);
   void destroyBehaviourNow(Behaviour& b);
+  // The one teardown of behaviours (destroyed, or their scene unloaded): every onDisable first,
+  // then each onDestroy, and the engine lets go of them.
+  void tearDown(const std::vector<SceneObject*>& objects);
+  void disableForTeardown(Behaviour& b);
+  void retire(Behaviour& b);
+  template <class Pred>
+  SceneObject* findObject(Pred&& pred) const;
+  // Whether a find may hand out `b` (its object in this engine's scenes, not being destroyed, and
+  // active unless inactive ones are asked for).
+  bool findable(const Behaviour& b, bool includeInactive) const;
+  // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
+  // behaviours on one object).
+  bool precedes(const Behaviour& a, const Behaviour& b) const;
   void flushDestroys();
   void performSceneLoad(const std::string& name);
   void unloadActiveScene();
@@ -157,29 +175,34 @@ class Engine {
   bool listsDirty_ = false;
 };
 
+template <class Pred>
+SceneObject* Engine::findObject(Pred&& pred) const {
+  for (Scene* s : {active_.get(), survivors_.get()})
+    if (SceneObject* o = s ? s->findFirst(pred) : nullptr) return o;
+  return nullptr;
+}
+
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  for (Scene* s : {active_.get(), survivors_.get()}) {
-    if (!s || found) continue;
-    s->forEach([&](SceneObject& o) {
-      if (found || o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
-      found = o.get<T>();
-    });
-  }
-  return found;
+  Behaviour* first = nullptr;
+  BehaviourType::forEachLive<T>([&](Behaviour& b) {
+    if (findable(b, includeInactive) && (!first || precedes(b, *first))) first = &b;
+  });
+  return behaviourAs<T>(first);
 }
 
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (Scene* s : {active_.get(), survivors_.get()}) {
-    if (!s) continue;
-    s->forEach([&](SceneObject& o) {
-      if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
-      for (auto* t : o.getAll<T>()) out.push_back(t);
-    });
-  }
+  bool any = false;
+  BehaviourType::forEachLive<T>([&](Behaviour&) { any = true; });
+  if (!any) return out;
+  findObject([&](SceneObject& o) {
+    if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
+    for (auto& b : o.behaviours())
+      if (auto* t = behaviourAs<T>(b.get())) out.push_back(t);
+    return false;
+  });
   return out;
 }
 
