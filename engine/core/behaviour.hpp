@@ -84,6 +84,12 @@ class Behaviour : public Handled {
   T* findSingle() const {
     return static_cast<E&>(engine()).template findObjectOfType<T>();
   }
+  // A piece of the engine (its physics, nav, UI, audio, input, random source, settings store...):
+  // Engine::service<T>() of this behaviour's engine.
+  template <class T, class E = Engine>
+  T* service() const {
+    return static_cast<E&>(engine()).template service<T>();
+  }
 
  private:
   friend class SceneObject;

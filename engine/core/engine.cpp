@@ -125,9 +125,18 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
 
 void Engine::addSystem(EngineSystem* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  forgetServices();
 }
 
-void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::removeSystem(EngineSystem* system) {
+  std::erase(systems_, system);
+  forgetServices();
+}
+
+void*& Engine::slotFor(std::vector<void*>& table, TypeIndex index) {
+  if (index >= table.size()) table.resize(index + 1, nullptr);
+  return table[index];
+}
 
 // ---------------------------------------------------------------- scenes
 

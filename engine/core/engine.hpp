@@ -6,6 +6,8 @@
 // update → timed routines → delayed calls → animators → lateUpdate → real-time UI animations →
 // draw → deferred destruction → a requested scene load.
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,11 +47,24 @@ class Engine {
   // ---- systems (not owned; a system must outlive the engine, which calls it while unloading)
   void addSystem(EngineSystem* system);
   void removeSystem(EngineSystem* system);
+  // The old name of service<T>() for systems.
   template <class T>
   T* system() const {
-    for (auto* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
+    return service<T>();
+  }
+
+  // ---- services: the one way to reach a piece of the engine (physics, nav, UI, audio, the
+  // renderer, animators, input, the random source, the settings store, ...). In order: one
+  // provided to this engine, a system of this engine, then the process's own (T::current() or
+  // T::get()); nullptr when there is none. Answers are kept until the systems or services change.
+  template <class T>
+  T* service() const;
+  // Makes `service` this engine's T (nullptr takes it back); not owned.
+  template <class T>
+  void provide(T* service) {
+    void*& slot = slotFor(provided_, typeIndexOf<T>());
+    slot = service;
+    forgetServices();
   }
 
   // ---- scenes
@@ -120,6 +135,8 @@ class Engine {
   std::size_t behaviourCount() const { return allBehaviours_; }
 
  private:
+  static void*& slotFor(std::vector<void*>& table, TypeIndex index);
+  void forgetServices() { std::fill(found_.begin(), found_.end(), nullptr); }
   void activateTree(SceneObject& o);
   void deactivateTree(SceneObject& o);
   void activateBehaviour(Behaviour& b);
@@ -151,6 +168,8 @@ class Engine {
   RoutineScheduler routines_{time_};
   DelayedCalls delayed_{time_};
   std::vector<EngineSystem*> systems_;
+  std::vector<void*> provided_;       // by the service's type index
+  mutable std::vector<void*> found_;  // answers of service<T>() from the systems
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::vector<std::string> sceneOrder_;
@@ -174,6 +193,24 @@ class Engine {
   bool quitRequested_ = false;
   bool listsDirty_ = false;
 };
+
+template <class T>
+T* Engine::service() const {
+  const TypeIndex index = typeIndexOf<T>();
+  if (index < provided_.size() && provided_[index]) return static_cast<T*>(provided_[index]);
+  if (index < found_.size() && found_[index]) return static_cast<T*>(found_[index]);
+  if constexpr (std::is_base_of_v<EngineSystem, T> || std::is_polymorphic_v<T>) {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) {
+        slotFor(found_, index) = t;
+        return t;
+      }
+  }
+  if constexpr (requires { { T::current() } -> std::convertible_to<T*>; }) return T::current();
+  else if constexpr (requires { { T::current() } -> std::same_as<T&>; }) return &T::current();
+  else if constexpr (requires { { T::get() } -> std::same_as<T&>; }) return &T::get();
+  else return nullptr;
+}
 
 template <class Pred>
 SceneObject* Engine::findObject(Pred&& pred) const {

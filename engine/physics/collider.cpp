@@ -46,7 +46,7 @@ ColliderBounds Collider::bounds() const {
 const char* Collider::unusableReason(bool) const { return nullptr; }
 
 void Collider::onEnable() {
-  if (auto* physics = PhysicsSystem::of(engine())) physics->addCollider(*this);
+  if (auto* physics = service<PhysicsSystem>()) physics->addCollider(*this);
   else PhysicsSystem::reportMissing(object());
 }
 

@@ -49,7 +49,7 @@ PhysicsSystem::~PhysicsSystem() {
   engine_.removeSystem(this);
 }
 
-PhysicsSystem* PhysicsSystem::of(const Engine& engine) { return engine.system<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::of(const Engine& engine) { return engine.service<PhysicsSystem>(); }
 
 void PhysicsSystem::reportMissing(SceneObject& object) {
   // Once while the object that was reported lives on in the same engine (once a scene, in effect).
