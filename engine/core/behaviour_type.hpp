@@ -55,6 +55,9 @@ struct BehaviourType {
   // of the scene.
   template <class T, class Fn>
   static void forEachLive(Fn&& fn);
+  // How many behaviours that are a T exist.
+  template <class T>
+  static std::size_t countLive();
 
   template <class T>
   static const BehaviourType& of();
@@ -88,6 +91,14 @@ void BehaviourType::forEachLive(Fn&& fn) {
     if (t->live_.empty() || !t->isA<T>(*t->live_.front())) continue;
     for (Behaviour* b : t->live_) fn(*b);
   }
+}
+
+template <class T>
+std::size_t BehaviourType::countLive() {
+  std::size_t n = 0;
+  for (const BehaviourType* t : all())
+    if (!t->live_.empty() && t->isA<T>(*t->live_.front())) n += t->live_.size();
+  return n;
 }
 
 }  // namespace cb

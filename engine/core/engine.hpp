@@ -158,6 +158,8 @@ class Engine {
   // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
   // behaviours on one object).
   bool precedes(const Behaviour& a, const Behaviour& b) const;
+  // Up to this many candidates a find orders them; more, and it walks the scene to the first.
+  static constexpr std::size_t kFewCandidates = 32;
   void flushDestroys();
   void performSceneLoad(const std::string& name);
   void unloadActiveScene();
@@ -221,6 +223,18 @@ SceneObject* Engine::findObject(Pred&& pred) const {
 
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
+  const std::size_t candidates = BehaviourType::countLive<T>();
+  if (candidates == 0) return nullptr;
+  if (candidates > kFewCandidates) {
+    // Many of them: one is near the start of the scene, and a walk that stops there is quicker.
+    T* found = nullptr;
+    findObject([&](SceneObject& o) {
+      if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
+      found = o.get<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
   Behaviour* first = nullptr;
   BehaviourType::forEachLive<T>([&](Behaviour& b) {
     if (findable(b, includeInactive) && (!first || precedes(b, *first))) first = &b;
@@ -231,9 +245,7 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  bool any = false;
-  BehaviourType::forEachLive<T>([&](Behaviour&) { any = true; });
-  if (!any) return out;
+  if (BehaviourType::countLive<T>() == 0) return out;
   findObject([&](SceneObject& o) {
     if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
     for (auto& b : o.behaviours())

@@ -64,6 +64,9 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
     }
   };
   agree("as made");
+  // Enough markers that the find walks to the first rather than ordering them all.
+  for (cb::SceneObject* o : objects) o->add<Marker>();
+  agree("many markers");
   ASSERT_NE(engine.findObjectOfType<Shape>(), nullptr);
   engine.findObjectOfType<Shape>()->object().setActive(false);
   agree("the first one switched off");
