@@ -485,8 +485,7 @@ Behaviour* Engine::findByTypeName(std::string_view typeName, bool includeInactiv
 
 bool Engine::findable(const Behaviour& b, bool includeInactive) const {
   const SceneObject& o = *b.object_;
-  if (o.destroyPending_ || (!includeInactive && !o.activeInHierarchy_)) return false;
-  return o.scene_ == active_.get() || o.scene_ == survivors_.get();
+  return findable(o, includeInactive) && (o.scene_ == active_.get() || o.scene_ == survivors_.get());
 }
 
 bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {

@@ -155,6 +155,9 @@ class Engine {
   // Whether a find may hand out `b` (its object in this engine's scenes, not being destroyed, and
   // active unless inactive ones are asked for).
   bool findable(const Behaviour& b, bool includeInactive) const;
+  static bool findable(const SceneObject& o, bool includeInactive) {
+    return !o.destroyPending() && (includeInactive || o.activeInHierarchy());
+  }
   // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
   // behaviours on one object).
   bool precedes(const Behaviour& a, const Behaviour& b) const;
@@ -229,7 +232,7 @@ T* Engine::findObjectOfType(bool includeInactive) const {
     // Many of them: one is near the start of the scene, and a walk that stops there is quicker.
     T* found = nullptr;
     findObject([&](SceneObject& o) {
-      if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
+      if (!findable(o, includeInactive)) return false;
       found = o.get<T>();
       return found != nullptr;
     });
@@ -247,7 +250,7 @@ std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   if (BehaviourType::countLive<T>() == 0) return out;
   findObject([&](SceneObject& o) {
-    if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return false;
+    if (!findable(o, includeInactive)) return false;
     for (auto& b : o.behaviours())
       if (auto* t = behaviourAs<T>(b.get())) out.push_back(t);
     return false;
