@@ -152,16 +152,8 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
       }
       type = type.substr(0, open);
     }
-    int seen = 0;
-    engine_.forEachObject([&](cb::SceneObject& o) {
-      if (t.behaviour || o.destroyPending()) return;
-      for (auto& b : o.behaviours())
-        if (b->typeName() == type && seen++ == index) {
-          t.behaviour = b.get();
-          t.object = &o;
-          return;
-        }
-    });
+    t.behaviour = engine_.findByTypeName(type, true, static_cast<std::size_t>(index));
+    if (t.behaviour) t.object = &t.behaviour->object();
     if (!t.behaviour) t.error = "no " + type + (index ? "[" + std::to_string(index) + "]" : "") + " in the scene";
   } else if (text[0] == '/') {
     t.object = engine_.findByPath(text);
@@ -171,12 +163,7 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
     return t;
   }
   if (t.object && !component.empty()) {
-    t.behaviour = nullptr;
-    for (auto& b : t.object->behaviours())
-      if (b->typeName() == component) {
-        t.behaviour = b.get();
-        break;
-      }
+    t.behaviour = t.object->getByTypeName(component);
     if (!t.behaviour) t.error = "'" + t.object->path() + "' has no " + component;
   }
   return t;
@@ -234,9 +221,7 @@ void Driver::registerBuiltins() {
     json list = json::array();
     engine_.forEachObject([&](cb::SceneObject& o) {
       if (o.destroyPending()) return;
-      bool match = type.empty();
-      for (auto& b : o.behaviours()) match = match || b->typeName() == type;
-      if (match) list.push_back({{"path", o.path()}, {"activeInHierarchy", o.activeInHierarchy()}});
+      if (type.empty() || o.getByTypeName(type)) list.push_back({{"path", o.path()}, {"activeInHierarchy", o.activeInHierarchy()}});
     });
     reply["objects"] = list;
   });

@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/store/data_dir.hpp"
 #include "game/scenes/scenes.hpp"
+#include "game/state/sound_recipes.hpp"
 
 namespace app {
 
@@ -58,8 +59,15 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   cb::Device::get().attachPlatform(platform_.get());
 
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
-  bool sound = platform_->hasWindow() && !options.headless;
-  audio_ = std::make_unique<cb::AudioSystem>(sound ? cb::AudioBackend::Sdl : cb::AudioBackend::Null);
+  // The platform hands over the sound device as it does the window; headless runs mix into nothing.
+  std::unique_ptr<cb::AudioOutput> sound;
+  if (platform_->hasWindow() && !options.headless) {
+    std::string why;
+    sound = platform_->openAudio(&why);
+    if (!sound) cb::logWarning("audio: " + why + "; sound runs without a device");
+  }
+  audio_ = std::make_unique<cb::AudioSystem>(std::move(sound));
+  game::registerSounds(audio_->bank());
   services_ = std::make_unique<game::GameServices>(dataDir);
   engine_ = std::make_unique<cb::Engine>();
   // Frame order of the systems: input, then the UI that reads this frame's touches, then the

@@ -6,13 +6,20 @@
 
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/sound_bank.hpp"
-#include "engine/audio/sound_names.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/state/sound_recipes.hpp"
 
 namespace {
 
+cb::SoundBank gameBank() {
+  cb::SoundBank bank;
+  game::registerSounds(bank);
+  return bank;
+}
+
 void MakeClip(benchmark::State& state, std::string_view name) {
   for (auto _ : state) {
-    cb::SoundBank bank;
+    cb::SoundBank bank = gameBank();
     benchmark::DoNotOptimize(bank.clip(name));
   }
 }
@@ -20,32 +27,32 @@ void MakeClip(benchmark::State& state, std::string_view name) {
 // The clips the main menu asks for at start-up.
 void MakeMenuSet(benchmark::State& state) {
   for (auto _ : state) {
-    cb::SoundBank bank;
-    for (auto name : {cb::sounds::kMusicMenu, cb::sounds::kClick, cb::sounds::kClickSoft, cb::sounds::kWhoosh,
-                      cb::sounds::kSlideWhoosh})
+    cb::SoundBank bank = gameBank();
+    for (auto name : {game::sounds::kMusicMenu, game::sounds::kClick, game::sounds::kClickSoft, game::sounds::kWhoosh,
+                      game::sounds::kSlideWhoosh})
       benchmark::DoNotOptimize(bank.clip(name));
   }
 }
 
 void MakeAllOneByOne(benchmark::State& state) {
   for (auto _ : state) {
-    cb::SoundBank bank;
+    cb::SoundBank bank = gameBank();
     for (const auto& name : bank.names()) benchmark::DoNotOptimize(bank.clip(name));
   }
 }
 
 void MakeAllSideBySide(benchmark::State& state) {
   for (auto _ : state) {
-    cb::SoundBank bank;
+    cb::SoundBank bank = gameBank();
     bank.makeAll();
   }
 }
 
 // One device buffer (512 frames) with N looping voices at assorted pitches.
 void Mix(benchmark::State& state) {
-  cb::SoundBank bank;
+  cb::SoundBank bank = gameBank();
   cb::AudioMixer mixer;
-  auto clip = bank.clip(cb::sounds::kBusEngine);
+  auto clip = bank.clip(game::sounds::kBusEngine);
   for (int i = 0; i < state.range(0); ++i) {
     cb::VoiceParams p;
     p.loop = true;
@@ -66,9 +73,9 @@ void Mix(benchmark::State& state) {
 BENCHMARK(MakeMenuSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeAllOneByOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeAllSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(MakeClip, music_menu, cb::sounds::kMusicMenu)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MakeClip, music_rush, cb::sounds::kMusicRush)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MakeClip, bus_engine, cb::sounds::kBusEngine)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MakeClip, rain, cb::sounds::kRain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MakeClip, click, cb::sounds::kClick)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MakeClip, music_menu, game::sounds::kMusicMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MakeClip, music_rush, game::sounds::kMusicRush)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MakeClip, bus_engine, game::sounds::kBusEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MakeClip, rain, game::sounds::kRain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MakeClip, click, game::sounds::kClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(Mix)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);

@@ -185,7 +185,7 @@ void Animator::setRegistered(bool on) {
     return;
   }
   if (system_) return;
-  system_ = engine().system<AnimatorSystem>();
+  system_ = service<AnimatorSystem>();
   if (system_) system_->add(this);
   else animWarnOnce("no-system", "no AnimatorSystem in the engine: animators stand still");
 }

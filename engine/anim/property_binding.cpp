@@ -165,8 +165,7 @@ PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& 
     out.object_ = target;
     return out;
   }
-  for (auto& behaviour : target->behaviours()) {
-    if (behaviour->typeName() != b.component) continue;
+  if (Behaviour* behaviour = target->getByTypeName(b.component)) {
     FieldHit found;
     FieldFinder finder(b.property, [&](const FieldHit& h) { found = h; });
     behaviour->describe(finder);
@@ -175,7 +174,7 @@ PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& 
       return out;
     }
     out.object_ = target;
-    out.behaviour_ = behaviour.get();
+    out.behaviour_ = behaviour;
     out.valueKind_ = found.kind;
     out.width_ = found.width;
     out.component_ = found.component;

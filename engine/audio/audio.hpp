@@ -5,4 +5,3 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/sound_bank.hpp"
-#include "engine/audio/sound_names.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/sdl_audio_output.hpp"
 #include "engine/core/log.hpp"
 
 namespace cb {
@@ -14,18 +13,10 @@ AudioSystem* gCurrent = nullptr;
 
 AudioSystem* AudioSystem::current() { return gCurrent; }
 
-AudioSystem::AudioSystem(AudioBackend backend) : mixer_(std::make_unique<AudioMixer>()) {
-  if (backend == AudioBackend::Sdl) {
-    std::string error;
-    if (auto sdl = SdlAudioOutput::open(*mixer_, &error)) {
-      logInfo("audio: " + sdl->driver() + " device, 48 kHz float stereo, " + std::to_string(sdl->bufferFrames()) +
-              " frames a buffer");
-      output_ = std::move(sdl);
-    } else {
-      logWarning("audio: " + error + "; sound runs without a device");
-    }
-  }
+AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output)
+    : mixer_(std::make_unique<AudioMixer>()), output_(std::move(output)) {
   if (!output_) output_ = std::make_unique<NullAudioOutput>();
+  output_->start(*mixer_);
   gCurrent = this;
 }
 

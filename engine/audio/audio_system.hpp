@@ -1,5 +1,6 @@
 #pragma once
-// The engine's audio: owns the mixer, the output and the sound bank, and takes part in the frame.
+// The engine's audio: owns the mixer, the output it was handed and the sound bank, and takes part
+// in the frame.
 // After lateUpdate (animateRealTime) it pushes every source's changed fields to the mixer and, on
 // the null output, advances the mixer by the frame's real time — so in a headless run a clip ends
 // after as many frames as it lasts, exactly as it would through a device.
@@ -22,13 +23,15 @@ namespace cb {
 
 class AudioSource;
 
-enum class AudioBackend { Null, Sdl };
+// Kept for callers that name the null output this way; the platform hands over device outputs.
+enum class AudioBackend { Null };
 
 class AudioSystem : public EngineSystem {
  public:
-  // Sdl opens the default device; when it cannot, the system runs on the null output and says so
-  // in one log line.
-  explicit AudioSystem(AudioBackend backend = AudioBackend::Null);
+  // The mix goes to `output`, which the platform opened (Platform::openAudio); without one it goes
+  // to the null output, driven by the frame loop.
+  explicit AudioSystem(std::unique_ptr<AudioOutput> output = nullptr);
+  explicit AudioSystem(AudioBackend) : AudioSystem() {}
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

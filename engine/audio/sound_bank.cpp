@@ -4,14 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/audio/sound_recipes.hpp"
 #include "engine/core/log.hpp"
 
 namespace cb {
-
-SoundBank::SoundBank(bool builtins) {
-  if (builtins) addBuiltinSounds(*this);
-}
 
 void SoundBank::addRecipe(std::string name, Recipe recipe) { entries_[std::move(name)] = Entry{std::move(recipe), nullptr}; }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Named clips: the built-in ones are synthesized in code (see sound_names.hpp for the list),
-// each on first use and kept from then on, so start-up pays only for what a scene asks for.
-// Clips made elsewhere (loaded, or a test's own) can be added under their name. The bank is used
-// from the main thread only.
+// Named clips. The game registers a recipe for each of its sounds; a clip is made from its recipe
+// on first use and kept from then on, so start-up pays only for what a scene asks for. Clips made
+// elsewhere (loaded, or a test's own) can be added under their name. The bank is used from the
+// main thread only.
 
 #include <functional>
 #include <map>
@@ -17,9 +17,6 @@ namespace cb {
 class SoundBank {
  public:
   using Recipe = std::function<AudioClipPtr()>;
-
-  // With the built-in recipes; `builtins` false gives an empty bank.
-  explicit SoundBank(bool builtins = true);
 
   // Replaces any clip or recipe of that name.
   void addRecipe(std::string name, Recipe recipe);

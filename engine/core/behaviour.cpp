@@ -5,7 +5,9 @@
 
 namespace cb {
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+  if (liveSlot_ != kNotLive) type_->removeLive(*this);
+}
 
 Engine& Behaviour::engine() const { return object_->engine(); }
 const Time& Behaviour::time() const { return engine().time(); }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/core/behaviour_type.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/operations.hpp"
@@ -25,24 +26,6 @@ struct Collision;
 struct Time;
 
 class Behaviour;
-
-// What the engine knows of each behaviour class: its name, how to copy one, which frame hooks it
-// overrides, and its named operations.
-struct BehaviourType {
-  std::string_view name;
-  std::unique_ptr<Behaviour> (*clone)(const Behaviour&) = nullptr;
-  bool hasUpdate = false;
-  bool hasFixedUpdate = false;
-  bool hasLateUpdate = false;
-
-  const Operations& operations(Behaviour& sample) const;
-
-  template <class T>
-  static const BehaviourType& of();
-
- private:
-  mutable std::unique_ptr<Operations> ops_;
-};
 
 class Behaviour : public Handled {
  public:
@@ -101,10 +84,17 @@ class Behaviour : public Handled {
   T* findSingle() const {
     return static_cast<E&>(engine()).template findObjectOfType<T>();
   }
+  // A piece of the engine (its physics, nav, UI, audio, input, random source, settings store...):
+  // Engine::service<T>() of this behaviour's engine.
+  template <class T, class E = Engine>
+  T* service() const {
+    return static_cast<E&>(engine()).template service<T>();
+  }
 
  private:
   friend class SceneObject;
   friend class Engine;
+  friend struct BehaviourType;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   const BehaviourType* type_ = nullptr;
@@ -114,15 +104,16 @@ class Behaviour : public Handled {
   bool destroyed_ = false;
   bool queuedStart_ = false;
   bool listed_ = false;
+  static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
+  std::size_t liveSlot_ = kNotLive;  // where it is in its class's live list
 };
-
-std::string_view demangledTypeName(const std::type_info& info);
 
 template <class T>
 const BehaviourType& BehaviourType::of() {
-  static const BehaviourType type = [] {
-    BehaviourType t;
+  static const BehaviourType& type = []() -> const BehaviourType& {
+    static BehaviourType t;
     t.name = demangledTypeName(typeid(T));
+    t.index = typeIndexOf<T>();
     if constexpr (std::is_copy_constructible_v<T>) {
       t.clone = [](const Behaviour& b) -> std::unique_ptr<Behaviour> {
         return std::make_unique<T>(static_cast<const T&>(b));
@@ -131,9 +122,26 @@ const BehaviourType& BehaviourType::of() {
     t.hasUpdate = !std::is_same_v<decltype(&T::update), decltype(&Behaviour::update)>;
     t.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Behaviour::fixedUpdate)>;
     t.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), decltype(&Behaviour::lateUpdate)>;
+    enrol(t);
     return t;
   }();
   return type;
+}
+
+// `b` as a T, or nullptr: the class's kept answer in place of a dynamic_cast on every call.
+template <class T>
+T* behaviourAs(Behaviour* b) {
+  if constexpr (std::is_same_v<T, Behaviour>) {
+    return b;
+  } else {
+    if (!b) return nullptr;
+    const BehaviourType* type = b->type();
+    if (!type) return dynamic_cast<T*>(b);
+    if (!type->isA<T>(*b)) return nullptr;
+    // A base other than Behaviour (an interface beside it) needs the cross cast.
+    if constexpr (requires { static_cast<T*>(b); }) return static_cast<T*>(b);
+    else return dynamic_cast<T*>(b);
+  }
 }
 
 template <class T, class F, class... Args>

@@ -125,9 +125,18 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
 
 void Engine::addSystem(EngineSystem* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  forgetServices();
 }
 
-void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::removeSystem(EngineSystem* system) {
+  std::erase(systems_, system);
+  forgetServices();
+}
+
+void*& Engine::slotFor(std::vector<void*>& table, TypeIndex index) {
+  if (index >= table.size()) table.resize(index + 1, nullptr);
+  return table[index];
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -187,21 +196,7 @@ void Engine::unloadActiveScene() {
   if (!active_) return;
   std::vector<SceneObject*> all;
   for (auto* r : active_->roots()) collectSubtree(*r, all);
-  for (auto* o : all)
-    for (auto& b : o->behaviours_)
-      if (b->enabledCalled_) {
-        b->enabledCalled_ = false;
-        b->onDisable();
-      }
-  for (auto* o : all)
-    for (auto& b : o->behaviours_) {
-      if (b->awoken_ && !b->destroyed_) b->onDestroy();
-      b->destroyed_ = true;
-      routines_.stopAll(*b);
-      delayed_.cancelAll(*b);
-      unlist(*b);
-      --allBehaviours_;
-    }
+  tearDown(all);
   active_.reset();
   std::erase_if(destroyQueue_, [](auto& r) { return !r; });
 }
@@ -316,24 +311,7 @@ void Engine::flushDestroys() {
 void Engine::destroyNow(SceneObject& o) {
   std::vector<SceneObject*> subtree;
   collectSubtree(o, subtree);
-  for (auto* s : subtree)
-    for (std::size_t i = 0; i < s->behaviours_.size(); ++i) {
-      Behaviour& b = *s->behaviours_[i];
-      if (b.enabledCalled_) {
-        b.enabledCalled_ = false;
-        b.onDisable();
-      }
-    }
-  for (auto* s : subtree)
-    for (std::size_t i = 0; i < s->behaviours_.size(); ++i) {
-      Behaviour& b = *s->behaviours_[i];
-      if (b.awoken_ && !b.destroyed_) b.onDestroy();
-      b.destroyed_ = true;
-      routines_.stopAll(b);
-      delayed_.cancelAll(b);
-      unlist(b);
-      --allBehaviours_;
-    }
+  tearDown(subtree);
   Scene& scene = o.scene();
   o.detachFromParent();
   // Children first so no owner outlives what points at it.
@@ -341,18 +319,34 @@ void Engine::destroyNow(SceneObject& o) {
 }
 
 void Engine::destroyBehaviourNow(Behaviour& b) {
+  disableForTeardown(b);
+  retire(b);
+  auto& list = b.object_->behaviours_;
+  std::erase_if(list, [&](auto& p) { return p.get() == &b; });
+}
+
+void Engine::tearDown(const std::vector<SceneObject*>& objects) {
+  // By index: a hook may add a behaviour, which is torn down with the rest.
+  for (auto* o : objects)
+    for (std::size_t i = 0; i < o->behaviours_.size(); ++i) disableForTeardown(*o->behaviours_[i]);
+  for (auto* o : objects)
+    for (std::size_t i = 0; i < o->behaviours_.size(); ++i) retire(*o->behaviours_[i]);
+}
+
+void Engine::disableForTeardown(Behaviour& b) {
   if (b.enabledCalled_) {
     b.enabledCalled_ = false;
     b.onDisable();
   }
+}
+
+void Engine::retire(Behaviour& b) {
   if (b.awoken_ && !b.destroyed_) b.onDestroy();
   b.destroyed_ = true;
   routines_.stopAll(b);
   delayed_.cancelAll(b);
   unlist(b);
   --allBehaviours_;
-  auto& list = b.object_->behaviours_;
-  std::erase_if(list, [&](auto& p) { return p.get() == &b; });
 }
 
 void Engine::unlist(Behaviour& b) {
@@ -370,6 +364,7 @@ void Engine::unlist(Behaviour& b) {
 
 void Engine::behaviourAttached(Behaviour& b) {
   ++allBehaviours_;
+  if (b.type_ && b.liveSlot_ == Behaviour::kNotLive) b.type_->addLive(b);
   if (constructionDepth_ > 0) {
     pendingActivation_.emplace_back(&b);
     return;
@@ -475,6 +470,60 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     if (o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) out.push_back(&o);
   });
   return out;
+}
+
+Behaviour* Engine::findByTypeName(std::string_view typeName, bool includeInactive, std::size_t index) const {
+  std::vector<Behaviour*> found;
+  for (const BehaviourType* t : BehaviourType::named(typeName))
+    for (Behaviour* b : t->live())
+      if (findable(*b, includeInactive)) found.push_back(b);
+  if (index >= found.size()) return nullptr;
+  auto before = [this](Behaviour* a, Behaviour* b) { return precedes(*a, *b); };
+  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(index), found.end(), before);
+  return found[index];
+}
+
+bool Engine::findable(const Behaviour& b, bool includeInactive) const {
+  const SceneObject& o = *b.object_;
+  return findable(o, includeInactive) && (o.scene_ == active_.get() || o.scene_ == survivors_.get());
+}
+
+bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {
+  const SceneObject* x = a.object_;
+  const SceneObject* y = b.object_;
+  if (x == y) {
+    for (auto& p : x->behaviours_) {
+      if (p.get() == &a) return true;
+      if (p.get() == &b) return false;
+    }
+    return false;
+  }
+  if (x->scene_ != y->scene_) return x->scene_ == active_.get();
+  auto depth = [](const SceneObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  int dx = depth(x), dy = depth(y);
+  // An ancestor comes before its subtree.
+  for (; dx > dy; --dx) {
+    x = x->parent_;
+    if (x == y) return false;
+  }
+  for (; dy > dx; --dy) {
+    y = y->parent_;
+    if (y == x) return true;
+  }
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
+  }
+  const auto& siblings = x->parent_ ? x->parent_->children_ : x->scene_->roots_;
+  for (const SceneObject* s : siblings) {
+    if (s == x) return true;
+    if (s == y) return false;
+  }
+  return false;
 }
 
 SceneObject* Engine::findByPath(std::string_view path) const {

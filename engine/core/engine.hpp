@@ -6,6 +6,8 @@
 // update → timed routines → delayed calls → animators → lateUpdate → real-time UI animations →
 // draw → deferred destruction → a requested scene load.
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,11 +47,24 @@ class Engine {
   // ---- systems (not owned; a system must outlive the engine, which calls it while unloading)
   void addSystem(EngineSystem* system);
   void removeSystem(EngineSystem* system);
+  // The old name of service<T>() for systems.
   template <class T>
   T* system() const {
-    for (auto* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
+    return service<T>();
+  }
+
+  // ---- services: the one way to reach a piece of the engine (physics, nav, UI, audio, the
+  // renderer, animators, input, the random source, the settings store, ...). In order: one
+  // provided to this engine, a system of this engine, then the process's own (T::current() or
+  // T::get()); nullptr when there is none. Answers are kept until the systems or services change.
+  template <class T>
+  T* service() const;
+  // Makes `service` this engine's T (nullptr takes it back); not owned.
+  template <class T>
+  void provide(T* service) {
+    void*& slot = slotFor(provided_, typeIndexOf<T>());
+    slot = service;
+    forgetServices();
   }
 
   // ---- scenes
@@ -90,11 +105,16 @@ class Engine {
     Engine& e_;
   };
 
-  // ---- finds (active scene, then the survivors, in scene order; active objects only)
+  // ---- finds (active scene, then the survivors, in scene order; active objects only unless
+  // asked; never objects being destroyed). The first-of finds look only at the behaviours of the
+  // fitting classes, not at every object of the scene.
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  // The behaviour whose class has the short name `typeName` ("TaskController"), the `index`-th
+  // in scene order: for the driver's "#Type[i]" and code that cannot name the class.
+  Behaviour* findByTypeName(std::string_view typeName, bool includeInactive = false, std::size_t index = 0) const;
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -115,6 +135,8 @@ class Engine {
   std::size_t behaviourCount() const { return allBehaviours_; }
 
  private:
+  static void*& slotFor(std::vector<void*>& table, TypeIndex index);
+  void forgetServices() { std::fill(found_.begin(), found_.end(), nullptr); }
   void activateTree(SceneObject& o);
   void deactivateTree(SceneObject& o);
   void activateBehaviour(Behaviour& b);
@@ -123,6 +145,24 @@ class Engine {
   void runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
   void destroyNow(SceneObject& o);
   void destroyBehaviourNow(Behaviour& b);
+  // The one teardown of behaviours (destroyed, or their scene unloaded): every onDisable first,
+  // then each onDestroy, and the engine lets go of them.
+  void tearDown(const std::vector<SceneObject*>& objects);
+  void disableForTeardown(Behaviour& b);
+  void retire(Behaviour& b);
+  template <class Pred>
+  SceneObject* findObject(Pred&& pred) const;
+  // Whether a find may hand out `b` (its object in this engine's scenes, not being destroyed, and
+  // active unless inactive ones are asked for).
+  bool findable(const Behaviour& b, bool includeInactive) const;
+  static bool findable(const SceneObject& o, bool includeInactive) {
+    return !o.destroyPending() && (includeInactive || o.activeInHierarchy());
+  }
+  // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
+  // behaviours on one object).
+  bool precedes(const Behaviour& a, const Behaviour& b) const;
+  // Up to this many candidates a find orders them; more, and it walks the scene to the first.
+  static constexpr std::size_t kFewCandidates = 32;
   void flushDestroys();
   void performSceneLoad(const std::string& name);
   void unloadActiveScene();
@@ -133,6 +173,8 @@ class Engine {
   RoutineScheduler routines_{time_};
   DelayedCalls delayed_{time_};
   std::vector<EngineSystem*> systems_;
+  std::vector<void*> provided_;       // by the service's type index
+  mutable std::vector<void*> found_;  // answers of service<T>() from the systems
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::vector<std::string> sceneOrder_;
@@ -158,28 +200,61 @@ class Engine {
 };
 
 template <class T>
-T* Engine::findObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  for (Scene* s : {active_.get(), survivors_.get()}) {
-    if (!s || found) continue;
-    s->forEach([&](SceneObject& o) {
-      if (found || o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
-      found = o.get<T>();
-    });
+T* Engine::service() const {
+  const TypeIndex index = typeIndexOf<T>();
+  if (index < provided_.size() && provided_[index]) return static_cast<T*>(provided_[index]);
+  if (index < found_.size() && found_[index]) return static_cast<T*>(found_[index]);
+  if constexpr (std::is_base_of_v<EngineSystem, T> || std::is_polymorphic_v<T>) {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) {
+        slotFor(found_, index) = t;
+        return t;
+      }
   }
-  return found;
+  if constexpr (requires { { T::current() } -> std::convertible_to<T*>; }) return T::current();
+  else if constexpr (requires { { T::current() } -> std::same_as<T&>; }) return &T::current();
+  else if constexpr (requires { { T::get() } -> std::same_as<T&>; }) return &T::get();
+  else return nullptr;
+}
+
+template <class Pred>
+SceneObject* Engine::findObject(Pred&& pred) const {
+  for (Scene* s : {active_.get(), survivors_.get()})
+    if (SceneObject* o = s ? s->findFirst(pred) : nullptr) return o;
+  return nullptr;
+}
+
+template <class T>
+T* Engine::findObjectOfType(bool includeInactive) const {
+  const std::size_t candidates = BehaviourType::countLive<T>();
+  if (candidates == 0) return nullptr;
+  if (candidates > kFewCandidates) {
+    // Many of them: one is near the start of the scene, and a walk that stops there is quicker.
+    T* found = nullptr;
+    findObject([&](SceneObject& o) {
+      if (!findable(o, includeInactive)) return false;
+      found = o.get<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
+  Behaviour* first = nullptr;
+  BehaviourType::forEachLive<T>([&](Behaviour& b) {
+    if (findable(b, includeInactive) && (!first || precedes(b, *first))) first = &b;
+  });
+  return behaviourAs<T>(first);
 }
 
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (Scene* s : {active_.get(), survivors_.get()}) {
-    if (!s) continue;
-    s->forEach([&](SceneObject& o) {
-      if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
-      for (auto* t : o.getAll<T>()) out.push_back(t);
-    });
-  }
+  if (BehaviourType::countLive<T>() == 0) return out;
+  findObject([&](SceneObject& o) {
+    if (!findable(o, includeInactive)) return false;
+    for (auto& b : o.behaviours())
+      if (auto* t = behaviourAs<T>(b.get())) out.push_back(t);
+    return false;
+  });
   return out;
 }
 

@@ -3,7 +3,9 @@
 // registry; a handle remembers the slot and its generation, so once the thing is gone (destroyed,
 // or its scene unloaded) the slot's generation moves on and the handle reads as none.
 
+#include <cassert>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace cb {
@@ -52,8 +54,10 @@ class Handled {
   HandleId id_;
 };
 
-// A weak reference to T (a SceneObject or a behaviour type). Stale or unset reads as nullptr;
-// every use goes through get(), so a stale reference can only ever be a no-op.
+// A weak reference to T (a SceneObject or a behaviour type). Stale or unset reads as nullptr
+// through get() and the bool test, so a checked use of a stale reference is a no-op. `->` and `*`
+// are for references known to be live: reaching through a stale one is a fault in the caller,
+// and debug builds stop there rather than hand out the null.
 template <class T>
 class Ref {
  public:
@@ -68,7 +72,12 @@ class Ref {
     void* p = HandleRegistry::get().resolve(id_);
     return p ? static_cast<T*>(static_cast<Handled*>(p)) : nullptr;
   }
-  T* operator->() const { return get(); }
+  T* operator->() const {
+    T* p = get();
+    assert(p && "a stale or unset Ref was dereferenced; test it or use get()");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }

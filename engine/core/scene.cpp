@@ -30,12 +30,10 @@ SceneObject& Scene::create(std::string name, SceneObject* parent) {
 }
 
 void Scene::forEach(const std::function<void(SceneObject&)>& fn) const {
-  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+  findFirst([&](SceneObject& o) {
     fn(o);
-    // The list can change under fn (children added); iterate by index.
-    for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i]);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    return false;
+  });
 }
 
 SceneObject* Scene::find(std::string_view path) const {

@@ -31,6 +31,9 @@ class Scene {
   std::size_t objectCount() const { return objects_.size(); }
   // Every object in scene order.
   void forEach(const std::function<void(SceneObject&)>& fn) const;
+  // The first object in scene order for which `pred` is true; the walk stops there.
+  template <class Pred>
+  SceneObject* findFirst(Pred&& pred) const;
   // A root by name, or an object by name path "Root/Child".
   SceneObject* find(std::string_view path) const;
 
@@ -41,6 +44,8 @@ class Scene {
   void removeRoot(SceneObject* o);
   std::unique_ptr<SceneObject> release(SceneObject* o);
   void adopt(std::unique_ptr<SceneObject> o);
+  template <class Pred>
+  static SceneObject* firstIn(SceneObject& o, Pred& pred);
 
   Engine& engine_;
   std::string name_;
@@ -48,5 +53,21 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
 };
+
+template <class Pred>
+SceneObject* Scene::findFirst(Pred&& pred) const {
+  // By index: the lists can grow under `pred` (children added).
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (SceneObject* o = firstIn(*roots_[i], pred)) return o;
+  return nullptr;
+}
+
+template <class Pred>
+SceneObject* Scene::firstIn(SceneObject& o, Pred& pred) {
+  if (pred(o)) return &o;
+  for (std::size_t i = 0; i < o.children().size(); ++i)
+    if (SceneObject* found = firstIn(*o.children()[i], pred)) return found;
+  return nullptr;
+}
 
 }  // namespace cb

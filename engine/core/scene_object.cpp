@@ -250,6 +250,13 @@ void SceneObject::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   setRotation(glm::quatLookAt(-dir, upv));
 }
 
+Behaviour* SceneObject::getByTypeName(std::string_view typeName) const {
+  const auto& types = BehaviourType::named(typeName);
+  for (auto& b : behaviours_)
+    if (std::find(types.begin(), types.end(), b->type()) != types.end()) return b.get();
+  return nullptr;
+}
+
 Behaviour* SceneObject::attach(std::unique_ptr<Behaviour> b) {
   Behaviour* raw = b.get();
   raw->object_ = this;

@@ -104,6 +104,9 @@ class SceneObject : public Handled {
   std::vector<T*> getAllInChildren(bool includeInactive = false) const;
   template <class T>
   T* getInParent() const;
+  // The first behaviour here whose class has that short name ("RigidBody"), as the driver and
+  // animation curves name them.
+  Behaviour* getByTypeName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
   Scene& scene() const { return *scene_; }
@@ -153,7 +156,7 @@ T* SceneObject::add(Args&&... args) {
 template <class T>
 T* SceneObject::get() const {
   for (auto& b : behaviours_)
-    if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    if (auto* t = behaviourAs<T>(b.get())) return t;
   return nullptr;
 }
 
@@ -161,7 +164,7 @@ template <class T>
 std::vector<T*> SceneObject::getAll() const {
   std::vector<T*> out;
   for (auto& b : behaviours_)
-    if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    if (auto* t = behaviourAs<T>(b.get())) out.push_back(t);
   return out;
 }
 

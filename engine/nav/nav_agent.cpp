@@ -12,7 +12,7 @@ namespace cb {
 
 bool NavAgent::setDestination(const glm::vec3& target) {
   destination_ = target;
-  NavSystem* nav = engine().system<NavSystem>();
+  NavSystem* nav = service<NavSystem>();
   if (nav && !nav->ready()) {
     pending_ = true;
     return true;
@@ -22,7 +22,7 @@ bool NavAgent::setDestination(const glm::vec3& target) {
 
 bool NavAgent::computePath() {
   pending_ = false;
-  NavSystem* nav = engine().system<NavSystem>();
+  NavSystem* nav = service<NavSystem>();
   if (!nav) {
     if (!warned_) logWarning("NavAgent on '" + object().path() + "': the engine has no NavSystem");
     warned_ = true;
@@ -58,7 +58,7 @@ float NavAgent::remainingDistance() const {
 
 void NavAgent::update() {
   if (pending_) {
-    NavSystem* nav = engine().system<NavSystem>();
+    NavSystem* nav = service<NavSystem>();
     if (!nav || nav->ready()) computePath();
   }
   if (stopped_ || !hasPath()) return;

@@ -24,7 +24,7 @@ RigidBody* Collider::attachedRigidbody() const {
   if (system_) return owner_;
   for (const SceneObject* o = &object(); o; o = o->parent())
     for (auto& b : o->behaviours())
-      if (auto* body = dynamic_cast<RigidBody*>(b.get()); body && body->isActiveAndEnabled()) return body;
+      if (auto* body = behaviourAs<RigidBody>(b.get()); body && body->isActiveAndEnabled()) return body;
   return nullptr;
 }
 
@@ -46,7 +46,7 @@ ColliderBounds Collider::bounds() const {
 const char* Collider::unusableReason(bool) const { return nullptr; }
 
 void Collider::onEnable() {
-  if (auto* physics = PhysicsSystem::of(engine())) physics->addCollider(*this);
+  if (auto* physics = service<PhysicsSystem>()) physics->addCollider(*this);
   else PhysicsSystem::reportMissing(object());
 }
 

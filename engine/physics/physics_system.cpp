@@ -28,8 +28,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), tracker_(std::ma
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     for (auto& b : o.behaviours()) {
       if (!b->isActiveAndEnabled()) continue;
-      if (auto* body = dynamic_cast<RigidBody*>(b.get())) bodies.push_back(body);
-      else if (auto* c = dynamic_cast<Collider*>(b.get())) colliders.push_back(c);
+      if (auto* body = behaviourAs<RigidBody>(b.get())) bodies.push_back(body);
+      else if (auto* c = behaviourAs<Collider>(b.get())) colliders.push_back(c);
     }
   });
   for (auto* b : bodies) addBody(*b);
@@ -49,7 +49,7 @@ PhysicsSystem::~PhysicsSystem() {
   engine_.removeSystem(this);
 }
 
-PhysicsSystem* PhysicsSystem::of(const Engine& engine) { return engine.system<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::of(const Engine& engine) { return engine.service<PhysicsSystem>(); }
 
 void PhysicsSystem::reportMissing(SceneObject& object) {
   // Once while the object that was reported lives on in the same engine (once a scene, in effect).
@@ -172,7 +172,7 @@ RigidBody* PhysicsSystem::findOwner(Collider& c) const {
   c.seenRoot_ = c.object().root();
   for (const SceneObject* o = &c.object(); o; o = o->parent())
     for (auto& b : o->behaviours())
-      if (auto* body = dynamic_cast<RigidBody*>(b.get()); body && body->system_ == this) return body;
+      if (auto* body = behaviourAs<RigidBody>(b.get()); body && body->system_ == this) return body;
   return nullptr;
 }
 

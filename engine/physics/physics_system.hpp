@@ -58,7 +58,7 @@ class PhysicsSystem : public EngineSystem {
   PhysicsSystem(const PhysicsSystem&) = delete;
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-  // The engine's physics system, or null.
+  // The engine's physics system, or null (the old name of engine.service<PhysicsSystem>()).
   static PhysicsSystem* of(const Engine& engine);
 
   // The active scene's world (null while no scene is loaded), for code that builds on Bullet

@@ -148,7 +148,7 @@ void RigidBody::wakeUp() {
 }
 
 void RigidBody::onEnable() {
-  if (auto* physics = PhysicsSystem::of(engine())) physics->addBody(*this);
+  if (auto* physics = service<PhysicsSystem>()) physics->addBody(*this);
   else PhysicsSystem::reportMissing(object());
 }
 

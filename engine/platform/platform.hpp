@@ -3,9 +3,12 @@
 // frame time) or the SDL one (a window with an OpenGL ES context, audio, real time).
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 namespace cb {
+
+class AudioOutput;
 
 class Platform {
  public:
@@ -22,6 +25,10 @@ class Platform {
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   int targetFrameRate() const { return targetFrameRate_; }
   virtual bool hasWindow() const { return false; }
+  // Where the engine's mixer sends its sound, as the window and the input come from here too: the
+  // sound device, or a null output that mixes into nothing when headless. Nullptr (and the reason
+  // in `why`) when the device cannot be opened.
+  virtual std::unique_ptr<AudioOutput> openAudio(std::string* why = nullptr) = 0;
   // Typed text (and the on-screen keyboard on phones) only while an input field has focus, so
   // that keys stay keys while driving. Headless keeps the state for tests to see.
   virtual void startTextInput() { textInputActive_ = true; }

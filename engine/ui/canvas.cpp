@@ -15,11 +15,11 @@ void Canvas::describe(Fields& f) {
 }
 
 void Canvas::onEnable() {
-  if (auto* ui = engine().system<UiSystem>()) ui->canvasEnabled(*this);
+  if (auto* ui = service<UiSystem>()) ui->canvasEnabled(*this);
 }
 
 void Canvas::onDisable() {
-  if (auto* ui = engine().system<UiSystem>()) ui->canvasDisabled(*this);
+  if (auto* ui = service<UiSystem>()) ui->canvasDisabled(*this);
 }
 
 float Canvas::scaleFor(glm::vec2 screen, glm::vec2 reference, float match) {

@@ -58,13 +58,13 @@ void InputField::setTextWithoutNotify(std::string value) { text_ = limited(std::
 
 void InputField::activate() {
   if (focused_ || !isInteractable()) return;
-  if (auto* ui = engine().system<UiSystem>()) ui->focus(this);
+  if (auto* ui = service<UiSystem>()) ui->focus(this);
   else setFocused(true, engine().time().unscaledTime);
 }
 
 void InputField::deactivate() {
   if (!focused_) return;
-  if (auto* ui = engine().system<UiSystem>(); ui && ui->focusedField() == this) ui->unfocus();
+  if (auto* ui = service<UiSystem>(); ui && ui->focusedField() == this) ui->unfocus();
   else setFocused(false, 0);
 }
 

@@ -132,17 +132,17 @@ void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect c
   const double now = engine_.time().unscaledTime;
   for (auto& b : o.behaviours()) {
     Behaviour* behaviour = b.get();
-    if (auto* group = dynamic_cast<CanvasGroup*>(behaviour)) {
+    if (auto* group = behaviourAs<CanvasGroup>(behaviour)) {
       if (!group->enabled()) continue;
       alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
       blocks = blocks && group->blocksRaycasts;
-    } else if (auto* mask = dynamic_cast<RectMask*>(behaviour)) {
+    } else if (auto* mask = behaviourAs<RectMask>(behaviour)) {
       if (!mask->enabled() || !rt) continue;
       clip = clipped ? intersect(clip, rt->screenRect()) : rt->screenRect();
       clipped = true;
-    } else if (auto* s = dynamic_cast<Selectable*>(behaviour)) {
+    } else if (auto* s = behaviourAs<Selectable>(behaviour)) {
       if (s->isActiveAndEnabled()) s->refresh(now);
-    } else if (auto* g = dynamic_cast<Graphic*>(behaviour)) {
+    } else if (auto* g = behaviourAs<Graphic>(behaviour)) {
       if (!g->isActiveAndEnabled()) continue;
       if (!rt) {
         std::uint64_t key = (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
@@ -216,7 +216,7 @@ Graphic* UiSystem::raycast(glm::vec2 screen) {
 PointerHandler* UiSystem::handlerFor(const SceneObject* o) const {
   for (; o; o = o->parent())
     for (auto& b : o->behaviours())
-      if (auto* h = dynamic_cast<PointerHandler*>(b.get()); h && h->isActiveAndEnabled()) return h;
+      if (auto* h = behaviourAs<PointerHandler>(b.get()); h && h->isActiveAndEnabled()) return h;
   return nullptr;
 }
 

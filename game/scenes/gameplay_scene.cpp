@@ -22,6 +22,7 @@
 #include "game/scenes/rider/rider_builder.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/state/settings_keys.hpp"
+#include "game/state/sound_names.hpp"
 #include "game/level/task_controller.hpp"
 #include "game/scenes/trip_levels.hpp"
 #include "game/scenes/wire_button.hpp"
@@ -80,10 +81,10 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
   c->messageSystem = hud.messageSystem;
   c->vehicleButtons = controls;
   c->aa = o.add<cb::AudioSource>();
-  c->cashriigter = clip(cb::sounds::kCash);
-  c->dooropen = clip(cb::sounds::kDoorOpen);
-  c->doorclose = clip(cb::sounds::kDoorClose);
-  c->stopingsoioun = clip(cb::sounds::kStop);
+  c->cashriigter = clip(sounds::kCash);
+  c->dooropen = clip(sounds::kDoorOpen);
+  c->doorclose = clip(sounds::kDoorClose);
+  c->stopingsoioun = clip(sounds::kStop);
 
   wire(hud.pauseBtn, c, "pauseBtnClick");
   wire(hud.resumeBtn, c, "resumeBtnClick");

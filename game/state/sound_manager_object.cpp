@@ -5,11 +5,12 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/sound_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/state/sound_recipes.hpp"
 
 namespace game {
 
@@ -34,7 +35,8 @@ cb::AudioSource* addSource(cb::Scene& scene, cb::SceneObject& parent, std::strin
 
 cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
   cb::Engine::ConstructionScope building(scene.engine());
-  if (!cb::AudioSystem::current()) cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
+  if (auto* audio = cb::AudioSystem::current()) registerSounds(audio->bank());
+  else cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
   cb::SceneObject& root = scene.create(std::move(name));
   auto* click = addSource(scene, root, "ButtonClickSource");
   auto* whoosh = addSource(scene, root, "WhoosSource");
@@ -42,7 +44,7 @@ cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
   auto* music = addSource(scene, root, "MusicSource");
 
   auto* sm = root.add<SoundManager>();
-  namespace s = cb::sounds;
+  namespace s = sounds;
   sm->buttonClickSounds = clips({s::kClick, s::kClickSoft});
   sm->whoosSounds = clips({s::kWhoosh, s::kWhooshSoft});
   sm->whoosSlidSound = clips({s::kSlideWhoosh});

@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/sound_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
@@ -13,6 +12,8 @@ namespace cb {
 
 namespace {
 constexpr const char* kSoundObjectName = "EngineSound";
+// The clip the game registers in the sound bank for a bus engine's loop.
+constexpr const char* kEngineClip = "bus_engine";
 }
 
 void VehicleController::makeSound() {
@@ -33,7 +34,7 @@ void VehicleController::makeSound() {
   source->playOnAwake = false;
   source->volume = idleVolume;
   if (!source->clip)
-    if (AudioSystem* audio = AudioSystem::current()) source->clip = audio->bank().clip(sounds::kBusEngine);
+    if (AudioSystem* audio = AudioSystem::current()) source->clip = audio->bank().clip(kEngineClip);
   run_.sound = holder;
   run_.source = source;
   soundCreated().invoke(holder);

@@ -2,6 +2,7 @@
 // No window and no audio device: every frame stands for the same fixed time, so runs are
 // reproducible. The screen size is a phone in landscape unless told otherwise.
 
+#include "engine/audio/audio_output.hpp"
 #include "engine/platform/platform.hpp"
 
 namespace cb {
@@ -14,6 +15,7 @@ class HeadlessPlatform : public Platform {
   bool pumpEvents() override { return true; }
   double frameTime() override { return frameTime_; }
   glm::ivec2 screenSize() const override { return screen_; }
+  std::unique_ptr<AudioOutput> openAudio(std::string* = nullptr) override { return std::make_unique<NullAudioOutput>(); }
   void setScreenSize(glm::ivec2 size) { screen_ = size; }
 
  private:

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/sdl/sdl_audio_output.hpp"
 #include "engine/platform/sdl/sdl_input_feed.hpp"
 
 namespace cb {
@@ -208,5 +209,7 @@ void SdlPlatform::setFullscreen(bool on) {
   fullscreen_ = on;
   refreshSize();
 }
+
+std::unique_ptr<AudioOutput> SdlPlatform::openAudio(std::string* why) { return SdlAudioOutput::open(why); }
 
 }  // namespace cb

@@ -50,6 +50,8 @@ class SdlPlatform : public Platform {
   void present() override;
   glm::ivec2 screenSize() const override { return size_; }
   bool hasWindow() const override { return true; }
+  // SDL's audio device (SDL_AUDIODRIVER picks the driver; "dummy" pulls with no hardware).
+  std::unique_ptr<AudioOutput> openAudio(std::string* why = nullptr) override;
   void startTextInput() override;
   void stopTextInput() override;
 

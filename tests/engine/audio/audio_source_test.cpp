@@ -213,10 +213,11 @@ TEST_F(AudioSourceTest, TheClipFieldIsTheClipsNameInTheSoundBank) {
   auto& source = addSource(nullptr);
   SetString set;
   set.name = "clip";
-  set.to = std::string(cb::sounds::kClick);
+  audio.bank().addRecipe("chime", [] { return cb::AudioClip::make("chime", 1, std::vector<float>(480, 0.1f)); });
+  set.to = "chime";
   source.describe(set);
   ASSERT_TRUE(source.clip);
-  EXPECT_EQ(source.clip, audio.bank().clip(cb::sounds::kClick));
+  EXPECT_EQ(source.clip, audio.bank().clip("chime"));
 
   cb::LogCapture log;
   set.to = "no_such_sound";

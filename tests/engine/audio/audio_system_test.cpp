@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 
 namespace {
 
-using cb::AudioBackend;
 using cb::AudioSystem;
 
 constexpr double kFrame = 1.0 / 60;
@@ -16,43 +13,27 @@ cb::AudioClipPtr tone(double seconds) {
   return cb::AudioClip::make("tone", 1, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
 }
 
-// Picks SDL's audio driver for one test and puts the old choice back.
-class AudioDriver {
+// A stand-in for a device: it counts what it was handed.
+class CountingOutput : public cb::AudioOutput {
  public:
-  explicit AudioDriver(const char* name) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-    setenv("SDL_AUDIODRIVER", name, 1);
-  }
-  ~AudioDriver() {
-    if (old_.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-  }
+  explicit CountingOutput(int& starts) : starts_(starts) {}
+  const char* name() const override { return "counting"; }
+  bool pullsOnItsOwn() const override { return true; }
+  void start(cb::AudioMixer&) override { ++starts_; }
 
  private:
-  std::string old_;
+  int& starts_;
 };
 
-TEST(AudioSystem, WithoutADeviceFallsBackToTheNullOutputWithOneLogLine) {
-  AudioDriver driver("no_such_driver");
-  cb::LogCapture log;
-  AudioSystem audio(AudioBackend::Sdl);
-  EXPECT_TRUE(audio.headless());
-  EXPECT_STREQ(audio.output().name(), "null");
-  EXPECT_EQ(log.count("audio:"), 1);
-}
-
-// SDL's dummy driver pulls from the mixer on its own thread like a sound card, with no hardware.
-TEST(AudioSystem, OnADeviceTheDeviceThreadPullsAndTheStateStaysQueryable) {
-  AudioDriver driver("dummy");
-  AudioSystem audio(AudioBackend::Sdl);
-  if (audio.headless()) GTEST_SKIP() << "this SDL has no dummy audio driver";
-  EXPECT_STREQ(audio.output().name(), "sdl");
-  auto id = audio.mixer().play(tone(10.0));
-  EXPECT_TRUE(audio.isClipPlaying("tone"));
-  audio.setPaused(true);
-  EXPECT_TRUE(audio.mixer().isActive(id));
-  audio.mixer().stop(id);
-  EXPECT_TRUE(audio.playingVoices().empty());
+TEST(AudioSystem, MixesIntoTheOutputItIsHandedOrIntoNothing) {
+  int starts = 0;
+  AudioSystem device(std::make_unique<CountingOutput>(starts));
+  EXPECT_EQ(starts, 1);
+  EXPECT_STREQ(device.output().name(), "counting");
+  EXPECT_FALSE(device.headless());
+  AudioSystem none;
+  EXPECT_STREQ(none.output().name(), "null");
+  EXPECT_TRUE(none.headless());
 }
 
 TEST(AudioSystem, HeadlessTheFrameLoopDrivesTheMixerByRealTime) {
@@ -77,13 +58,13 @@ TEST(AudioSystem, ReportsWhatPlaysAndAtWhatVolume) {
   auto a = audio.mixer().play(tone(1.0), quiet);
   cb::VoiceParams held;
   held.paused = true;
-  audio.mixer().play(audio.bank().clip(cb::sounds::kClick), held);
+  audio.mixer().play(cb::AudioClip::make("held", 1, std::vector<float>(4800, 0.1f)), held);
   auto voices = audio.playingVoices();
   ASSERT_EQ(voices.size(), 1u);
   EXPECT_EQ(voices[0].id, a);
   EXPECT_FLOAT_EQ(voices[0].params.volume, 0.2f);
   EXPECT_TRUE(audio.isClipPlaying("tone"));
-  EXPECT_FALSE(audio.isClipPlaying(cb::sounds::kClick));  // held on its own
+  EXPECT_FALSE(audio.isClipPlaying("held"));  // held on its own
   audio.mixer().advance(1.0);
   EXPECT_FALSE(audio.isClipPlaying("tone"));
 }

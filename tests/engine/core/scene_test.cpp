@@ -91,7 +91,10 @@ TEST(Scene, StaleReferencesReadAsNoneAndHandlesAreNotReused) {
   // A new object may take the same slot; the old handle must still read as none.
   for (int i = 0; i < 10; ++i) engine.createObject("n" + std::to_string(i));
   EXPECT_EQ(ref.get(), nullptr);
-  EXPECT_EQ(beh.operator->(), nullptr);
+  EXPECT_EQ(beh.get(), nullptr);
+  EXPECT_FALSE(beh);
+  // Reaching through a stale reference without a test is a fault: debug builds stop at it.
+  EXPECT_DEBUG_DEATH((void)beh.operator->(), "stale");
 }
 
 TEST(Scene, FindsFollowSceneOrderAndSkipInactive) {

@@ -9,6 +9,7 @@
 #include "game/services/analytics_init.hpp"
 #include "game/services/game_services.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/state/sound_names.hpp"
 #include "tests/packages/temp_dir.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(GameServicesTest, TheFirstSceneStartsMusicAdsAndAnalyticsOnceAcrossLoads)
   engine.advance(2.0, kFrame);
   ASSERT_TRUE(game::SoundManager::instance);
   ASSERT_TRUE(game::AdsManager::instance);
-  EXPECT_TRUE(audio.isClipPlaying(cb::sounds::kMusicMenu));
+  EXPECT_TRUE(audio.isClipPlaying(game::sounds::kMusicMenu));
   EXPECT_EQ(viewsNamed("Banner"), 1u) << "the top banner is on screen, the rectangle hidden";
   services.analytics().waitForChecks();
   EXPECT_EQ(engine.findObjectOfType<game::AnalyticsInit>()->app->load(), &services.analytics().app());

@@ -7,6 +7,7 @@
 #include "engine/store/settings_store.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
+#include "game/state/sound_names.hpp"
 #include "game/state/sound_manager.hpp"
 #include "game/state/sound_manager_object.hpp"
 #include "game/state/volume_settings.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 using game::GameManager;
 using game::SoundManager;
-namespace sounds = cb::sounds;
+namespace sounds = game::sounds;
 
 constexpr double kFrame = 1.0 / 60;
 

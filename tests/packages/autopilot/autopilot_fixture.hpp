@@ -57,6 +57,8 @@ class AutopilotTest : public ::testing::Test {
     cb::Input::get().reset();
     engine.addSystem(&inputSystem);
     engine.addSystem(&audio);
+    // The game registers the bus engine's loop; the tests hear a plain stand-in of the same name.
+    audio.bank().add(cb::AudioClip::make("bus_engine", 1, std::vector<float>(96000, 0.1f), true));
     engine.addSystem(&nav);
   }
   ~AutopilotTest() override { cb::Input::get().reset(); }

@@ -36,6 +36,8 @@ class VehicleTest : public ::testing::Test {
     engine.addSystem(&inputSystem);
     engine.addSystem(&ui);
     engine.addSystem(&audio);
+    // The game registers the bus engine's loop; the tests hear a plain stand-in of the same name.
+    audio.bank().add(cb::AudioClip::make("bus_engine", 1, std::vector<float>(96000, 0.1f), true));
   }
   ~VehicleTest() override { cb::Input::get().reset(); }
 

@@ -1,13 +1,13 @@
-#include "engine/audio/sound_recipes.hpp"
+#include "game/state/sound_recipes.hpp"
 
 #include "engine/audio/sound_bank.hpp"
-#include "engine/audio/sound_names.hpp"
+#include "game/state/sound_names.hpp"
 
-namespace cb {
+namespace game {
 
-void addBuiltinSounds(SoundBank& bank) {
+void registerSounds(cb::SoundBank& bank) {
   using namespace sounds;
-  const std::pair<std::string_view, AudioClipPtr (*)()> all[] = {
+  const std::pair<std::string_view, cb::AudioClipPtr (*)()> all[] = {
       {kClick, recipes::click},           {kClickSoft, recipes::clickSoft},   {kTick, recipes::tick},
       {kWhoosh, recipes::whoosh},         {kWhooshSoft, recipes::whooshSoft}, {kSlideWhoosh, recipes::slideWhoosh},
       {kCash, recipes::cash},             {kSuccess, recipes::success},       {kFail, recipes::fail},
@@ -16,7 +16,8 @@ void addBuiltinSounds(SoundBank& bank) {
       {kMusicMenu, recipes::musicMenu},   {kMusicCruise, recipes::musicCruise}, {kMusicRush, recipes::musicRush},
       {kMusicNight, recipes::musicNight},
   };
-  for (auto& [name, fn] : all) bank.addRecipe(std::string(name), fn);
+  for (auto& [name, fn] : all)
+    if (!bank.has(name)) bank.addRecipe(std::string(name), fn);
 }
 
-}  // namespace cb
+}  // namespace game

@@ -1,4 +1,4 @@
-// citybus_soundbank_dump <folder>: writes every clip of the built-in bank as a WAV file, loops
+// citybus_soundbank_dump <folder>: writes every clip of the game's sounds as a WAV file, loops
 // also played twice over (<name>_twice.wav) so the join can be heard, and prints each clip's
 // levels and how long it took to make.
 
@@ -9,6 +9,7 @@
 
 #include "engine/audio/sound_bank.hpp"
 #include "engine/audio/wav_file.hpp"
+#include "game/state/sound_recipes.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   cb::SoundBank bank;
+  game::registerSounds(bank);
   double total = 0;
   std::printf("%-14s %7s %3s %8s %8s %8s %8s\n", "clip", "seconds", "ch", "peak dB", "rms dB", "join", "make ms");
   for (const auto& name : bank.names()) {

@@ -1,10 +1,11 @@
 #pragma once
-// The names of the clips the built-in sound bank makes. The game's sound player asks for these.
+// The names of the game's own clips, made by its recipes (sound_recipes.hpp) in the engine's sound
+// bank. The sound manager, the scenes and the bus ask the bank for these.
 
 #include <array>
 #include <string_view>
 
-namespace cb::sounds {
+namespace game::sounds {
 
 inline constexpr std::string_view kClick = "click";            // a clear button tap
 inline constexpr std::string_view kClickSoft = "click_soft";   // a rounder, lower tap (back, toggles)
@@ -31,4 +32,4 @@ inline constexpr std::array kAll{kClick,       kClickSoft,  kWhoosh,    kWhooshS
                                  kDoorOpen,    kDoorClose,  kCash,      kStop,       kHorn,
                                  kRain,        kSuccess,    kFail,      kTick};
 
-}  // namespace cb::sounds
+}  // namespace game::sounds

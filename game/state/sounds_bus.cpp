@@ -4,12 +4,13 @@
 #include <array>
 
 #include "engine/audio/instruments.hpp"
-#include "engine/audio/sound_names.hpp"
-#include "engine/audio/sound_recipes.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/state/sound_recipes.hpp"
 
-namespace cb::recipes {
+namespace game::recipes {
 
-using namespace synth;
+using namespace cb;
+using namespace cb::synth;
 
 namespace {
 
@@ -216,4 +217,4 @@ AudioClipPtr rain() {
   return toClip(std::string(sounds::kRain), std::move(b));
 }
 
-}  // namespace cb::recipes
+}  // namespace game::recipes

@@ -1,16 +1,21 @@
 #pragma once
-// The recipes of the built-in sound bank, one function a clip; sound_names.hpp lists the names.
+// The game's sounds, one recipe a clip, synthesized in code; sound_names.hpp lists the names.
 
 #include "engine/audio/audio_clip.hpp"
 
 namespace cb {
-
 class SoundBank;
+}
 
-// Registers every built-in recipe under its name (nothing is synthesized yet).
-void addBuiltinSounds(SoundBank& bank);
+namespace game {
+
+// Registers every recipe of the game under its name in `bank` (nothing is synthesized yet); a
+// name the bank already has is left as it is.
+void registerSounds(cb::SoundBank& bank);
 
 namespace recipes {
+
+using cb::AudioClipPtr;
 
 // Interface (sounds_ui.cpp)
 AudioClipPtr click();
@@ -38,4 +43,4 @@ AudioClipPtr musicRush();
 AudioClipPtr musicNight();
 
 }  // namespace recipes
-}  // namespace cb
+}  // namespace game

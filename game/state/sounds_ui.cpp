@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "engine/audio/instruments.hpp"
-#include "engine/audio/sound_names.hpp"
-#include "engine/audio/sound_recipes.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/state/sound_recipes.hpp"
 
-namespace cb::recipes {
+namespace game::recipes {
 
-using namespace synth;
+using namespace cb;
+using namespace cb::synth;
 
 namespace {
 
@@ -210,4 +211,4 @@ AudioClipPtr fail() {
   return toClip(std::string(sounds::kFail), std::move(b));
 }
 
-}  // namespace cb::recipes
+}  // namespace game::recipes

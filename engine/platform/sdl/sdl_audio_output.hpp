@@ -1,6 +1,8 @@
 #pragma once
-// The SDL audio device: float32 stereo at 48 kHz; SDL's callback thread pulls from the mixer.
+// The SDL audio device: float32 stereo at 48 kHz; SDL's callback thread pulls from the mixer once
+// the audio system starts the output.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,26 +11,27 @@
 
 namespace cb {
 
-class AudioMixer;
-
 class SdlAudioOutput : public AudioOutput {
  public:
-  // Opens the default device and starts it; nullptr, with the reason in `error`, when this
-  // machine has none. The mixer must outlive the output.
-  static std::unique_ptr<SdlAudioOutput> open(AudioMixer& mixer, std::string* error = nullptr);
+  // Opens the default device (silent until started); nullptr, with the reason in `error`, when
+  // this machine has none.
+  static std::unique_ptr<SdlAudioOutput> open(std::string* error = nullptr);
   ~SdlAudioOutput() override;
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
   const char* name() const override { return "sdl"; }
   bool pullsOnItsOwn() const override { return true; }
+  void start(AudioMixer& mixer) override;
   // SDL's driver ("pulseaudio", "alsa", "dummy", …).
   const std::string& driver() const { return driver_; }
   int bufferFrames() const { return bufferFrames_; }
 
  private:
   SdlAudioOutput() = default;
+  static void pull(void* self, std::uint8_t* stream, int len);
   std::uint32_t device_ = 0;
+  std::atomic<AudioMixer*> mixer_{nullptr};
   std::string driver_;
   int bufferFrames_ = 0;
 };

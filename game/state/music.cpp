@@ -3,12 +3,13 @@
 // without a step.
 
 #include "engine/audio/instruments.hpp"
-#include "engine/audio/sound_names.hpp"
-#include "engine/audio/sound_recipes.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/state/sound_recipes.hpp"
 
-namespace cb::recipes {
+namespace game::recipes {
 
-using namespace synth;
+using namespace cb;
+using namespace cb::synth;
 
 namespace {
 
@@ -192,4 +193,4 @@ AudioClipPtr musicNight() {
   return s.finish(sounds::kMusicNight, 0.42f, 0.85f, 0.2f);
 }
 
-}  // namespace cb::recipes
+}  // namespace game::recipes
