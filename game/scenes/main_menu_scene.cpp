@@ -4,6 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/scenes/promo/promo_panel.hpp"
 #include "game/services/game_services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/volume_settings.hpp"
@@ -72,6 +73,7 @@ void buildMainMenu(cb::Scene& s) {
   lt->bold = true;
   lt->alignment = ui::TextAlign::MiddleCenter;
   lt->color = {1, 1, 1, 1};
+  buildPromotionPanel(s, canvas);
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@ class SdlPlatform : public Platform {
   glm::ivec2 screenSize() const override { return size_; }
   bool hasWindow() const override { return true; }
   void startTextInput() override;
+  bool setClipboardText(const std::string& text) override;
   void stopTextInput() override;
 
   void setFullscreen(bool on);
