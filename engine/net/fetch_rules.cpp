@@ -50,14 +50,14 @@ std::string fetchRefusal(std::string_view url, const FetchRules& rules) {
       return "address has spaces or control characters";
   ParsedUrl p = parse(url);
   if (!p.ok) return "not an address";
+  if (p.scheme != "https" && p.scheme != "http") return "scheme '" + p.scheme + "' is not fetched";
   if (!p.user.empty() || !p.password.empty()) return "credentials in the address";
   if (p.host.empty()) return "no host";
   if (p.scheme == "https") return {};
-  if (p.scheme == "http") {
+  {
     if (rules.allowLoopbackHttp && isLoopbackHost(p.host)) return {};
     return "plain http is allowed only to this machine's loopback address";
   }
-  return "scheme '" + p.scheme + "' is not fetched";
 }
 
 bool isLoopbackHttpUrl(std::string_view url) {
