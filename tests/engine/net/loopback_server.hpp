@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/web_client.hpp"
+
 namespace cb::test {
 
 struct Reply {
@@ -20,6 +22,16 @@ struct Reply {
   std::string location;     // a Location header (redirects)
   std::string contentType = "application/octet-stream";
 };
+
+// A web client's settings for talking to this server: loopback http allowed, short time-outs.
+inline cb::WebClientConfig loopbackWebConfig(const std::filesystem::path& cacheFolder) {
+  cb::WebClientConfig c;
+  c.cacheFolder = cacheFolder;
+  c.rules.allowLoopbackHttp = true;
+  c.connectTimeoutMs = 1000;
+  c.totalTimeoutMs = 1500;
+  return c;
+}
 
 // A PNG of w x h pixels in a solid colour with a darker border, made with stb_image_write.
 std::string makePng(int w, int h, unsigned rgb);

@@ -14,14 +14,6 @@ using cb::test::LoopbackServer;
 using cb::test::Reply;
 namespace fs = std::filesystem;
 
-cb::WebClientConfig testConfig(const fs::path& cache) {
-  cb::WebClientConfig c;
-  c.cacheFolder = cache;
-  c.rules.allowLoopbackHttp = true;
-  c.connectTimeoutMs = 1000;
-  c.totalTimeoutMs = 1500;
-  return c;
-}
 
 // Frames of the game: each delivers what finished since the last one. Returns the frame count.
 int runUntilDone(cb::WebClient& client, const cb::Download& d) {
@@ -46,7 +38,7 @@ class WebClientTest : public ::testing::Test {
   cb::test::ScratchDir dir;
   fs::path cache = dir.path() / "webcache";
   LoopbackServer server;
-  cb::WebClient client{testConfig(cache)};
+  cb::WebClient client{cb::test::loopbackWebConfig(cache)};
 };
 
 TEST_F(WebClientTest, AnswersArriveOnlyAtALaterDeliveryAndAreCached) {
@@ -160,12 +152,12 @@ TEST(WebClientNextStart, ReadsTheCacheOfTheLastRunWhenTheServerIsAway) {
     LoopbackServer server;
     server.set("/links.txt", {.body = "market://details?id=a\n"});
     url = server.url("/links.txt");
-    cb::WebClient first(testConfig(dir.path()));
+    cb::WebClient first(cb::test::loopbackWebConfig(dir.path()));
     cb::Download d = first.fetchText(url);
     runUntilDone(first, d);
     ASSERT_TRUE(d.ok());
   }
-  cb::WebClient next(testConfig(dir.path()));
+  cb::WebClient next(cb::test::loopbackWebConfig(dir.path()));
   cb::Download d = next.fetchText(url);  // nobody listens on that port now
   runUntilDone(next, d);
   ASSERT_TRUE(d.ok());
@@ -177,7 +169,7 @@ TEST(WebClientCancel, DroppingAHandleCancelsAndAStallHoldsNoOtherDownload) {
   cb::test::ScratchDir dir;
   fs::path cache = dir.path() / "webcache";
   LoopbackServer server;
-  cb::WebClientConfig slow = testConfig(cache);
+  cb::WebClientConfig slow = cb::test::loopbackWebConfig(cache);
   slow.totalTimeoutMs = 60000;
   cb::WebClient client(slow);
   server.set("/stall", {.kind = Reply::Kind::Stall});
@@ -201,7 +193,7 @@ TEST(WebClientRules, PlainHttpToLoopbackNeedsTheAppsLeave) {
   LoopbackServer server;
   server.set("/links.txt", {.body = "x"});
   cb::test::ScratchDir dir;
-  cb::WebClientConfig strict = testConfig(dir.path());
+  cb::WebClientConfig strict = cb::test::loopbackWebConfig(dir.path());
   strict.rules.allowLoopbackHttp = false;
   cb::WebClient client(strict);
   cb::Download d = client.fetchText(server.url("/links.txt"));

@@ -19,14 +19,6 @@ namespace {
 using cb::test::Reply;
 constexpr double kFrame = 1.0 / 60;
 
-cb::WebClientConfig loopbackConfig(const std::filesystem::path& cache) {
-  cb::WebClientConfig c;
-  c.cacheFolder = cache;
-  c.rules.allowLoopbackHttp = true;
-  c.connectTimeoutMs = 1000;
-  c.totalTimeoutMs = 1500;
-  return c;
-}
 
 // The feed on a small menu: an icon panel with five picture elements, served from the loopback
 // server. Frames take 1/60 s of game time; the network gets real time between them.
@@ -91,7 +83,7 @@ class JsonParsingTest : public ::testing::Test {
 
   cb::test::ScratchDir dir;
   cb::test::LoopbackServer server;
-  cb::WebClient web{loopbackConfig(dir.path() / "webcache")};
+  cb::WebClient web{cb::test::loopbackWebConfig(dir.path() / "webcache")};
   cb::Engine engine;
   game::jsonParsing* feed = nullptr;
   bool startFeed = true;
