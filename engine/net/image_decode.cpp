@@ -1,10 +1,15 @@
 #include "engine/net/image_decode.hpp"
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+#include <jpeglib.h>
+
+// PNG through stb_image; JPEG through libjpeg-turbo, as stb's JPEG decoder of this version
+// overruns its Huffman tables on crafted files.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_STATIC
@@ -61,6 +66,45 @@ std::optional<ImageHeader> jpegHeader(const unsigned char* p, std::size_t n) {
   return std::nullopt;
 }
 
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void onJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void onJpegMessage(j_common_ptr) {}  // warnings of corrupt data end as errors below, or not at all
+
+// Decodes into `out` (already sized from the header); false on any error, warnings included.
+bool decodeJpeg(std::string_view bytes, const ImageHeader& header, std::vector<std::uint8_t>& out) {
+  jpeg_decompress_struct info{};
+  JpegError err{};
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = onJpegError;
+  err.mgr.output_message = onJpegMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
+      static_cast<int>(info.image_width) != header.width || static_cast<int>(info.image_height) != header.height) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  std::size_t stride = static_cast<std::size_t>(header.width) * 4;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW dest = out.data() + info.output_scanline * stride;
+    jpeg_read_scanlines(&info, &dest, 1);
+  }
+  bool clean = err.mgr.num_warnings == 0;
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return clean;
+}
+
 }  // namespace
 
 std::optional<ImageHeader> readImageHeader(std::string_view bytes) {
@@ -84,6 +128,14 @@ ImagePtr decodeImage(std::string_view bytes, std::string* why) {
       static_cast<long long>(header->width) * header->height > kMaxDownloadedImagePixels)
     return fail("image too large");
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("image file too large");
+  if (header->format == ImageFormat::Jpeg) {
+    auto image = std::make_shared<Image>();
+    image->width = header->width;
+    image->height = header->height;
+    image->rgba.assign(static_cast<std::size_t>(header->width) * header->height * 4, 0);
+    if (!decodeJpeg(bytes, *header, image->rgba)) return fail("image data is cut off or corrupt");
+    return image;
+  }
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                           static_cast<int>(bytes.size()), &w, &h, &channels, 4);

@@ -1,6 +1,7 @@
 #pragma once
 // Downloaded pictures: the size a PNG (IHDR) or JPEG (SOF marker) header claims is read first,
-// and anything absurd is refused before a byte is decoded; only then does stb_image decode it.
+// and anything absurd is refused before a byte is decoded; only then is it decoded (PNG with
+// stb_image, JPEG with libjpeg-turbo).
 
 #include <optional>
 #include <string>
