@@ -112,8 +112,9 @@ void jsonParsing::showIcons() {
   if (imagesCont <= 0) {
     // Offline there is nothing to try; online one re-check at a time.
     if (!online() || isInvoking("showIcons")) return;
-    startRoutine(ReadDataFromURL());
-    startRoutine(DownloadImages());
+    auto& routines = engine().routines();
+    if (!routines.isRunning(retryRead_)) retryRead_ = startRoutine(ReadDataFromURL());
+    if (!routines.isRunning(retryImages_)) retryImages_ = startRoutine(DownloadImages());
     invoke("showIcons", kRetrySeconds);
     return;
   }

@@ -7,7 +7,8 @@
 //
 // The rotation skips a game the link list does not have (the feed may be shorter, or not read
 // yet) and keeps the last good link. A panel that finds images again restarts the one rotation
-// rather than starting a second one beside it.
+// rather than starting a second one beside it, and a re-check starts no new downloads while the
+// last ones are still on their way (a server that stalls would otherwise pile them up).
 
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ class jsonParsing : public cb::Behaviour {
   static bool online();
   void changeGame(int index);
   int skipped_ = 0;  // steps passed over in a row because the link list lacks them
+  cb::RoutineHandle retryRead_, retryImages_;
 };
 
 }  // namespace game

@@ -160,6 +160,21 @@ TEST_F(JsonParsingTest, BadAnswersShowNothingAndOneRetryIsInFlightAtATime) {
   EXPECT_FALSE(iconsShown());
 }
 
+TEST_F(JsonParsingTest, AReCheckStartsNoNewDownloadsWhileTheLastOnesStall) {
+  server.set("/stall.png", {.kind = Reply::Kind::Stall});
+  engine.loadSceneNow("Menu");
+  feed->GameImagesURLs = {server.url("/stall.png")};
+  ASSERT_TRUE(framesUntil([&] { return feed->isInvoking("showIcons"); }));  // the first try timed out
+  ASSERT_TRUE(framesUntil([&] { return server.requests("/stall.png") == 2; }));
+  engine.advance(10.5, kFrame);  // the re-check, while the retry still waits on the server
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.requests("/stall.png"), 2);
+  EXPECT_TRUE(feed->isInvoking("showIcons"));
+  ASSERT_TRUE(framesUntil([&] { return web.pending() == 0; }));
+  engine.advance(10.5, kFrame);
+  EXPECT_TRUE(framesUntil([&] { return server.requests("/stall.png") == 3; }));
+}
+
 TEST_F(JsonParsingTest, OfflineWithoutImagesSchedulesNothingAndHideIconsKeepsThePanel) {
   startFeed = false;
   engine.loadSceneNow("Menu");
