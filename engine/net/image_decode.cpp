@@ -1,5 +1,6 @@
 #include "engine/net/image_decode.hpp"
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,43 @@ std::optional<ImageHeader> jpegHeader(const unsigned char* p, std::size_t n) {
     i += 2 + static_cast<std::size_t>(len);
   }
   return std::nullopt;
+}
+
+std::uint32_t crc32(const unsigned char* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// The chunk list of a PNG, checked before stb_image sees it: every chunk inside the file with
+// its CRC right, IHDR first, image data that is not empty, and an IEND at the end.
+bool pngChunksSound(const unsigned char* p, std::size_t n) {
+  std::size_t at = 8;
+  bool first = true, data = false;
+  while (at + 12 <= n) {
+    std::uint32_t len = be32(p + at);
+    if (len > n - at - 12) return false;
+    const unsigned char* type = p + at + 4;
+    if (crc32(type, 4 + static_cast<std::size_t>(len)) != be32(type + 4 + len)) return false;
+    if (first && std::memcmp(type, "IHDR", 4) != 0) return false;
+    first = false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (len == 0) return false;
+      data = true;
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) return data && len == 0;
+    at += 12 + static_cast<std::size_t>(len);
+  }
+  return false;
 }
 
 struct JpegError {
@@ -136,6 +174,8 @@ ImagePtr decodeImage(std::string_view bytes, std::string* why) {
     if (!decodeJpeg(bytes, *header, image->rgba)) return fail("image data is cut off or corrupt");
     return image;
   }
+  if (!pngChunksSound(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()))
+    return fail("image data is cut off or corrupt");
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                           static_cast<int>(bytes.size()), &w, &h, &channels, 4);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <random>
 
 #include "engine/net/image_decode.hpp"
+#include "tests/engine/net/fuzz_setting.hpp"
 #include "tests/engine/net/loopback_server.hpp"
 
 namespace {
@@ -71,12 +73,26 @@ TEST(ImageDecode, RefusesAbsurdOrBrokenPicturesBeforeOrWhileDecoding) {
   }
 }
 
+// Rewrites the CRC of every chunk that still lies inside the file, so that mutations reach the
+// decoder behind the chunk check.
+void fixPngCrcs(std::string& png) {
+  auto* p = reinterpret_cast<unsigned char*>(png.data());
+  std::size_t at = 8;
+  while (at + 12 <= png.size()) {
+    std::uint32_t len = (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+    if (len > png.size() - at - 12) return;
+    uLong crc = crc32(0L, p + at + 4, 4 + len);
+    for (int k = 0; k < 4; ++k) p[at + 8 + len + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+    at += 12 + len;
+  }
+}
+
 // Random bytes and mutations of real pictures: the header check never reads out of bounds (the
 // sanitizer preset sees that) and nothing past the limits is ever decoded.
 TEST(ImageDecodeFuzz, SeededMutationsNeverCrashOrPassTheLimits) {
-  std::mt19937 rng(20261225);
+  std::mt19937 rng(cb::test::fuzzSetting("CITYBUS_FUZZ_SEED", 20261225));
   const std::string seeds[] = {cb::test::makePng(24, 12, 0x123456), makeJpeg(20, 20), std::string(64, '\0')};
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1500));
   int runs = 0;
   while (std::chrono::steady_clock::now() < until) {
     std::string bytes = seeds[rng() % 3];
@@ -88,6 +104,7 @@ TEST(ImageDecodeFuzz, SeededMutationsNeverCrashOrPassTheLimits) {
         default: bytes.insert(rng() % bytes.size(), 1 + rng() % 16, static_cast<char>(rng())); break;
       }
     }
+    if (bytes.size() > 8 && bytes[1] == 'P' && rng() % 2) fixPngCrcs(bytes);
     if (auto header = cb::readImageHeader(bytes)) {
       EXPECT_GE(header->width, 0);
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "engine/core/core.hpp"
@@ -11,6 +13,7 @@
 #include "game/services/json_parsing.hpp"
 #include "game/services/promotion_panel.hpp"
 #include "game/services/share_link.hpp"
+#include "tests/engine/net/fuzz_setting.hpp"
 #include "tests/engine/net/loopback_server.hpp"
 #include "tests/packages/temp_dir.hpp"
 
@@ -234,10 +237,10 @@ TEST(Credentials, ExactKeysUnknownIgnoredMissingEmptyWrongTypesRefused) {
 // The link split and the JSON read on seeded random text: the split always rebuilds its input and
 // has one entry more than line feeds; the read never throws and refuses what is not an object.
 TEST(FeedFuzz, SeededRandomFeedsSplitExactlyAndReadSafely) {
-  std::mt19937 rng(1225);
+  std::mt19937 rng(cb::test::fuzzSetting("CITYBUS_FUZZ_SEED", 1225));
   const std::string alphabet = "ab:/?=.\n\r{}[]\",:0123 \x80\xC3\xFF";
   const std::string seed = R"({"Gameurl1":"market://details?id=a","Gameurl2":"b","x":[1,{"y":null}]})";
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1000));
   int runs = 0;
   while (std::chrono::steady_clock::now() < until) {
     std::string text = rng() % 2 ? seed : std::string();
