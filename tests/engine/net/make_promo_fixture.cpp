@@ -5,6 +5,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,24 +15,59 @@
 
 namespace {
 
-// A rounded tile in two tones with a bus-window band and a wheel row, in the game's colours.
-cb::Image drawIcon(int w, int h, unsigned top, unsigned bottom) {
-  cb::Image img(w, h);
-  auto channel = [](unsigned c, int shift) { return static_cast<float>((c >> shift) & 255); };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float t = static_cast<float>(y) / h;
-      std::uint8_t* p = img.pixel(x, y);
-      for (int k = 0; k < 3; ++k) {
-        float v = channel(top, 16 - 8 * k) * (1 - t) + channel(bottom, 16 - 8 * k) * t;
-        bool window = y > h * 0.32 && y < h * 0.5 && x > w * 0.14 && x < w * 0.86 && (x * 6 / w) % 2 == 0;
-        float dx = std::fmod(static_cast<float>(x), w * 0.36f) - w * 0.18f, dy = y - h * 0.72f;
-        bool wheel = dx * dx + dy * dy < (w * 0.08f) * (w * 0.08f) && x > w * 0.1 && x < w * 0.9;
-        p[k] = static_cast<std::uint8_t>(window ? 235 : wheel ? 30 : v);
+struct Rgb {
+  float r, g, b;
+};
+Rgb rgb(unsigned c) { return {float((c >> 16) & 255), float((c >> 8) & 255), float(c & 255)}; }
+
+struct Canvas {
+  cb::Image img;
+  void set(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    std::uint8_t* p = img.pixel(x, y);
+    p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g), p[2] = static_cast<std::uint8_t>(c.b);
+    p[3] = 255;
+  }
+  // A rectangle with rounded corners, in fractions of the picture.
+  void box(float x0, float y0, float x1, float y1, float radius, Rgb c) {
+    int w = img.width, h = img.height;
+    float r = radius * w;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+        float cx = std::clamp(static_cast<float>(x), x0 * w + r, x1 * w - r);
+        float cy = std::clamp(static_cast<float>(y), y0 * h + r, y1 * h - r);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) set(x, y, c);
       }
-      p[3] = 255;
-    }
-  return img;
+  }
+  void disc(float fx, float fy, float fr, Rgb c) {
+    float fh = fr * img.width / img.height;
+    box(fx - fr, fy - fh, fx + fr, fy + fh, fr, c);
+  }
+};
+
+// A vehicle of `length` (0..1 of the picture) in `body` colour over a sky-to-ground gradient:
+// a row of windows and two wheels, with a road line under it.
+cb::Image drawIcon(int w, int h, unsigned body, unsigned sky, float length, int windows) {
+  Canvas c{cb::Image(w, h)};
+  Rgb top = rgb(sky), ground = rgb(0x3b4252);
+  for (int y = 0; y < h; ++y) {
+    float t = static_cast<float>(y) / h;
+    Rgb row = t < 0.74f ? Rgb{top.r + (255 - top.r) * t, top.g + (255 - top.g) * t, top.b + (255 - top.b) * t} : ground;
+    for (int x = 0; x < w; ++x) c.set(x, y, row);
+  }
+  for (float x = 0.04f; x < 1; x += 0.2f) c.box(x, 0.86f, x + 0.1f, 0.88f, 0, rgb(0xf1f3f5));
+  float x0 = 0.5f - length / 2, x1 = 0.5f + length / 2;
+  Rgb paint = rgb(body), dark = {paint.r * 0.7f, paint.g * 0.7f, paint.b * 0.7f};
+  c.box(x0, 0.36f, x1, 0.72f, 0.05f, paint);
+  c.box(x0, 0.62f, x1, 0.72f, 0.03f, dark);
+  float pane = (length - 0.06f) / windows;
+  for (int i = 0; i < windows; ++i)
+    c.box(x0 + 0.04f + i * pane, 0.42f, x0 + 0.02f + (i + 1) * pane, 0.54f, 0.015f, rgb(0xd0ebff));
+  for (float wx : {x0 + length * 0.2f, x1 - length * 0.2f}) {
+    c.disc(wx, 0.73f, 0.075f, rgb(0x212529));
+    c.disc(wx, 0.73f, 0.03f, rgb(0xadb5bd));
+  }
+  return c.img;
 }
 
 bool save(const std::filesystem::path& file, const cb::Image& img) {
@@ -47,12 +83,19 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
-  const unsigned colours[5][2] = {{0xffb347, 0xe8590c}, {0x74c0fc, 0x1864ab}, {0x8ce99a, 0x2b8a3e},
-                                  {0xe599f7, 0x862e9c}, {0xffe066, 0xf08c00}};
+  struct Look {
+    unsigned body, sky;
+    float length;
+    int windows;
+  };
+  const Look looks[5] = {{0xe8590c, 0x74c0fc, 0.84f, 2}, {0xfab005, 0x4dabf7, 0.62f, 2}, {0x2b8a3e, 0x99e9f2, 0.9f, 4},
+                         {0x862e9c, 0xffc9c9, 0.5f, 1}, {0x1864ab, 0xc5f6fa, 0.7f, 3}};
   bool ok = true;
-  for (int i = 0; i < 5; ++i)
-    ok &= save(dir / ("game" + std::to_string(i + 1) + ".png"), drawIcon(180, 180, colours[i][0], colours[i][1]));
-  ok &= save(dir / "panel.png", drawIcon(800, 450, 0x4dabf7, 0x1c3d6e));
+  for (int i = 0; i < 5; ++i) {
+    const Look& l = looks[i];
+    ok &= save(dir / ("game" + std::to_string(i + 1) + ".png"), drawIcon(180, 180, l.body, l.sky, l.length, l.windows));
+  }
+  ok &= save(dir / "panel.png", drawIcon(800, 450, 0xe03131, 0x4dabf7, 0.6f, 5));
   std::ofstream links(dir / "links.txt", std::ios::binary);
   for (const char* id : {"com.marrowfen.truck.cargo", "com.marrowfen.taxi.rush", "com.marrowfen.train.city",
                          "com.marrowfen.bike.stunts", "com.marrowfen.parking.pro"})
