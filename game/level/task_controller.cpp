@@ -69,6 +69,22 @@ int finesOf(const TaskController& t) {
 
 int passengerCount(const TaskController& t) { return static_cast<int>(t.totalInstantiatePassengers.size()); }
 
+// The complete panel's reward line, shown and credited for a task served to its end. The panel
+// stays up until the level reloads, so a second completion behind it (the trip's drop bay) pays
+// nothing more.
+void creditCompletionReward(TaskController& t) {
+  const bool served = t.taskAccepted && !t.taskRunning && t.busStopWithDistances.empty();
+  const std::optional<int> reward =
+      completionReward(served, t.currentProfile.Passengers, t.currentProfile.totalCoins, finesOf(t));
+  const bool alreadyPaid = shown(t.taskCompletePnl);
+  setShown(t.taskCompleteRewardRow, reward.has_value());
+  if (!reward) return;
+  if (cb::SceneObject* row = t.taskCompleteRewardRow.get())
+    if (cb::SceneObject* value = row->find("Value"))
+      if (auto* label = value->get<cb::ui::Text>()) label->setText(std::to_string(*reward));
+  if (GamePlayController* gm = t.gmController.get(); gm && !alreadyPaid) gm->coinsUpdate(*reward);
+}
+
 void logCompleted() {
   auto* s = store();
   if (!s) return;
@@ -335,7 +351,7 @@ void TaskController::taskTimerStatus(bool status) { afterAssignTaskTimer = statu
 void TaskController::AfterCompleteTask() {
   setText(taskCompleteResultTxt, std::to_string(deliveredRiders(taskAccepted, taskRunning, currentProfile.Passengers)));
   setText(taskCompleteFinesTxt, finesLine(finesOf(*this)));
-  setShown(taskCompleteRewardRow, false);
+  creditCompletionReward(*this);
   engine().setTimeScale(0.001);
   // A finished task neither counts down nor fails behind the panel.
   afterAssignTaskTimer = false;

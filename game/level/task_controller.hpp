@@ -59,8 +59,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   cb::Ref<cb::ui::Button> taskCompletePnlCloseBtn, skipbutton;
   cb::Ref<cb::ui::Text> noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt, taskCompleteValuesTxt;
   cb::Ref<cb::ui::Image> taskStarImg;
-  // The complete panel's summary: riders delivered and fines; the reward line is hidden, since
-  // a completed level credits no coins.
+  // The complete panel's summary: riders delivered and fines; the reward line (its "Value"
+  // label) shows what a task served to its end credits, and is hidden for any other win.
   cb::Ref<cb::ui::Text> taskCompleteResultTxt, taskCompleteFinesTxt;
   cb::Ref<cb::SceneObject> taskCompleteRewardRow;
   cb::Ref<cb::ui::Text> objectivetext;

@@ -190,6 +190,11 @@ int deliveredRiders(bool accepted, bool stillRunning, int taskPassengers) {
 
 std::string finesLine(int fines) { return fines > 0 ? "-" + std::to_string(fines) : "0"; }
 
+std::optional<int> completionReward(bool served, int passengers, int totalCoins, int fines) {
+  if (!served) return std::nullopt;
+  return std::max(0, passengers * 20 + totalCoins - fines);
+}
+
 int advancedProgress(int stored, int selected) {
   if (stored > 9) return 10;
   return selected >= stored ? stored + 1 : stored;

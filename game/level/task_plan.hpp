@@ -116,6 +116,11 @@ std::string failureSummary(float totalTime, int fines, int reward);
 int deliveredRiders(bool accepted, bool stillRunning, int taskPassengers);
 // The complete panel's fines line.
 std::string finesLine(int fines);
+// What a completed level pays, as the complete panel shows it: for a task served to its end (taken
+// on, its last stop served and its stops cleared) 20 a passenger and its coin value, less the
+// fines, never below 0; none when the level ended otherwise (the rider trip first, the task turned
+// down or failed), which pays nothing.
+std::optional<int> completionReward(bool served, int passengers, int totalCoins, int fines);
 
 // Stored progress after completing level `selected`: one more when it is the newest open level or
 // beyond, and never above 10.

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/statics.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -13,7 +14,6 @@
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
-#include "packages/tween/tween.hpp"
 
 namespace game {
 
@@ -42,11 +42,17 @@ void GamePlayController::awake() {
   GameManager::Instance()->fuelRefillStationBtn = fuelReFillStationBtn;
   coinsUpdate(0);
   if (auto* c = vehicleButtons.get()) c->mobileInputScheme = cb::MobileInputScheme::TouchButtons;
+  hookFuelPanelToControls();
 }
 
 void GamePlayController::start() {
   setAudioPaused(false);
-  // The stored balance is kept: a level start must not reset the player's coins.
+  // Topped up, not reset: a level never starts unable to pay a toll or buy fuel, and a player's
+  // savings above that stay theirs.
+  if (auto* s = store()) {
+    const int stored = s->getInt(keys::Coins, 0);
+    if (stored < startingCoins) coinsUpdate(startingCoins - stored);
+  }
   analytics::logGamePlayStart();
 }
 
@@ -201,14 +207,18 @@ void GamePlayController::closeBigMap() {
   setShown(objectiveFullPanel, true);
   setShown(bigMap, false);
   setShown(bigMapCamera, false);
+  // Hiding the HUD buttons ended the fuel button's pulse; an empty tank starts it again.
+  checkFuelAndPlayAnimatoin();
 }
 
 void GamePlayController::playerHitWithTrafficCar() {
+  cb::logDebug("Player Hit With Traffic Car");
   showMessage("Hit With Traffic Car Fine:  -10");
   totalFine += 10;
 }
 
 void GamePlayController::playerTrafficLightChallan() {
+  cb::logDebug("Player cross traffic light when red light is on.");
   showMessage("Break Traffic signal Fine:  -10");
   totalFineChallan += 10;
 }
@@ -255,36 +265,6 @@ void GamePlayController::respawnBtnAction() {
   if (auto* line = mapPathMaker.get()) {
     auto corners = line->wayPoints();
     if (corners.size() >= 2) bus->lookAt(corners[1]);
-  }
-}
-
-// ---- fuel
-
-void GamePlayController::afterWatchVideoFillFuel() {
-  engine().setTimeScale(1);
-  if (auto* v = currentV3.get()) v->fuel += defaultFuelTankCapacity * 0.5f;
-  if (auto* c = vehicleButtons.get()) c->openFuelPanelWhenEmpty = true;
-  saveFuel();
-  setShown(fuelPnl, false);
-  // Started, not toggled: the ad may have been watched with the engine still running.
-  if (auto* v = cb::VehicleController::activePlayer()) {
-    v->startEngine();
-    if (auto* c = vehicleButtons.get()) c->showEngine(true);
-  }
-  checkFuelAndPlayAnimatoin();
-}
-
-void GamePlayController::checkFuelAndPlayAnimatoin() {
-  auto* v = currentV3.get();
-  if (!v) return;
-  cb::SceneObject* button = animationOfFuelBtn.get();
-  auto* tween = button ? button->get<cb::Tween>() : nullptr;
-  if (!tween) return;
-  if (v->fuel <= 0) {
-    tween->play();
-  } else {
-    tween->rewind();
-    tween->pause();
   }
 }
 
@@ -404,6 +384,12 @@ void GamePlayController::operations(cb::Operations& ops) {
   ops.add("PathMakerStatus", &GamePlayController::PathMakerStatus);
   ops.add("saveFuel", &GamePlayController::saveFuel);
   ops.add("wfsLoadScene", &GamePlayController::wfsLoadScene);
+  ops.add("fuelFillStationBtnAciton", &GamePlayController::fuelFillStationBtnAciton);
+  ops.add("openFuelPanel", &GamePlayController::openFuelPanel);
+  ops.add("closeFuelPanel", &GamePlayController::closeFuelPanel);
+  ops.add("fillSomeFuelInTank", &GamePlayController::fillSomeFuelInTank);
+  ops.add("fillSomeFuelWatchVideo", &GamePlayController::fillSomeFuelWatchVideo);
+  ops.add("WatchVideoreward", &GamePlayController::WatchVideoreward);
   ops.add("afterWatchVideoFillFuel", &GamePlayController::afterWatchVideoFillFuel);
   ops.add("checkFuelAndPlayAnimatoin", &GamePlayController::checkFuelAndPlayAnimatoin);
   ops.add("afterParkingIsLoadableWork", &GamePlayController::boardWhereTheBusStands);

@@ -2,11 +2,13 @@
 // The one behaviour that runs a level in "GamePlay": the coin label and sound button, pause and
 // resume, the three ways out (restart, next level, home), the fade screen, the big map, the fines
 // the road features report, route guidance, the bus respawn, the on-screen control scheme and a
-// time-scale switch for testing. Other gameplay behaviours reach it through `gm`.
+// time-scale switch for testing, and the fuel bought at filling stations and in the fuel panel.
+// Other gameplay behaviours reach it through `gm`.
 //
 // The stored "sounoff" decides the global audio pause every frame; pause and start only set it
 // until the next frame. Every way out puts the time scale back to 1 first, so the one-second wait
-// before the next scene runs in normal time. A level start keeps the stored coin balance.
+// before the next scene runs in normal time. A level start tops the stored coin balance up to
+// startingCoins (every level can pay its tolls and fuel) and keeps a larger one.
 //
 // References to parts that may be missing (the route line, the task controller, the seat
 // handler, the sound player, the ad facade, the audio system) are skipped while missing.
@@ -73,6 +75,11 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   cb::Ref<cb::SceneObject> winPnl, rateUsPnl;
   cb::Ref<cb::ui::Image> controllChangeBtnImg;
 
+  // The balance a level starts with at least.
+  static constexpr int startingCoins = 500;
+  // A full tank at a filling station, and half a tank in the fuel panel.
+  static constexpr int fuelPrice = 150;
+
   // ---- state
   // The passengers on board and the countdown of the stop being served are the service's.
   StopService stopService{*this};
@@ -108,7 +115,23 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   void PathMakerStatus(bool status);
   // "Fuel" + the selected mode = the bus's fuel.
   void saveFuel();
-  // ---- fuel
+  // ---- fuel (game_play_fuel.cpp). Every purchase stores the fuel under "Fuel" + the mode.
+  // The refuel button at a filling station: a full tank for 150 coins, or the popup's notice
+  // when the balance is short; the button hides after a purchase.
+  void fuelFillStationBtnAciton();
+  // Shows the fuel panel with the balance and holds the game at time scale 0.001; an empty
+  // tank opens it by itself while the fuel-panel flag is set.
+  void openFuelPanel();
+  // Hides it, time back to 1, and clears the flag: an empty tank no longer reopens it until a
+  // purchase sets the flag again.
+  void closeFuelPanel();
+  // The panel's coin offer: half a tank more (no upper limit) for 150 coins; short of coins
+  // nothing happens and the panel stays.
+  void fillSomeFuelInTank();
+  // The panel's video offer: a rewarded ad of kind 2, paid out by afterWatchVideoFillFuel.
+  void fillSomeFuelWatchVideo();
+  // A rewarded ad of kind 1: the ad facade pays 150 coins.
+  void WatchVideoreward();
   // The reward of a watched fuel ad: half a tank more (no upper limit), stored; the fuel panel
   // closes with time back to normal, an empty tank may open it again, and the engine runs.
   void afterWatchVideoFillFuel() override;
@@ -135,6 +158,10 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
  private:
   void clickSound();
   void advanceLevel();
+  // Half a tank more, stored; the panel closes, the flag is set and the engine runs.
+  void addHalfTank();
+  // The on-screen controls open the fuel panel on an empty tank and ask whether it is shown.
+  void hookFuelPanelToControls();
   // The by-name entries of the stop service take at most one argument: they serve the stop
   // where the bus stands, an alighting stop named by its name.
   void boardWhereTheBusStands();

@@ -10,9 +10,11 @@
 #include "game/play/level_music.hpp"
 #include "game/menu/back_key.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
+#include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
 #include "game/scenes/city/city_traffic.hpp"
+#include "game/scenes/city/city_world.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/stops_setup.hpp"
@@ -98,6 +100,12 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
   wire(hud.controlArrowsBtn, c, "ControllsChangeButtonAction", 2);
   wire(hud.loseRestartBtn, c, "restartGameBtnClick");
   wire(hud.loseHomeBtn, c, "gotoHomeBtnClick");
+  wire(hud.fuelBtn, c, "openFuelPanel");
+  wire(hud.fuelCoinsBtn, c, "fillSomeFuelInTank");
+  wire(hud.fuelVideoBtn, c, "fillSomeFuelWatchVideo");
+  wire(hud.fuelCoinsVideoBtn, c, "WatchVideoreward");
+  wire(hud.fuelCloseBtn, c, "closeFuelPanel");
+  wire(hud.fuelReFillStationButton, c, "fuelFillStationBtnAciton");
   return *c;
 }
 
@@ -126,10 +134,12 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The selected mode's bus starts at the level's start, facing along its lane.
+  // The selected mode's bus starts at the level's start, facing along its lane, in the paint the
+  // garage last gave it (its livery material is the garage model's).
   const KerbPlace start = busStart(plan);
   const int mode = GameManager::Instance()->currentSelectedBus;
-  BusObjects busParts = buildBus(s, mode, 0, {start.position.x, 0.05f, start.position.y}, start.heading);
+  BusObjects busParts =
+      buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
@@ -159,6 +169,8 @@ void buildGamePlay(cb::Scene& s) {
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
   addPauseBackKey(controller.object(), controller, controller.pausePnl.get(), controller.loadingPnl.get());
   controller.busSeatHandler = addBusSeatHandler(busParts);
+  // Tolls, barriers and traffic fines on the city's road.
+  placeRoadFeatures(city, manager, &controller);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
   buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
   // The bus stops with their bays and the stop task, then the level's rider trip.

@@ -4,76 +4,73 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/menu/main_menu_controller.hpp"
+#include "game/scenes/menu/menu_parts.hpp"
 #include "game/scenes/promo/promo_panel.hpp"
 #include "game/services/game_services.hpp"
-#include "game/state/game_manager.hpp"
-#include "game/state/volume_settings.hpp"
 
 namespace game {
 
 namespace {
 
-namespace ui = cb::ui;
+// The showroom's light: a warm key from the front left over a cool, soft fill.
+cb::RenderSettings showroom() {
+  cb::RenderSettings r = cb::RenderSettings::sunny();
+  r.sunDirection = glm::normalize(glm::vec3(0.45f, -0.75f, 0.5f));
+  r.sunColor = {0.62f, 0.58f, 0.52f};
+  r.ambientColor = {0.46f, 0.50f, 0.60f};
+  r.fogMode = cb::FogMode::Linear;
+  r.fogColor = {0.10f, 0.13f, 0.20f};
+  r.fogStart = 30;
+  r.fogEnd = 70;
+  r.skyTopColor = {0.06f, 0.08f, 0.14f};
+  r.skyHorizonColor = {0.16f, 0.20f, 0.30f};
+  return r;
+}
 
-// Until the front end arrives: a title and one button that starts driving. Like the menu it
-// stands for, it fills the game state's volumes from the store before the sound player starts.
-struct MenuStart : cb::Behaviour {
-  std::string target = "levelselection";
-  void awake() override {
-    GameManager::Instance()->soundVolume = storedSoundVolume();
-    GameManager::Instance()->musicVolume = storedMusicVolume();
-  }
-  void play() { engine().loadScene(target); }
-  void describe(cb::Fields& f) override { f.field("target", target); }
-  void operations(cb::Operations& ops) override { ops.add("play", &MenuStart::play); }
-};
+cb::ui::Canvas& canvas(cb::Scene& s, cb::SceneObject& root, const char* name, int order) {
+  auto& o = s.create(name, &root);
+  auto* c = o.add<cb::ui::Canvas>();
+  c->sortingOrder = order;
+  o.add<cb::ui::RectTransform>();
+  return *c;
+}
 
 }  // namespace
 
 void buildMainMenu(cb::Scene& s) {
-  cb::RenderSettings::current() = cb::RenderSettings::sunny();
+  cb::RenderSettings::current() = showroom();
   auto& root = s.create("MainMenu");
-  auto* start = root.add<MenuStart>();
+  auto* c = root.add<MainMenuController>();
   // The first scene carries the services that then survive every load.
   addFirstSceneServices(s);
-  auto& cam = s.create("Camera", &root);
-  cam.add<cb::Camera>();
 
-  auto& canvas = s.create("Canvas", &root);
-  canvas.add<ui::Canvas>();
-  canvas.add<ui::RectTransform>();
+  // The menu camera looks at the garage's turntable; the bus stands right of the menu's buttons.
+  auto& cam = s.create("Main Camera", &root);
+  cam.tag = "MainCamera";
+  cam.setPosition({-4.5f, 5.2f, -17.5f});
+  cam.lookAt({-3.2f, 1.6f, 0});
+  auto* camera = cam.add<cb::Camera>();
+  camera->fieldOfView = 42;
+  camera->farClipPlane = 200;
+  menu::buildGarageStage(s, root, *c);
 
-  auto& title = s.create("Title", &canvas);
-  auto* tr = title.add<ui::RectTransform>();
-  tr->anchoredPosition = {0, 120};
-  tr->sizeDelta = {900, 120};
-  auto* tt = title.add<ui::Text>();
-  tt->text = "City Bus";
-  tt->fontSize = 96;
-  tt->bold = true;
-  tt->alignment = ui::TextAlign::MiddleCenter;
-  tt->color = {1, 1, 1, 1};
-
-  auto& button = s.create("PlayButton", &canvas);
-  auto* br = button.add<ui::RectTransform>();
-  br->anchoredPosition = {0, -60};
-  br->sizeDelta = {320, 96};
-  auto* bi = button.add<ui::Image>();
-  bi->color = {0.98f, 0.55f, 0.12f, 1};
-  bi->cornerRadius = 22;
-  bi->shadow = true;
-  auto* b = button.add<ui::Button>();
-  b->targetGraphic = bi;
-  b->onClick.addPersistent(start, "play");
-  auto& label = s.create("Text", &button);
-  label.add<ui::RectTransform>()->stretch();
-  auto* lt = label.add<ui::Text>();
-  lt->text = "Drive";
-  lt->fontSize = 44;
-  lt->bold = true;
-  lt->alignment = ui::TextAlign::MiddleCenter;
-  lt->color = {1, 1, 1, 1};
-  buildPromotionPanel(s, canvas);
+  // The main layer in front, the garage's layer behind it until the garage is presented.
+  cb::ui::Canvas& main = canvas(s, root, "MainCanvas", 1);
+  cb::ui::Canvas& garage = canvas(s, root, "CameraRotateCanvas", 0);
+  c->mainCanvas = &main;
+  c->cameraRotateCanvas = &garage;
+  menu::buildMainMenuPanel(s, main.object(), *c);
+  buildPromotionPanel(s, *c->mainMenu.get());
+  menu::buildModePanel(s, main.object(), *c);
+  menu::buildLevelPanel(s, main.object(), *c);
+  menu::buildTopBar(s, main.object(), *c);
+  menu::buildWeatherPanel(s, main.object(), *c);
+  menu::buildSettingsPanel(s, main.object(), *c);
+  menu::buildDialogs(s, main.object(), *c);
+  menu::buildLoadingPanel(s, main.object(), *c);
+  menu::buildTouchEffects(s, main.object());
+  menu::buildGaragePanel(s, garage.object(), *c);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/core.hpp"
 #include "engine/device/device.hpp"
 #include "engine/net/web_client.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace game {
 
@@ -24,11 +25,18 @@ cb::Routine PromotionPanel::wfsShowPromotion() {
     auto* f = feed.get();
     return f && !f->LinksArray.empty() && !f->LinksArray.front().empty();
   });
+  co_await cb::waitUntil([this] { return menuIsFree(); });
   if (shownThisRun) co_return;
   storeLink = feed->LinksArray.front();
   if (auto* pic = picture.get()) pic->texture = d.image();
   if (auto* p = panel.get()) p->setActive(true);
   shownThisRun = true;
+}
+
+bool PromotionPanel::menuIsFree() {
+  auto* element = probe.get();
+  auto* ui = engine().system<cb::ui::UiSystem>();
+  return !element || !ui || !ui->tapRefusal(*element);
 }
 
 void PromotionPanel::GoToStore() {
@@ -46,6 +54,7 @@ void PromotionPanel::describe(cb::Fields& f) {
   f.field("panel", panel);
   f.field("picture", picture);
   f.field("storeLink", storeLink);
+  f.field("probe", probe);
 }
 
 void PromotionPanel::operations(cb::Operations& ops) {

@@ -123,7 +123,10 @@ VehicleController* Autopilot::resolveVehicle() {
 
 // ---------------------------------------------------------------- behaviour
 
-void Autopilot::awake() { resolveVehicle(); }
+void Autopilot::awake() {
+  resolveVehicle();
+  fitToBody();
+}
 
 void Autopilot::onDisable() { run_.source.attachTo(nullptr); }
 
@@ -391,6 +394,7 @@ void Autopilot::describe(Fields& f) {
   f.field("approachDistance", approachDistance);
   f.field("halfLength", halfLength);
   f.field("halfWidth", halfWidth);
+  f.field("fitBody", fitBody);
   f.field("stopLineGap", stopLineGap);
   f.field("obstacleGap", obstacleGap);
   f.field("lightBeyond", lightBeyond);

@@ -36,6 +36,7 @@ namespace cb {
 
 class VehicleController;
 class TrafficLight;
+class SignalGroup;
 class NavMesh;
 
 enum class AutopilotState { Idle, Driving, Parking, Arrived, Stuck };
@@ -70,6 +71,7 @@ class Autopilot : public Behaviour {
   // ---- what it stops for
   float halfLength = 6.0f;  // of the vehicle's body
   float halfWidth = 1.25f;
+  bool fitBody = true;  // at set-up, take both from the vehicle's box collider (autopilot_road_rules.cpp)
   float stopLineGap = 1.0f;   // front bumper to a stop line
   float obstacleGap = 3.0f;   // front bumper to what stands ahead, at a standstill
   float lightBeyond = 0.5f;   // the stop line lies this far past its light, the way traffic goes
@@ -172,6 +174,10 @@ class Autopilot : public Behaviour {
   void backUp(VehicleController& v, float dt);
   float speedPlan(VehicleController& v, float speed);
   float lightLimit(const VehicleController& v, float speed, float horizon);
+  // Whether to cross the stop line of a light that is not red, `gap` metres ahead and `crossing`
+  // along the path (autopilot_road_rules.cpp).
+  void fitToBody();
+  bool goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed, float braking, float crossing);
   float obstacleLimit(const VehicleController& v, float horizon);
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);

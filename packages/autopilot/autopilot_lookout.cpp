@@ -99,22 +99,9 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     if (crossing < 0) continue;
     const float gap = crossing - run_.progress - halfLength;
     if (gap < -1.0f || gap > horizon) continue;  // over it already, or not yet in reach
-    const Lamp lamp = light->shown();
-    if (lamp == Lamp::Green) continue;
-    if (lamp == Lamp::Yellow) {
-      if (run_.yellowCommit == light) {
-        commitAhead = true;
-        continue;
-      }
-      const SignalGroup* group = groupOf(*light);
-      const float g = std::max(gap, 0.0f);
-      const bool go = group ? group->canPass(light->approach, g, speed, hardBraking)
-                            : speed * speed / (2.0f * hardBraking) > g;
-      if (go) {
-        run_.yellowCommit = light;
-        commitAhead = true;
-        continue;
-      }
+    if (goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
+      commitAhead = commitAhead || run_.yellowCommit == light;
+      continue;
     }
     best = std::min(best, stoppingSpeed(0.0f, gap - stopLineGap, comfortableBraking));
   }

@@ -11,6 +11,7 @@
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "packages/autopilot/autopilot.hpp"
+#include "packages/autopilot/autopilot_road_rules.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace cb {
@@ -214,7 +215,9 @@ bool Autopilot::plan(VehicleController& v) {
   bool routed = false;
   if (!direct && router) {
     const glm::vec3 toForward = parking_ ? headingVector(poseHeading_) : glm::vec3(0.0f);
-    std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, run_.avoid);
+    std::vector<glm::vec3> avoid = run_.avoid;
+    addShutGates(engine(), from, v.object().forward(), avoid);
+    std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, avoid);
     if (lanes.size() >= 2) {
       points = std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());

@@ -22,6 +22,10 @@ VehicleTuning VehicleTuning::cityBus() {
   // A city diesel: full torque low down, falling off towards the governed top.
   t.torqueCurve = {{600, 700}, {1000, 1050}, {1400, 1100}, {1800, 1000}, {2200, 800}, {2400, 650}};
   t.gearRatios = {3.0f, 1.8f, 1.3f, 1.0f};
+  // Game units of a 100-unit tank: a careful drive over the longest trip of the city burns about
+  // six tenths of it, so a driver who takes detours on a long level meets the fuel panel, while a
+  // short one never runs dry.
+  t.fuelBurnPerKm = 75.0f;
   return t;
 }
 

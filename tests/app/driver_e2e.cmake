@@ -20,8 +20,9 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${out}")
 list(LENGTH lines n)
+# A first start's menu reads the stored mode, none yet: mode 0, the city bus.
 foreach(expect
-    "{\"id\":1,\"ok\":true,\"value\":2}"
+    "{\"id\":1,\"ok\":true,\"value\":0}"
     "{\"error\":\"malformed JSON"
     "{\"id\":3,\"ok\":true,\"value\":1000}"
     "{\"frame\":5,\"id\":4,\"ok\":true}"

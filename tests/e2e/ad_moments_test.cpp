@@ -4,12 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/driver.hpp"
-#include "app/driver_input_commands.hpp"
-#include "app/runtime.hpp"
 #include "engine/core/core.hpp"
-#include "engine/input/input.hpp"
 #include "game/level/task_controller.hpp"
+#include "tests/e2e/driver_session.hpp"
 
 namespace {
 
@@ -18,32 +15,11 @@ using nlohmann::json;
 // The moments the game shows ads at, played through the real runtime and driver with taps as a
 // finger makes them: the rectangle banner over the pause panel, gone again on resume, and a
 // rewarded video from the failed task's "Watch video".
-class AdMoments : public ::testing::Test {
+class AdMoments : public DriverSession {
  protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ad-moments-e2e-" + std::to_string(::getpid()));
-  std::unique_ptr<app::Runtime> run;
-  std::unique_ptr<app::Driver> driver;
-
-  void SetUp() override {
-    std::filesystem::remove_all(dir);
-    cb::Input::get().reset();
-    app::Options options;
-    options.headless = true;
-    run = std::make_unique<app::Runtime>(options, dir);
-    driver = std::make_unique<app::Driver>(run->engine(), run->frameTime(), &run->store());
-    driver->frameHook = [this] { run->frame(); };
-    app::addInputCommands(*driver, run->ui());
-  }
-  void TearDown() override {
-    driver.reset();
-    run.reset();
-    std::filesystem::remove_all(dir);
-  }
-  json ask(const json& r) { return json::parse(driver->handle(r.dump())); }
+  AdMoments() : DriverSession("ad-moments") {}
   // Frames, which pass real time for the ad network whatever the time scale.
   void frames(int n) { ask({{"cmd", "frames"}, {"n", n}}); }
-  bool shown(const std::string& path) { return ask({{"cmd", "find"}, {"target", path}})["activeInHierarchy"] == true; }
   std::size_t viewsNamed(std::string_view name) {
     std::size_t n = 0;
     if (auto* root = run->engine().findByPath("/AdViews"))

@@ -26,6 +26,7 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
   options.headless = true;
   app::Runtime run(options, dir);
   run.store().setInt("selectedLevel", level);
+  run.store().setInt("selectedBus", 2);  // the trips are measured with the coach
   cb::Engine& engine = run.engine();
   engine.loadSceneNow("MainMenu");  // the services a real start brings
   for (int i = 0; i < 3; ++i) run.frame();
@@ -55,7 +56,7 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
   EXPECT_FALSE(walker->gettingOutCar);
   // A first win opens the next level, in all modes' count and in the mode's own.
   EXPECT_EQ(run.store().getInt("currentLevel"), 1);
-  const int mode = run.store().getInt("selectedBus", 2);
+  const int mode = run.store().getInt("selectedBus");
   EXPECT_EQ(run.store().getInt("currentLevel" + std::to_string(mode)), 1);
   std::filesystem::remove_all(dir);
 }

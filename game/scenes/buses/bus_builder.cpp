@@ -231,18 +231,53 @@ void bakeBox(MeshMerger& merger, glm::vec3 at, glm::vec3 size, glm::vec4 colour,
   merger.add(makeBox(size), glm::translate(glm::mat4(1), at), colour, emission);
 }
 
+namespace {
+
+// What a bus looks like, on `bus`: the painted body, its trim, the wheels and the doors.
+void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& livery, BusObjects& out) {
+  const BusShape& s = busShape(m);
+  BodyBake bake;
+  bakeSides(bake, s, m == 1 ? kWhite : kRoofWhite);
+  bakeFront(bake, s, m);
+  bakeDetails(bake, s, m);
+  SceneObject& body = scene.create("Body", &bus);
+  body.add<MeshRenderer>(share(bake.livery.build()), livery);
+  SceneObject& trim = scene.create("Trim", &bus);
+  trim.add<MeshRenderer>(share(bake.trim.build()), busTrimMaterial());
+
+  const VehicleTuning& t = s.tuning;
+  for (std::size_t a = 0; a < t.axles.size(); ++a)
+    for (int side = 0; side < 2; ++side) {
+      SceneObject& w = makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), t);
+      w.setLocalPosition({(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
+      out.wheels.push_back(&w);
+    }
+  for (int i = 0; i < static_cast<int>(s.doors.size()); ++i) {
+    out.doors.push_back(buildBusDoor(scene, bus, s, i, livery));
+    out.doorHandles.push_back(out.doors.back().handle);
+  }
+}
+
+const char* const kBusNames[] = {"CityBus", "SchoolBus", "Coach"};
+
+}  // namespace
+
 BusObjects buildBus(Scene& scene, int mode, int colour, glm::vec3 at, float yawDegrees) {
-  const int m = std::clamp(mode, 0, kBusModeCount - 1);
   const int c = std::clamp(colour, 0, busColourCount - 1);
+  BusObjects out = buildBus(scene, mode, busMaterial(mode, c), at, yawDegrees);
+  out.colour = c;
+  return out;
+}
+
+BusObjects buildBus(Scene& scene, int mode, const MaterialPtr& livery, glm::vec3 at, float yawDegrees) {
+  const int m = std::clamp(mode, 0, kBusModeCount - 1);
   const BusShape& s = busShape(m);
   BusObjects out;
   out.mode = m;
-  out.colour = c;
-  out.livery = busMaterial(m, c);
+  out.livery = livery;
   out.framing = {s.cameraDistance, s.cameraHeight};
 
-  static const char* const kNames[] = {"CityBus", "SchoolBus", "Coach"};
-  SceneObject& bus = scene.create(kNames[m]);
+  SceneObject& bus = scene.create(kBusNames[m]);
   bus.tag = "Player";
   bus.setPositionAndRotation(at, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
   out.root = &bus;
@@ -255,32 +290,20 @@ BusObjects buildBus(Scene& scene, int mode, int colour, glm::vec3 at, float yawD
   v->tuning = s.tuning;
   out.vehicle = v;
 
-  BodyBake bake;
-  bakeSides(bake, s, m == 1 ? kWhite : kRoofWhite);
-  bakeFront(bake, s, m);
-  bakeDetails(bake, s, m);
-  SceneObject& body = scene.create("Body", &bus);
-  body.add<MeshRenderer>(share(bake.livery.build()), out.livery);
-  SceneObject& trim = scene.create("Trim", &bus);
-  trim.add<MeshRenderer>(share(bake.trim.build()), busTrimMaterial());
-
-  const VehicleTuning& t = s.tuning;
-  for (std::size_t a = 0; a < t.axles.size(); ++a)
-    for (int side = 0; side < 2; ++side) {
-      SceneObject& w = makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), t);
-      w.setLocalPosition({(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
-      v->wheels.push_back(&w);
-      out.wheels.push_back(&w);
-    }
-
-  for (int i = 0; i < static_cast<int>(s.doors.size()); ++i) {
-    out.doors.push_back(buildBusDoor(scene, bus, s, i, out.livery));
-    out.doorHandles.push_back(out.doors.back().handle);
-  }
+  buildBusLooks(scene, bus, m, livery, out);
+  for (const Ref<SceneObject>& w : out.wheels) v->wheels.push_back(w);
   placeSeats(scene, bus, s, out);
   placeWayPoints(scene, bus, s, out);
   addBusCarComponent(scene, s, out);
   return out;
+}
+
+SceneObject& buildBusModel(Scene& scene, SceneObject* parent, int mode, const MaterialPtr& livery) {
+  const int m = std::clamp(mode, 0, kBusModeCount - 1);
+  SceneObject& bus = scene.create(std::string(kBusNames[m]) + "Model", parent);
+  BusObjects parts;
+  buildBusLooks(scene, bus, m, livery, parts);
+  return bus;
 }
 
 }  // namespace game

@@ -66,5 +66,10 @@ cb::MaterialPtr busMaterial(int mode, int colour);
 cb::VehicleTuning busTuning(int mode);
 
 BusObjects buildBus(cb::Scene& scene, int mode, int colour, glm::vec3 at, float yawDegrees);
+// The same bus painted with `livery` (the garage's shared one, busLiveryMaterial, in play).
+BusObjects buildBus(cb::Scene& scene, int mode, const cb::MaterialPtr& livery, glm::vec3 at, float yawDegrees);
+// The bus as a model only (body, trim, wheels, closed doors; no physics, no tag, no riders'
+// points), for the garage's turntable: its origin on the ground under the middle of the body.
+cb::SceneObject& buildBusModel(cb::Scene& scene, cb::SceneObject* parent, int mode, const cb::MaterialPtr& livery);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/particle_system.hpp"
+#include "game/play/filling_station_controller.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_props.hpp"
 #include "game/scenes/city/city_style.hpp"
@@ -52,6 +53,9 @@ CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::str
   cb::SceneObject& pivot = makeObject(kit.scene, "Pivot", &root, {0, 1.0f, 0});
   cb::SceneObject& arm = makeObject(kit.scene, "Arm", &pivot);
   addMesh(arm, armMesh(length), kit.materials.solid);
+  // A closed arm stops the bus: a solid a little deeper than the pole, reaching down to bumper
+  // height, that lifts with the pivot.
+  addSolid(arm, {0.1f + length / 2, -0.15f, 0}, {length - 0.2f, 0.6f, 0.2f});
   out.root = &root;
   out.pivot = &pivot;
   out.arm = &arm;
@@ -102,9 +106,11 @@ void buildTollPlaza(Kit& kit, CityObjects& out) {
   // Forward traffic (x > 0) stops past the booth at z = 3; the other way at z = -3.
   const float arm = kHalfRoad - 0.4f;  // from the kerb to the island
   out.toll.barriers[0] = makeBarrier(kit, root, "Barrier Forward", {kHalfRoad + 0.4f, ph, 3.0f}, 180, arm);
-  out.toll.barriers[0].zone = &makeZone(kit.scene, "TollZone Forward", &root, {3.8f, 0, -3.5f}, 0, {6.2f, 3.0f, 11.0f});
+  // Each zone runs from 12 m before its arm to 2 m past it, so a bus that paid is clear of the
+  // arm when it leaves the zone, and one refused still stands in it at the arm.
+  out.toll.barriers[0].zone = &makeZone(kit.scene, "TollZone Forward", &root, {3.8f, 0, -2.0f}, 0, {6.2f, 3.0f, 14.0f});
   out.toll.barriers[1] = makeBarrier(kit, root, "Barrier Back", {-kHalfRoad - 0.4f, ph, -3.0f}, 0, arm);
-  out.toll.barriers[1].zone = &makeZone(kit.scene, "TollZone Back", &root, {-3.8f, 0, 3.5f}, 0, {6.2f, 3.0f, 11.0f});
+  out.toll.barriers[1].zone = &makeZone(kit.scene, "TollZone Back", &root, {-3.8f, 0, 2.0f}, 0, {6.2f, 3.0f, 14.0f});
 }
 
 void buildGates(Kit& kit, CityObjects& out) {
@@ -130,8 +136,10 @@ void buildGates(Kit& kit, CityObjects& out) {
     navRect(*nav, {{kRoadEdge, -w}, {x + 2, w}}, 0);
     // The arm runs along +z from its post; the post's forward faces the car coming in.
     g.barrier = makeBarrier(kit, root, "Barrier", {x, 0, -w - 0.3f}, -90, 2 * w - 0.2f);
-    g.barrier.zone = &makeZone(kit.scene, "GateZone", &root, {(kRoadEdge + x) / 2 - 0.3f, 0, 0}, 0,
-                               {x - kRoadEdge + 0.6f, 3.0f, 2 * w});
+    // Over the driveway on both sides of the arm, from the kerb to a bus length into the yard,
+    // so the arm opens for a bus coming either way and closes only once it is clear.
+    const float kerbSide = kRoadEdge + 0.2f, yardSide = x + 12.0f;
+    g.barrier.zone = &makeZone(kit.scene, "GateZone", &root, {(kerbSide + yardSide) / 2, 0, 0}, 0, {yardSide - kerbSide, 3.0f, 2 * w});
     out.gates.push_back(std::move(g));
   }
 }
@@ -222,6 +230,7 @@ void buildStations(Kit& kit, CityObjects& out) {
     sparks->color = {0.45f, 0.95f, 1.0f, 0.7f};
     sparks->seed = 31 + static_cast<int>(i);
     s.particles = &fx;
+    s.zone->add<fillingStationController>()->particles = &fx;
     out.stations.push_back(std::move(s));
   }
 }

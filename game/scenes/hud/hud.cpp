@@ -84,6 +84,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("fuelCoinsBtn", fuelCoinsBtn);
   f.field("fuelVideoBtn", fuelVideoBtn);
   f.field("fuelCloseBtn", fuelCloseBtn);
+  f.field("fuelCoinsVideoBtn", fuelCoinsVideoBtn);
   f.field("loadingPnl", loadingPnl);
   f.field("loadingBar", loadingBar);
   f.field("fadeImage", fadeImage);

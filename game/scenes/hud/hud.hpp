@@ -122,6 +122,7 @@ struct HudObjects {
   Obj fuelPnl;
   Txt fuelPnlCoinTxt;
   Btn fuelCoinsBtn, fuelVideoBtn, fuelCloseBtn;
+  Btn fuelCoinsVideoBtn;  // a rewarded video for 150 coins
   Obj loadingPnl;
   Img loadingBar;
   Obj fadeImage;  // full screen, animator triggers "in" (to black) and "out" (clear)

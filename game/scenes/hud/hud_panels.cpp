@@ -38,7 +38,7 @@ ui::Button& offer(cb::Scene& s, cb::SceneObject& card, std::string name, Icon wh
 }  // namespace
 
 void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
-  Panel p = modalPanel(s, canvas, "FuelPanel", {580, 420});
+  Panel p = modalPanel(s, canvas, "FuelPanel", {580, 500});
   cb::SceneObject& card = *p.card;
   iconImage(s, card, "Icon", Icon::Fuel, Box::at(kTop, {0, -24}, {64, 64}), kAccent);
   label(s, card, "Title", "Low on fuel", {40, kInk, true}, Box::at(kTop, {0, -92}, {500, 52}));
@@ -50,8 +50,16 @@ void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.fuelCoinsBtn = &offer(s, card, "CoinsOffer", Icon::Coin, "150", -126, true);
   h.fuelVideoBtn = &offer(s, card, "VideoOffer", Icon::Video, "Watch video", 126, false);
   h.fuelCloseBtn = &roundButton(s, card, "CloseBtn", Icon::Close, Box::at({1, 1}, {-16, -16}, {56, 56}), kSecondary, kInk);
+  buildFuelPanelCoinsVideo(s, card, h);
   p.root->setActive(false);
   h.fuelPnl = p.root;
+}
+
+// Under the offers, for a player short of coins: a video for 150 coins.
+void buildFuelPanelCoinsVideo(cb::Scene& s, cb::SceneObject& card, HudObjects& h) {
+  const Icon video = Icon::Video;
+  h.fuelCoinsVideoBtn = &pillButton(s, card, "CoinsVideoBtn", "Watch a video: +150 coins",
+                                    Box::at(kBottom, {0, 22}, {420, 60}), PillKind::Secondary, &video);
 }
 
 void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {

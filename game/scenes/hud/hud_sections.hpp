@@ -20,6 +20,7 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
 void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
+void buildFuelPanelCoinsVideo(cb::Scene& s, cb::SceneObject& card, HudObjects& h);
 void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildFadeImage(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);

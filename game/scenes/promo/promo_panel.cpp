@@ -55,7 +55,8 @@ ui::Button* button(cb::Scene& s, cb::SceneObject& parent, const char* name, std:
 
 jsonParsing* buildCrossPromotionIcons(cb::Scene& s, cb::SceneObject& canvas) {
   auto& icons = s.create("CrossPromotion", &canvas);
-  place(icons, {1, 0}, {-24, 24}, {208, 248});
+  // Above the menu's free-coins button in the bottom right corner.
+  place(icons, {1, 0}, {-24, 148}, {184, 220});
   auto* card = icons.add<ui::Image>();
   card->color = {1, 1, 1, 0.94f};
   card->cornerRadius = 22;
@@ -64,10 +65,10 @@ jsonParsing* buildCrossPromotionIcons(cb::Scene& s, cb::SceneObject& canvas) {
   open->targetGraphic = card;
 
   auto& title = s.create("Title", &icons);
-  place(title, {0.5f, 1}, {0, -6}, {200, 40});
+  place(title, {0.5f, 1}, {0, -4}, {180, 40});
   auto* tt = title.add<ui::Text>();
   tt->text = "More games";
-  tt->fontSize = 26;
+  tt->fontSize = 22;
   tt->bold = true;
   tt->alignment = ui::TextAlign::MiddleCenter;
   tt->color = {0.15f, 0.18f, 0.24f, 1};
@@ -80,7 +81,7 @@ jsonParsing* buildCrossPromotionIcons(cb::Scene& s, cb::SceneObject& canvas) {
   for (int i = 0; i < kPromotedGames; ++i) {
     feed->GameImagesURLs.push_back(promoAddress("game" + std::to_string(i + 1) + ".png"));
     auto& pic = s.create("Game" + std::to_string(i + 1), &icons);
-    place(pic, {0.5f, 0}, {0, 14}, {180, 180});
+    place(pic, {0.5f, 0}, {0, 12}, {160, 160});
     auto* raw = pic.add<ui::RawImage>();
     raw->raycastTarget = false;
     pic.setActive(i == 0);
@@ -91,28 +92,33 @@ jsonParsing* buildCrossPromotionIcons(cb::Scene& s, cb::SceneObject& canvas) {
   return feed;
 }
 
-void buildShareButton(cb::Scene& s, cb::SceneObject& canvas) {
-  auto* share = button(s, canvas, "ShareButton", "Share", {0.16f, 0.5f, 0.92f, 1}, {0, 0}, {24, 24}, {200, 76});
+ui::Button* buildShareButton(cb::Scene& s, cb::SceneObject& canvas) {
+  // In the row of the menu's round buttons, after the third.
+  auto* share = button(s, canvas, "ShareButton", "Share", {0.16f, 0.5f, 0.92f, 1}, {0, 0}, {384, 40}, {124, 88});
+  share->object().get<ui::Image>()->cornerRadius = 44;
+  share->object().getInChildren<ui::Text>()->fontSize = 28;
   auto* sharing = share->object().add<ShareLink>();
   share->onClick.addPersistent(sharing, "Share");
 
   auto& note = s.create("ShareNote", &canvas);
-  place(note, {0, 0}, {24, 108}, {480, 40});
+  place(note, {0, 0}, {60, 132}, {460, 34});
   auto* nt = note.add<ui::Text>();
-  nt->fontSize = 26;
+  nt->fontSize = 22;
   nt->bold = true;
   nt->alignment = ui::TextAlign::MiddleLeft;
   nt->color = {1, 1, 1, 1};
   nt->raycastTarget = false;
   note.setActive(false);
   sharing->note = nt;
+  return share;
 }
 
-void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing* feed) {
+void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing* feed, cb::SceneObject* probe) {
   auto& controller = s.create("Promotion", &parent);
   auto* promo = controller.add<PromotionPanel>();
   promo->imageUrl = promoAddress("panel.png");
   promo->feed = feed;
+  promo->probe = probe;
 
   auto& panel = s.create("PromotionPanel", &parent);
   panel.add<ui::RectTransform>()->stretch();
@@ -137,9 +143,10 @@ void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing
 
 void buildPromotionPanel(cb::Scene& s, cb::SceneObject& canvas) {
   jsonParsing* feed = buildCrossPromotionIcons(s, canvas);
-  buildShareButton(s, canvas);
-  // Last, so it lies in front of everything else on the canvas.
-  buildFullScreenPromotion(s, canvas, feed);
+  ui::Button* share = buildShareButton(s, canvas);
+  // Last, so it lies in front of everything else on the canvas; it waits while the share
+  // button is hidden or covered (another panel or a dialog is up).
+  buildFullScreenPromotion(s, canvas, feed, &share->object());
 }
 
 }  // namespace game

@@ -1,27 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/anim/anim.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/core/core.hpp"
-#include "engine/input/input_system.hpp"
-#include "engine/physics/physics.hpp"
-#include "engine/store/settings_store.hpp"
-#include "engine/ui/ui.hpp"
 #include "game/play/camera_height_distance_set.hpp"
-#include "game/play/game_play_controller.hpp"
-#include "game/play/message_system.hpp"
-#include "game/state/game_manager.hpp"
-#include "packages/tween/tween.hpp"
-#include "packages/vehicle/vehicle.hpp"
-#include "tests/packages/temp_dir.hpp"
+#include "tests/game/play/game_play_fixture.hpp"
 
 namespace {
-
-constexpr double kFrame = 0.05;
 
 // A route line with a fixed path, recording what the controller asks of it.
 class FixedRouteLine : public game::RouteLine {
@@ -34,128 +19,31 @@ class FixedRouteLine : public game::RouteLine {
   std::vector<glm::vec3> wayPoints() const override { return corners; }
 };
 
-// A small gameplay scene: flat ground, the test bus with its on-screen controls, the HUD pieces
-// the controller drives, the message popup and a chase camera. "MainMenu" is an empty scene.
-class GamePlayTest : public ::testing::Test {
- protected:
-  cb::test::ScratchDir dir;
-  std::unique_ptr<cb::SettingsStore> store = cb::SettingsStore::open(dir.path() / "settings.db");
-  // Systems the engine calls while it shuts down are made before it.
-  cb::InputSystem input;
-  cb::AudioSystem audio{cb::AudioBackend::Null};
-  cb::Engine engine;
-  cb::PhysicsSystem physics{engine};
-  cb::ui::UiSystem ui{engine};
-  cb::AnimatorSystem animators{engine};
+// A level start tops the stored balance up to 500, so every level can pay its tolls and fuel, and
+// keeps a larger one; a toll then comes off what the level started with.
+TEST_F(GamePlayTest, ALevelStartStoresFiveHundredBelowItAndKeepsALargerBalance) {
+  struct Case {
+    int stored, atStart;
+  };
+  for (Case c : {Case{0, 500}, Case{-40, 500}, Case{499, 500}, Case{500, 500}, Case{1000, 1000}}) {
+    SCOPED_TRACE(c.stored);
+    store->setInt("Coins", c.stored);
+    load();
+    frames(2);
+    EXPECT_EQ(stored("Coins"), c.atStart);
+    EXPECT_EQ(game::GameManager::Instance()->coins, c.atStart);
+    EXPECT_EQ(coinLabel->text, std::to_string(c.atStart));
+    EXPECT_TRUE(gm->checkCoinsAvailable(c.atStart));
+    EXPECT_FALSE(gm->checkCoinsAvailable(c.atStart + 1));
 
-  game::GamePlayController* gm = nullptr;
-  cb::VehicleController* bus = nullptr;
-  cb::VehicleControls* controls = nullptr;
-  cb::ChaseCamera* camera = nullptr;
-  cb::ui::Text* coinLabel = nullptr;
-  cb::ui::Text* popupText = nullptr;
-  cb::ui::Image* soundPicture = nullptr;
-  cb::SceneObject *pausePanel = nullptr, *loadingPanel = nullptr, *popup = nullptr;
-  cb::SceneObject *bigMap = nullptr, *hudButtons = nullptr, *fade = nullptr;
-  cb::Animator* fadeAnim = nullptr;
-  std::function<void(cb::Scene&)> more;
-  std::vector<std::string> loads;
-
-  GamePlayTest() {
-    cb::Log::get().setEcho(false);
-    cb::SettingsStore::setCurrent(store.get());
-    game::GameManager::resetForTests();
-    engine.addSystem(&input);
-    engine.addSystem(&ui);
-    engine.addSystem(&audio);
-    engine.registerScene("MainMenu", [this](cb::Scene& s) {
-      loads.push_back("MainMenu");
-      s.create("Menu");
-    });
-    engine.registerScene("GamePlay", [this](cb::Scene& s) {
-      loads.push_back("GamePlay");
-      build(s);
-    });
+    gm->coinsUpdate(-100);
+    EXPECT_EQ(stored("Coins"), c.atStart - 100);
+    EXPECT_EQ(coinLabel->text, std::to_string(c.atStart - 100));
+    // A second level start in the same session tops up again only below 500.
+    load();
+    frames(1);
+    EXPECT_EQ(stored("Coins"), std::max(500, c.atStart - 100));
   }
-  ~GamePlayTest() override { cb::SettingsStore::setCurrent(nullptr); }
-
-  void build(cb::Scene& s) {
-    cb::SceneObject& ground = s.create("Ground");
-    ground.setPosition({0, -0.5f, 0});
-    ground.add<cb::BoxCollider>()->size = {400, 1, 400};
-    bus = &cb::makeTestBus(s, {0, 0.02f, 0}, 0, false);
-
-    cb::SceneObject& canvas = s.create("Canvas");
-    canvas.add<cb::ui::Canvas>();
-    canvas.add<cb::ui::RectTransform>();
-    controls = &cb::buildVehicleControls(canvas, bus);
-    controls->mobileInputScheme = cb::MobileInputScheme::Joystick;
-    auto panel = [&](const char* name) {
-      cb::SceneObject& o = s.create(name, &canvas);
-      o.add<cb::ui::RectTransform>();
-      return &o;
-    };
-    coinLabel = panel("Coins")->add<cb::ui::Text>();
-    soundPicture = panel("Sound")->add<cb::ui::Image>();
-    pausePanel = panel("Pause");
-    pausePanel->setActive(false);
-    loadingPanel = panel("Loading");
-    loadingPanel->setActive(false);
-    bigMap = panel("BigMap");
-    bigMap->setActive(false);
-    hudButtons = panel("Buttons");
-    fade = panel("Fade");
-    fade->add<cb::ui::Image>();
-    cb::PanelAnimation fading;
-    fading.motion = cb::PanelMotion::Fade;
-    fadeAnim = fade->add<cb::Animator>(cb::makePanelController(fading));
-    fade->setActive(false);
-
-    cb::SceneObject& popupRoot = s.create("MessagePopup", &canvas);
-    popup = panel("PopupBox");
-    popupText = popup->add<cb::ui::Text>();
-    auto* messages = popupRoot.add<game::MessageSystem>();
-    messages->messageContainer = popup;
-    messages->messageText = popupText;
-
-    camera = s.create("Camera").add<cb::ChaseCamera>();
-    camera->target = &bus->object();
-
-    cb::SceneObject& level = s.create("Level");
-    gm = level.add<game::GamePlayController>();
-    gm->chaseCamera = camera;
-    gm->souns = soundPicture;
-    gm->mainCoinTxt = coinLabel;
-    gm->pausePnl = pausePanel;
-    gm->loadingPnl = loadingPanel;
-    gm->bigMap = bigMap;
-    gm->mainCanvasButtons = hudButtons;
-    gm->fadeImage = fade;
-    gm->currentPlayer = &bus->object();
-    gm->currentV3 = bus;
-    if (more) more(s);
-  }
-  void load() { engine.loadSceneNow("GamePlay"); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
-  }
-  bool audioPaused() const { return audio.paused(); }
-  int stored(const char* key) const { return store->getInt(key); }
-};
-
-TEST_F(GamePlayTest, ALevelStartKeepsTheStoredCoinsAndATollComesOffThem) {
-  store->setInt("Coins", 1000);
-  load();
-  frames(2);
-  EXPECT_EQ(coinLabel->text, "1000");
-  EXPECT_EQ(stored("Coins"), 1000);
-  EXPECT_TRUE(gm->checkCoinsAvailable(1000));
-  EXPECT_FALSE(gm->checkCoinsAvailable(1001));
-
-  gm->coinsUpdate(-100);
-  EXPECT_EQ(stored("Coins"), 900);
-  EXPECT_EQ(game::GameManager::Instance()->coins, 900);
-  EXPECT_EQ(coinLabel->text, "900");
 }
 
 TEST_F(GamePlayTest, WaysOutLeaveTheTimeScaleFuelAndLevelAndLoadAfterOneSecond) {
@@ -206,47 +94,6 @@ TEST_F(GamePlayTest, QuittingSavesTheFuelOfTheSelectedMode) {
   bus->fuel = 12.25f;
   engine.quit();
   EXPECT_FLOAT_EQ(store->getFloat("Fuel2"), 12.25f);
-}
-
-TEST_F(GamePlayTest, AWatchedFuelAdAddsHalfATankClosesThePanelAndRunsTheEngine) {
-  cb::SceneObject* fuelPanel = nullptr;
-  cb::Tween* pulse = nullptr;
-  more = [&](cb::Scene& s) {
-    fuelPanel = &s.create("FuelPanel");
-    cb::SceneObject& button = s.create("FuelBtn");
-    pulse = button.add<cb::Tween>();
-    pulse->loop = cb::TweenLoop::PingPong;
-    gm->fuelPnl = fuelPanel;
-    gm->animationOfFuelBtn = &button;
-    gm->defaultFuelTankCapacity = 80;
-  };
-  struct Case {
-    float fuel;
-    bool engineRunning;
-  };
-  // From an empty tank (the controls have stopped the engine) and from a full one, engine running.
-  for (Case c : {Case{0, false}, Case{80, true}}) {
-    SCOPED_TRACE(c.fuel);
-    load();
-    frames(1);
-    game::GameManager::Instance()->currentSelectedBus = 1;
-    bus->fuel = c.fuel;
-    if (!c.engineRunning) bus->stopEngine();
-    controls->openFuelPanelWhenEmpty = false;
-    gm->checkFuelAndPlayAnimatoin();
-    EXPECT_EQ(pulse->isPlaying(), c.fuel <= 0);
-    engine.setTimeScale(0.001);  // the fuel panel is open
-
-    ASSERT_TRUE(cb::callOperation(*gm, "afterWatchVideoFillFuel"));
-    EXPECT_FLOAT_EQ(bus->fuel, c.fuel + 40) << "half a tank, over a full one too";
-    EXPECT_FLOAT_EQ(store->getFloat("Fuel1"), c.fuel + 40);
-    EXPECT_FALSE(fuelPanel->activeSelf());
-    EXPECT_EQ(engine.timeScale(), 1.0);
-    EXPECT_TRUE(controls->openFuelPanelWhenEmpty);
-    EXPECT_TRUE(bus->engineRunning);
-    EXPECT_TRUE(controls->engineOn);
-    EXPECT_FALSE(pulse->isPlaying());
-  }
 }
 
 TEST_F(GamePlayTest, SoundButtonAndPauseLeaveTheAudioPauseToTheStoredSwitch) {
@@ -376,7 +223,10 @@ TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
       {"showMessage", K::String},        {"PathMakerStatus", K::Bool},
       {"fadeIn", K::None},               {"fadeOut", K::None},
       {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None},
-      {"afterWatchVideoFillFuel", K::None}, {"checkFuelAndPlayAnimatoin", K::None}};
+      {"afterWatchVideoFillFuel", K::None}, {"checkFuelAndPlayAnimatoin", K::None},
+      {"fuelFillStationBtnAciton", K::None}, {"openFuelPanel", K::None},
+      {"closeFuelPanel", K::None},       {"fillSomeFuelInTank", K::None},
+      {"fillSomeFuelWatchVideo", K::None}, {"WatchVideoreward", K::None}};
   const auto& ops = cb::BehaviourType::of<game::GamePlayController>().operations(*gm);
   for (auto [name, kind] : handlers) {
     ASSERT_NE(ops.find(name), nullptr) << name;

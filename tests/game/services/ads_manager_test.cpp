@@ -241,6 +241,8 @@ TEST_F(AdsManagerTest, TheRewardGoesToTheControllerOfTheSceneItArrivesIn) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.arriveIn ? c.arriveIn : " menu"));
     start();
     Calls::log.clear();
+    // The balance a level starts with at least, so the gameplay scene's start adds nothing.
+    store->setInt(game::keys::Coins, 500);
     const int coins = store->getInt(game::keys::Coins);
     AdsManager::RewardType = c.kind;
     watchRewarded(false, c.arriveIn);

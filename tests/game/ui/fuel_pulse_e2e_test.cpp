@@ -57,8 +57,13 @@ TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ASSERT_EQ(check()["ok"], true);
   EXPECT_TRUE(pulses()) << "a second check goes on pulsing";
 
+  // The empty tank opened the fuel panel; closed by the player, it stays closed.
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeFuelPanel"}})["ok"], true);
+  EXPECT_TRUE(pulses()) << "the button goes on pulsing with the panel closed";
+
   // The big map hides the HUD's buttons; back from it, the button still pulses.
-  ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/MainCanvasButtons/BigMapBtn"}})["ok"], true);
+  json tapped = ask({{"cmd", "tap"}, {"target", "/HUD/MainCanvasButtons/BigMapBtn"}});
+  ASSERT_EQ(tapped["ok"], true) << tapped.dump();
   ask({{"cmd", "frames"}, {"n", 30}});
   ASSERT_FALSE(hudShown());
   ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeBigMap"}})["ok"], true);
