@@ -299,6 +299,31 @@ class PromotionPanelTest : public JsonParsingTest {
   game::PromotionPanel* promo = nullptr;
 };
 
+TEST_F(PromotionPanelTest, WaitsWhileTheMenuIsHiddenOrCovered) {
+  cb::ui::UiSystem ui{engine};
+  engine.addSystem(&ui);
+  game::PromotionPanel::shownThisRun = false;
+  server.set("/links.txt", {.body = "market://details?id=first\n"});
+  server.set("/panel.png", {.body = cb::test::makePng(16, 9, 0x2266ff)});
+  engine.loadSceneNow("Menu");
+  addPanel();
+  auto* canvas = engine.findByPath("/Canvas");
+  auto& probe = engine.createObject("Share", canvas);
+  probe.add<cb::ui::RectTransform>()->sizeDelta = {100, 100};
+  probe.add<cb::ui::Button>()->targetGraphic = probe.add<cb::ui::Image>();
+  auto& dialog = engine.createObject("Dialog", canvas);
+  dialog.add<cb::ui::RectTransform>()->stretch();
+  dialog.add<cb::ui::Image>();
+  promo->probe = &probe;
+  ASSERT_TRUE(framesUntil([&] { return !feed->LinksArray.empty(); }));
+  frames(20);
+  EXPECT_FALSE(promo->panel->activeSelf()) << "a dialog covers the menu";
+  dialog.setActive(false);
+  EXPECT_TRUE(framesUntil([&] { return promo->panel->activeSelf(); }));
+  engine.loadSceneNow("Menu");  // the UI system goes before the engine's scene
+  engine.removeSystem(&ui);
+}
+
 TEST_F(PromotionPanelTest, ShowsOnceWithPictureAndLinkAndOpensTheStore) {
   game::PromotionPanel::shownThisRun = false;
   server.set("/links.txt", {.body = "market://details?id=first\n"});
