@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "citybus_version.hpp"
+#include "engine/net/fetch_rules.hpp"
 
 namespace app {
 
@@ -27,6 +28,8 @@ std::string usage() {
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
          "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
+         "  --promo-url URL     read the cross-promotion feed and pictures under URL (https, or\n"
+         "                      http://127.0.0.1:PORT/ for a local server)\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
          "  --version           print the version and stop\n"
          "  --help              this text\n";
@@ -77,6 +80,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       int n = 0;
       if (!parseNumber(v, n) || n < 0 || n > 9) { r.error = "--level needs a level from 0 to 9, not '" + v + "'"; break; }
       o.level = n;
+    } else if (a == "--promo-url") {
+      // https anywhere; plain http only to this machine, for a local test server.
+      if (!value(o.promoUrl)) break;
+      if (std::string why = cb::fetchRefusal(o.promoUrl, {.allowLoopbackHttp = true}); !why.empty()) {
+        r.error = "--promo-url needs an https address or http://127.0.0.1:PORT/ (" + why + ")";
+        break;
+      }
     } else {
       r.error = "unknown option '" + a + "'";
       break;

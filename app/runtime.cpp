@@ -5,6 +5,7 @@
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/store/data_dir.hpp"
+#include "game/scenes/promo/promo_config.hpp"
 #include "game/scenes/scenes.hpp"
 #include "game/state/sound_recipes.hpp"
 
@@ -69,10 +70,18 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   audio_ = std::make_unique<cb::AudioSystem>(std::move(sound));
   game::registerSounds(audio_->bank());
   services_ = std::make_unique<game::GameServices>(dataDir);
+  // The promotion address of the flag may be a local test server (loopback http).
+  game::setPromoBaseUrl(options.promoUrl);
+  cb::WebClientConfig web;
+  web.cacheFolder = dataDir / "webcache";
+  web.rules.allowLoopbackHttp = cb::isLoopbackHttpUrl(options.promoUrl);
+  web_ = std::make_unique<cb::WebClient>(std::move(web));
+  cb::WebClient::setCurrent(web_.get());
   engine_ = std::make_unique<cb::Engine>();
   // Frame order of the systems: input, then the UI that reads this frame's touches, then the
   // rest; the renderer goes last so it draws the UI's list of this frame.
   engine_->addSystem(&input_);
+  engine_->addSystem(web_.get());  // downloads finished since the last frame are handed over first
   ui_ = std::make_unique<cb::ui::UiSystem>(*engine_);
   engine_->addSystem(ui_.get());
   ui_->setScreenSize(platform_->screenSize());
@@ -102,6 +111,8 @@ Runtime::~Runtime() {
   animators_.reset();
   ui_.reset();
   services_.reset();
+  cb::WebClient::setCurrent(nullptr);
+  web_.reset();
   renderer_.reset();  // before the platform that owns its context
   audio_.reset();
   cb::Device::get().attachPlatform(nullptr);

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/net/web_client.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
@@ -23,7 +24,7 @@ namespace app {
 
 class Runtime {
  public:
-  // `dataDir` holds the settings store and the navmesh cache.
+  // `dataDir` holds the settings store, the navmesh cache and the web cache.
   Runtime(const Options& options, const std::filesystem::path& dataDir);
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -55,6 +56,7 @@ class Runtime {
   std::unique_ptr<cb::AudioSystem> audio_;
   std::unique_ptr<cb::Renderer> renderer_;
   std::unique_ptr<game::GameServices> services_;
+  std::unique_ptr<cb::WebClient> web_;
   std::unique_ptr<cb::Engine> engine_;
   std::unique_ptr<cb::AnimatorSystem> animators_;
   std::unique_ptr<cb::PhysicsSystem> physics_;

@@ -63,6 +63,10 @@ void Device::quit() {
   if (Engine* e = Engine::current()) e->quit();
 }
 
+bool Device::shareText(const std::string& text) {
+  return platform_ && platform_->setClipboardText(text);
+}
+
 bool Device::openUrl(std::string_view address) {
   UrlOpenState state = openUrlWatched(address).state();
   return state != UrlOpenState::Refused && state != UrlOpenState::NotStarted;

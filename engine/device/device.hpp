@@ -67,7 +67,7 @@ class Device {
   void setTargetFrameRate(int fps);
 
   // ---- network
-  // Looked up at most every two seconds; the lookup asks only the local interface list.
+  // Looked up at most every two seconds; the lookup reads only the local routing table.
   NetworkReachability reachability();
   // Forced answer for tests and the driver (nullopt asks the system again).
   void setReachabilityOverride(std::optional<NetworkReachability> r) { reachabilityOverride_ = r; }
@@ -83,6 +83,12 @@ class Device {
   bool openUrl(std::string_view address);
   // The same, and the outcome can be followed: Failed once xdg-open ends with an error.
   UrlOpening openUrlWatched(std::string_view address);
+  // Hands a text to the system's share sheet; on desktop it goes to the clipboard. True when
+  // handed over (false without a platform or when the clipboard refused it).
+  bool shareText(const std::string& text);
+  // Whether shareText puts the text on the clipboard (desktop) rather than in a share sheet.
+  bool sharesToClipboard() const { return true; }
+
   void setMarketWebBase(std::string base) { marketWebBase_ = std::move(base); }
   const std::string& marketWebBase() const { return marketWebBase_; }
 

@@ -2,6 +2,7 @@
 // Facts read from the system, kept apart from Device so they can be tested on given text.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace cb {
@@ -13,9 +14,15 @@ std::optional<int> parseMemTotalMb(std::string_view meminfo);
 // Reads /proc/meminfo; nullopt when it cannot.
 std::optional<int> readSystemMemoryMb();
 
-// Whether a network interface other than loopback is up and has an address; a mobile data
-// interface (wwan*, rmnet*, ccmni*) counts as the carrier's network. Never waits on the network.
+// Whether the machine has a default route (IPv4 /proc/net/route, else IPv6 /proc/net/ipv6_route),
+// classified by the route's interface: a mobile data interface (wwan*, rmnet*, ccmni*) counts as
+// the carrier's network. Where neither table can be read, whether an interface other than
+// loopback is up with an address. Never waits on the network.
 NetworkReachability probeReachability();
+// The interface of the first usable default route in the text of /proc/net/route (IPv4) or
+// /proc/net/ipv6_route (IPv6); nullopt when there is none. Loopback and reject routes do not count.
+std::optional<std::string> defaultRouteInterfaceV4(std::string_view procNetRoute);
+std::optional<std::string> defaultRouteInterfaceV6(std::string_view procNetIpv6Route);
 NetworkReachability classifyInterface(std::string_view name);
 
 }  // namespace cb

@@ -34,10 +34,17 @@ class Platform {
   virtual void startTextInput() { textInputActive_ = true; }
   virtual void stopTextInput() { textInputActive_ = false; }
   bool textInputActive() const { return textInputActive_; }
+  // The system clipboard; headless keeps the text for tests to see. False when it was refused.
+  virtual bool setClipboardText(const std::string& text) {
+    clipboardText_ = text;
+    return true;
+  }
+  const std::string& clipboardText() const { return clipboardText_; }
 
  protected:
   int targetFrameRate_ = 60;
   bool textInputActive_ = false;
+  std::string clipboardText_;
 };
 
 }  // namespace cb

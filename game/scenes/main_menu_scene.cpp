@@ -6,6 +6,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/menu/main_menu_controller.hpp"
 #include "game/scenes/menu/menu_parts.hpp"
+#include "game/scenes/promo/promo_panel.hpp"
 #include "game/services/game_services.hpp"
 
 namespace game {
@@ -60,6 +61,7 @@ void buildMainMenu(cb::Scene& s) {
   c->mainCanvas = &main;
   c->cameraRotateCanvas = &garage;
   menu::buildMainMenuPanel(s, main.object(), *c);
+  buildPromotionPanel(s, *c->mainMenu.get());
   menu::buildModePanel(s, main.object(), *c);
   menu::buildLevelPanel(s, main.object(), *c);
   menu::buildTopBar(s, main.object(), *c);

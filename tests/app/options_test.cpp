@@ -34,4 +34,13 @@ TEST(Options, BadCommandLinesSayWhy) {
   }
 }
 
+TEST(Options, PromoUrlTakesHttpsOrLoopbackHttpOnly) {
+  for (const char* ok : {"https://promo.example.org/citybus/", "http://127.0.0.1:8000/", "http://localhost:9/"})
+    EXPECT_EQ(app::parseOptions({"--promo-url", ok}).options.promoUrl, ok);
+  for (const char* bad : {"http://promo.example.org/", "file:///tmp/feed/", "ftp://127.0.0.1/", "promo"}) {
+    auto r = app::parseOptions({"--promo-url", bad});
+    EXPECT_NE(r.error.find("--promo-url needs an https address"), std::string::npos) << bad;
+  }
+}
+
 }  // namespace

@@ -191,6 +191,11 @@ void SdlPlatform::pace() {
   nextPresent_ += period;
 }
 
+bool SdlPlatform::setClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) return false;
+  return Platform::setClipboardText(text);
+}
+
 void SdlPlatform::startTextInput() {
   SDL_StartTextInput();
   Platform::startTextInput();

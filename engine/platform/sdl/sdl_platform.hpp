@@ -53,6 +53,7 @@ class SdlPlatform : public Platform {
   // SDL's audio device (SDL_AUDIODRIVER picks the driver; "dummy" pulls with no hardware).
   std::unique_ptr<AudioOutput> openAudio(std::string* why = nullptr) override;
   void startTextInput() override;
+  bool setClipboardText(const std::string& text) override;
   void stopTextInput() override;
 
   void setFullscreen(bool on);
