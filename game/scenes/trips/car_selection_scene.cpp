@@ -52,13 +52,14 @@ cb::SceneObject& buildStage(cb::Scene& s, cb::SceneObject& root) {
   slab(s, table, "Rim", cb::makeCylinder(8.4f, 0.12f, 48, style::kAccent), {0, 0.02f, 0});
   auto& point = s.create("Point", &table);
   point.setLocalPosition({0, 0.2f, 0});
+  point.setLocalEulerAngles({0, 210, 0});  // the shown car turns its front to the camera first
   return point;
 }
 
 void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, garagermanager& g) {
-  cb::SceneObject& card = menu::card(s, canvas, "GaragePanel", Box::at({1, 0.5f}, {-style::kMargin - 190, -20}, {380, 380}));
-  hud::label(s, card, "Title", "Garage", {36, style::kInk, true}, Box::at(kTop, {0, -48}, {320, 48}));
-  auto& cash = hud::element(s, card, "CashRow", Box::at(kTop, {0, -112}, {300, 60}));
+  cb::SceneObject& card = menu::card(s, canvas, "GaragePanel", Box::at({1, 0.5f}, {-style::kMargin - 190, -20}, {380, 420}));
+  hud::label(s, card, "Title", "Garage", {36, style::kInk, true}, Box::at(kTop, {0, -36}, {320, 48}));
+  auto& cash = hud::element(s, card, "CashRow", Box::at(kTop, {0, -100}, {300, 60}));
   hud::chip(cash, style::kCardBand, 30, false);
   hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {36, 0}, {44, 44}), style::kGold);
   g.cashtext = &hud::label(s, cash, "CashText", "0", {32, style::kInk, true, ui::TextAlign::MiddleLeft},
@@ -66,10 +67,10 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, garagermanager& g) 
   hud::label(s, card, "Text", "Any bus drives every trip.", {22, style::kMuted, false},
              Box::at(kTop, {0, -172}, {320, 36}));
   const Icon check = Icon::Check;
-  wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS", Box::at(kBottom, {0, 124}, {320, 72}),
+  wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS", Box::at(kBottom, {0, 110}, {320, 72}),
                         PillKind::Primary, &check),
        &g, "selectcar");
-  wire(&hud::pillButton(s, card, "BackBtn", "MAIN MENU", Box::at(kBottom, {0, 44}, {320, 64}), PillKind::Secondary),
+  wire(&hud::pillButton(s, card, "BackBtn", "MAIN MENU", Box::at(kBottom, {0, 30}, {320, 64}), PillKind::Secondary),
        &g, "backbutton");
 }
 
@@ -98,8 +99,8 @@ void buildCarSelection(cb::Scene& s) {
 
   auto& cam = s.create("Main Camera", &root);
   cam.tag = "MainCamera";
-  cam.setPosition({5.5f, 5.4f, -18.5f});
-  cam.lookAt({4.2f, 1.6f, 0});
+  cam.setPosition({9.0f, 7.0f, -24.0f});
+  cam.lookAt({5.0f, 1.8f, 0});
   auto* camera = cam.add<cb::Camera>();
   camera->fieldOfView = 42;
   camera->farClipPlane = 200;
@@ -115,7 +116,7 @@ void buildCarSelection(cb::Scene& s) {
   }
 
   cb::SceneObject& canvas = screenCanvas(s, &root);
-  hud::label(s, canvas, "Title", "Choose your bus", {48, style::kWhite, true}, Box::at(kTop, {-190, -56}, {700, 64}));
+  hud::label(s, canvas, "Title", "Choose your bus", {48, style::kWhite, true}, Box::at(kTop, {-190, -50}, {700, 64}));
   wire(&menu::roundMenuButton(s, canvas, "ExitBtn", MenuIcon::Back,
                               Box::at(kTopLeft, {style::kMargin + 36, -style::kMargin - 36}, {72, 72}), style::kChip),
        c, "ExitButton");

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kTripMode = "Rider trips";
 
 ui::InputField& nameField(cb::Scene& s, cb::SceneObject& parent) {
-  auto& o = hud::element(s, parent, "NameInput", Box::at(kTop, {0, -150}, {440, 76}));
+  auto& o = hud::element(s, parent, "NameInput", Box::at(kTop, {0, -128}, {440, 76}));
   hud::chip(o, style::kCardBand, 20, false);
   auto* field = o.add<ui::InputField>();
   field->characterLimit = 20;
@@ -38,13 +38,13 @@ ui::InputField& nameField(cb::Scene& s, cb::SceneObject& parent) {
 void buildNamePanel(cb::Scene& s, cb::SceneObject& canvas, UIcoding& coding) {
   cb::SceneObject& card = menu::card(s, canvas, "NamePanel", Box::at(kMiddle, {0, -40}, {560, 430}));
   coding.menupaneloff = &card;
-  hud::label(s, card, "Title", "What is your name?", {36, style::kInk, true}, Box::at(kTop, {0, -56}, {480, 48}));
-  hud::label(s, card, "Hint", "Four letters at least", {22, style::kMuted, false}, Box::at(kTop, {0, -96}, {480, 30}));
+  hud::label(s, card, "Title", "What is your name?", {36, style::kInk, true}, Box::at(kTop, {0, -40}, {480, 48}));
+  hud::label(s, card, "Hint", "Four letters at least", {22, style::kMuted, false}, Box::at(kTop, {0, -88}, {480, 30}));
   coding.NameInput = &nameField(s, card);
   const Icon play = Icon::Play, person = Icon::Person;
-  wire(&hud::pillButton(s, card, "StartBtn", "START", Box::at(kBottom, {0, 136}, {400, 80}), PillKind::Primary, &play),
+  wire(&hud::pillButton(s, card, "StartBtn", "START", Box::at(kBottom, {0, 120}, {400, 80}), PillKind::Primary, &play),
        &coding, "StartGame", std::string(kTripMode));
-  wire(&hud::pillButton(s, card, "CharacterBtn", "CHOOSE CHARACTER", Box::at(kBottom, {0, 48}, {400, 68}),
+  wire(&hud::pillButton(s, card, "CharacterBtn", "CHOOSE CHARACTER", Box::at(kBottom, {0, 34}, {400, 68}),
                         PillKind::Secondary, &person),
        &coding, "charcterselection");
 }
@@ -52,18 +52,19 @@ void buildNamePanel(cb::Scene& s, cb::SceneObject& canvas, UIcoding& coding) {
 void characterCard(cb::Scene& s, cb::SceneObject& parent, CharacterSelection& choice, const char* name, Icon icon,
                    const char* title, int value, float x) {
   cb::SceneObject& card = menu::card(s, parent, name, Box::at(kMiddle, {x, 0}, {340, 380}));
-  auto& badge = hud::element(s, card, "Badge", Box::at(kTop, {0, -100}, {140, 140}));
+  auto& badge = hud::element(s, card, "Badge", Box::at(kTop, {0, -40}, {140, 140}));
   hud::chip(badge, value == 0 ? style::kChip : style::kAccent, 70, false);
   hud::iconImage(s, badge, "Icon", icon, Box::at(kMiddle, {0, 0}, {88, 88}), style::kWhite);
-  hud::label(s, card, "Title", title, {34, style::kInk, true}, Box::at(kTop, {0, -210}, {300, 48}));
-  wire(&hud::pillButton(s, card, "ChooseBtn", "CHOOSE", Box::at(kBottom, {0, 56}, {260, 72}), PillKind::Primary),
+  hud::label(s, card, "Title", title, {34, style::kInk, true}, Box::at(kTop, {0, -200}, {300, 48}));
+  wire(&hud::pillButton(s, card, "ChooseBtn", "CHOOSE", Box::at(kBottom, {0, 40}, {260, 72}), PillKind::Primary),
        &choice, "GetCharacter", value);
 }
 
 void buildCharacterPanel(cb::Scene& s, cb::SceneObject& canvas, UIcoding& coding, CharacterSelection& choice) {
   auto& panel = hud::element(s, canvas, "CharacterPanel", Box::fill());
   coding.Selectpanel = &panel;
-  hud::label(s, panel, "Caption", "Play as", {32, style::kWhite, true}, Box::at(kMiddle, {0, 240}, {400, 44}));
+  hud::label(s, panel, "Caption", "Play as the driver or as a customer", {26, style::kInk, false},
+             Box::at(kMiddle, {0, -235}, {600, 40}));
   characterCard(s, panel, choice, "Driver", Icon::Wheel, "Driver", 0, -200);
   characterCard(s, panel, choice, "Customer", Icon::Person, "Customer", 1, 200);
   panel.setActive(false);

@@ -15,12 +15,12 @@ void buildMainPanel(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
 
   // The trip's promise on a card: a rider, a flag and the ten levels.
   cb::SceneObject& promo = menu::card(s, panel, "TripCard", Box::at(kMiddle, {-250, -40}, {440, 330}));
-  auto& badge = hud::element(s, promo, "Badge", Box::at(kTop, {0, -86}, {120, 120}));
+  auto& badge = hud::element(s, promo, "Badge", Box::at(kTop, {0, -28}, {120, 120}));
   hud::chip(badge, style::kAccent, 60, false);
   hud::iconImage(s, badge, "Rider", Icon::Person, Box::at(kMiddle, {0, 0}, {76, 76}), style::kWhite);
-  hud::label(s, promo, "Heading", "Ten rider trips", {34, style::kInk, true}, Box::at(kTop, {0, -178}, {400, 44}));
+  hud::label(s, promo, "Heading", "Ten rider trips", {34, style::kInk, true}, Box::at(kTop, {0, -160}, {400, 44}));
   hud::label(s, promo, "Text", "Pick the rider up at the bay, follow the arrows and drop them at their stop.",
-             {22, style::kMuted, false}, Box::at(kTop, {0, -248}, {380, 90}));
+             {22, style::kMuted, false}, Box::at(kTop, {0, -212}, {380, 90}));
 
   auto& column = hud::element(s, panel, "Buttons", Box::at(kMiddle, {250, -40}, {400, 330}));
   const Icon play = Icon::Play, flag = Icon::Flag, video = Icon::Video;
@@ -38,16 +38,16 @@ void buildMainPanel(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
 
 void buildTopRight(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
   const glm::vec2 round{style::kRoundButton, style::kRoundButton};
-  const float y = -style::kMargin - 36;
-  SoundButton sound = soundButton(s, canvas, Box::at(kTopRight, {-276, y}, round), style::kChip);
+  const float y = -60;
+  SoundButton sound = soundButton(s, canvas, Box::at(kTopRight, {-312, y}, round), style::kChip);
   wire(sound.button, &m, "gamesoudonoff");
   m.souns = sound.souns;
-  wire(&hud::roundButton(s, canvas, "RateBtn", Icon::Star, Box::at(kTopRight, {-192, y}, round), style::kChip,
+  wire(&hud::roundButton(s, canvas, "RateBtn", Icon::Star, Box::at(kTopRight, {-228, y}, round), style::kChip,
                          style::kGold),
        &m, "RateUs");
-  wire(&menu::roundMenuButton(s, canvas, "SettingBtn", MenuIcon::Gear, Box::at(kTopRight, {-108, y}, round), style::kChip),
+  wire(&menu::roundMenuButton(s, canvas, "SettingBtn", MenuIcon::Gear, Box::at(kTopRight, {-144, y}, round), style::kChip),
        &m, "settingbtn");
-  wire(&menu::roundMenuButton(s, canvas, "QuitBtn", MenuIcon::Power, Box::at(kTopRight, {-style::kMargin - 36, y}, round),
+  wire(&menu::roundMenuButton(s, canvas, "QuitBtn", MenuIcon::Power, Box::at(kTopRight, {-60, y}, round),
                               style::kChip),
        &m, "quitbtn");
 }
@@ -56,7 +56,7 @@ void buildSettings(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
   hud::Panel p = hud::modalPanel(s, canvas, "SettingPanel", {560, 380});
   m.settingpanel = p.root;
   cb::SceneObject& card = *p.card;
-  hud::label(s, card, "Title", "Settings", {40, style::kInk, true}, Box::at(kTop, {0, -56}, {400, 56}));
+  hud::label(s, card, "Title", "Settings", {40, style::kInk, true}, Box::at(kTop, {0, -40}, {400, 56}));
   wire(&hud::roundButton(s, card, "CloseBtn", Icon::Close, Box::at(kTopRight, {-44, -44}, {56, 56}), style::kSecondary,
                          style::kInk),
        &m, "settingclose");
@@ -64,19 +64,19 @@ void buildSettings(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
                                         PillKind::Secondary);
   wire(&privacy, &m, "privacylink", std::string(kPrivacyPage));
   hud::label(s, card, "Note", "Sound on or off: the speaker at the top of the menu.", {22, style::kMuted, false},
-             Box::at(kBottom, {0, 70}, {460, 60}));
+             Box::at(kBottom, {0, 40}, {460, 60}));
   p.root->setActive(false);
 }
 
 void buildQuit(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
   hud::Panel p = hud::modalPanel(s, canvas, "QuitPanel", {560, 320});
   m.quitpane = p.root;
-  hud::label(s, *p.card, "Title", "Leave the game?", {40, style::kInk, true}, Box::at(kTop, {0, -70}, {480, 56}));
+  hud::label(s, *p.card, "Title", "Leave the game?", {40, style::kInk, true}, Box::at(kTop, {0, -50}, {480, 56}));
   hud::label(s, *p.card, "Text", "Your trips and cash are kept.", {24, style::kMuted, false},
-             Box::at(kTop, {0, -124}, {480, 40}));
-  wire(&hud::pillButton(s, *p.card, "YesBtn", "LEAVE", Box::at(kBottom, {-120, 70}, {220, 72}), PillKind::Primary),
+             Box::at(kTop, {0, -116}, {480, 40}));
+  wire(&hud::pillButton(s, *p.card, "YesBtn", "LEAVE", Box::at(kBottom, {-120, 44}, {220, 72}), PillKind::Primary),
        &m, "yesbtn");
-  wire(&hud::pillButton(s, *p.card, "NoBtn", "STAY", Box::at(kBottom, {120, 70}, {220, 72}), PillKind::Secondary),
+  wire(&hud::pillButton(s, *p.card, "NoBtn", "STAY", Box::at(kBottom, {120, 44}, {220, 72}), PillKind::Secondary),
        &m, "nobtn");
   p.root->setActive(false);
 }

@@ -25,14 +25,14 @@ constexpr ModeCard kModes[] = {
 };
 
 void modeCard(cb::Scene& s, cb::SceneObject& parent, SceneLink& link, const ModeCard& mode, float x) {
-  cb::SceneObject& card = menu::card(s, parent, mode.name, Box::at(kMiddle, {x, -30}, {400, 400}));
-  auto& badge = hud::element(s, card, "Badge", Box::at(kTop, {0, -90}, {128, 128}));
+  cb::SceneObject& card = menu::card(s, parent, mode.name, Box::at(kMiddle, {x, -40}, {400, 440}));
+  auto& badge = hud::element(s, card, "Badge", Box::at(kTop, {0, -36}, {128, 128}));
   hud::chip(badge, style::kChip, 64, false);
   hud::iconImage(s, badge, "Icon", mode.icon, Box::at(kMiddle, {0, 0}, {80, 80}), style::kWhite);
-  hud::label(s, card, "Title", mode.title, {36, style::kInk, true}, Box::at(kTop, {0, -190}, {360, 48}));
-  hud::label(s, card, "Text", mode.text, {22, style::kMuted, false}, Box::at(kTop, {0, -252}, {340, 72}));
+  hud::label(s, card, "Title", mode.title, {36, style::kInk, true}, Box::at(kTop, {0, -176}, {360, 48}));
+  hud::label(s, card, "Text", mode.text, {22, style::kMuted, false}, Box::at(kTop, {0, -226}, {340, 72}));
   const Icon play = Icon::Play;
-  wire(&hud::pillButton(s, card, "PlayBtn", "PLAY", Box::at(kBottom, {0, 56}, {300, 72}), PillKind::Primary, &play),
+  wire(&hud::pillButton(s, card, "PlayBtn", "PLAY", Box::at(kBottom, {0, 36}, {300, 72}), PillKind::Primary, &play),
        &link, "open", std::string(mode.scene));
 }
 

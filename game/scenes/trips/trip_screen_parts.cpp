@@ -24,7 +24,7 @@ cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent) {
 
 void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title, const std::string& subtitle) {
   hud::label(s, canvas, "Title", title, {52, style::kWhite, true}, Box::at(kTop, {0, -60}, {760, 70}));
-  hud::label(s, canvas, "Subtitle", subtitle, {24, style::kFaint, false}, Box::at(kTop, {0, -112}, {900, 34}));
+  hud::label(s, canvas, "Subtitle", subtitle, {24, style::kFaint, false}, Box::at(kTop, {0, -136}, {900, 34}));
 }
 
 ui::Text& cashChip(cb::Scene& s, cb::SceneObject& parent) {
