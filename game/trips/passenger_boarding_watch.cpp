@@ -1,6 +1,8 @@
 #include "game/trips/passenger_boarding_watch.hpp"
 
 #include "engine/core/log.hpp"
+#include "game/level/level_positions.hpp"
+#include "game/level/pathway.hpp"
 
 namespace game {
 
@@ -39,6 +41,8 @@ void PassengerBoardingWatch::check() {
       else if (p->sitting) seated();
       break;
     case Phase::Riding:
+      // Once the flight is over the arrows show the level's own trip again.
+      if (arrowsLent_ && manager->CutSceneCamera && !manager->CutSceneCamera->object().activeSelf()) giveArrowsBack();
       if (cb::SceneObject* drop = dropPoint.get(); !drop || standingNear(*drop)) letOff();
       break;
   }
@@ -71,9 +75,31 @@ void PassengerBoardingWatch::seated() {
   if (point) point->setActive(false);
   passengersmanager& m = *manager.get();
   const int next = m.fed;
-  m.fordroplocationrandamize();
   dropPoint = next < static_cast<int>(m.passengerdrops.size()) ? m.passengerdrops[next] : nullptr;
+  // The flight follows the arrow path, so the arrows lead from the bus to this drop point while it
+  // flies; it starts above the bus, wherever the last flight ended.
+  if (Pathway* arrows = Pathway::This.get(); arrows && dropPoint)
+    startRoutine(arrows->DrawPath(vehicle->object().position(), dropPoint->position()));
+  if (SmoothFlow* flow = m.CutSceneCamera.get()) flow->PreviousSavePos = glm::vec3(0);
+  m.fordroplocationrandamize();
+  arrowsLent_ = true;
   phase = Phase::Riding;
+}
+
+cb::SceneObject* PassengerBoardingWatch::tripTarget() {
+  // The level's rider: to the pick-up bay until it is aboard, then to the drop bay.
+  PassengerData* rider = LevelPositions::currentRider();
+  if (!rider) return nullptr;
+  cb::SceneObject* point = rider->StartPoint && rider->StartPoint->activeSelf() ? rider->StartPoint.get()
+                                                                                : rider->DropPoint.get();
+  return point && point->activeSelf() && point->childCount() > 2 ? point->child(2) : nullptr;
+}
+
+void PassengerBoardingWatch::giveArrowsBack() {
+  arrowsLent_ = false;
+  cb::SceneObject* target = tripTarget();
+  if (Pathway* arrows = Pathway::This.get(); arrows && target)
+    startRoutine(arrows->DrawPath(vehicle->object().position(), target->position()));
 }
 
 void PassengerBoardingWatch::letOff() {

@@ -2,8 +2,9 @@
 // Runs the trip passengers in play: when the bus stands (below 5 km/h) within 9 m of a pick-up
 // point that is on, that point's passenger walks to the nearer door, opens it and slides onto
 // the seat; seated, it rides along, the point goes off and the manager reveals the next drop
-// point with a camera flight. Stopping by that drop point lets the passenger off. One passenger
-// at a time.
+// point with a camera flight along arrows from the bus to it; when the flight is over the arrows
+// show the level's own trip again. Stopping by that drop point lets the passenger off. One
+// passenger at a time.
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/scene_object.hpp"
@@ -39,6 +40,9 @@ class PassengerBoardingWatch : public cb::Behaviour {
   void startWalking();
   void seated();
   void letOff();
+  cb::SceneObject* tripTarget();
+  void giveArrowsBack();
+  bool arrowsLent_ = false;
 };
 
 }  // namespace game

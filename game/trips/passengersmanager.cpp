@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/random.hpp"
-#include "engine/core/statics.hpp"
 #include "game/play/scene_switches.hpp"
 #include "game/state/game_manager.hpp"
 
@@ -92,9 +91,5 @@ void passengersmanager::operations(cb::Operations& ops) {
   ops.add("randamize", &passengersmanager::randamize);
   ops.add("fordroplocationrandamize", &passengersmanager::fordroplocationrandamize);
 }
-
-namespace {
-const cb::Statics::Entry kStatics{"passengersmanager", [](cb::Fields& f) { f.field("This", passengersmanager::This); }};
-}  // namespace
 
 }  // namespace game
