@@ -29,7 +29,7 @@ constexpr double kLoadingScreenSeconds = 0.01;
 constexpr double kLoadWaitSeconds = 3;
 constexpr double kNoticeSeconds = 3;
 constexpr const char* kGamePlayScene = "GamePlay";
-constexpr const char* kRiderTripsScene = "levelselection";
+constexpr const char* kRiderTripsScene = "Mainmenu";
 // The loading bar once the menu has done its part and the scene is requested.
 constexpr float kLoadRequestedFill = 0.5f;
 constexpr const char* kNoStoreNotice = "Could not open the store page on this device.";

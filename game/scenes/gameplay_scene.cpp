@@ -25,7 +25,9 @@
 #include "game/state/sound_names.hpp"
 #include "game/level/task_controller.hpp"
 #include "game/scenes/trip_levels.hpp"
+#include "game/scenes/trips/trip_passengers_setup.hpp"
 #include "game/scenes/wire_button.hpp"
+#include "game/trips/trip_front_end.hpp"
 #include "game/state/game_manager.hpp"
 #include "packages/traffic/traffic.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -135,10 +137,13 @@ void buildGamePlay(cb::Scene& s) {
   manager->lowEnd = GameManager::Instance()->isLowEndDevice();
   manager->setNetwork(network);
 
-  // The selected mode's bus starts at the level's start, facing along its lane, in the paint the
-  // garage last gave it (its livery material is the garage model's).
+  // The selected mode's bus (or, from the rider trips' screens, the bus chosen there) starts at
+  // the level's start, facing along its lane, in the paint the garage last gave it (its livery
+  // material is the garage model's).
   const KerbPlace start = busStart(plan);
-  const int mode = GameManager::Instance()->currentSelectedBus;
+  const int mode = TripFrontEnd::active && CarSelection::ID >= 0 && CarSelection::ID < kBusModeCount
+                       ? CarSelection::ID
+                       : GameManager::Instance()->currentSelectedBus;
   BusObjects busParts =
       buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
@@ -173,7 +178,7 @@ void buildGamePlay(cb::Scene& s) {
   // Tolls, barriers and traffic fines on the city's road.
   placeRoadFeatures(city, manager, &controller);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
-  buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
+  RouteGuidanceObjects guidance = buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
   // The bus stops with their bays and the stop task, then the level's rider trip.
   StopsObjects stops = setUpStops(s, city, hud, &controller);
   controller.taskController = stops.taskController.get();
@@ -182,6 +187,9 @@ void buildGamePlay(cb::Scene& s) {
   rider.name = "RiderTemplate";
   rider.setActive(false);
   buildTripLevels(s, city, hud, bus.object(), &rider);
+  // Passengers waiting along the pavements, away from the level's trip and its stops.
+  trips::placeTripPassengers(s, plan, guidance.smoothFlow.get(), bus,
+                             static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 104729u + 3u));
 }
 
 }  // namespace game

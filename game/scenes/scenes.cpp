@@ -5,15 +5,27 @@
 #include "game/scenes/level_selection_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
+#include "game/scenes/trips/trip_screens.hpp"
+#include "game/trips/trip_front_end.hpp"
 #include "packages/vehicle/vehicle.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace game {
 
 void registerScenes(cb::Engine& engine) {
-  engine.registerScene("MainMenu", buildMainMenu);
-  engine.registerScene("GamePlay", buildGamePlay);
+  // The order is the build order: the game starts at 0, and the trips' name entry and character
+  // choice lead on to 1, the trips' level selection.
+  engine.registerScene("MainMenu", [](cb::Scene& s) {
+    // The bus modes' front end leads to the gameplay scene from here on.
+    TripFrontEnd::active = false;
+    buildMainMenu(s);
+  });
   engine.registerScene("levelselection", buildLevelSelection);
+  engine.registerScene("GamePlay", buildGamePlay);
+  engine.registerScene("Mainmenu", trips::buildTripMainMenu);
+  engine.registerScene("CarSelection", trips::buildCarSelection);
+  engine.registerScene("Level", trips::buildTripModes);
+  engine.registerScene("Profile", trips::buildProfile);
   engine.registerScene("Sandbox", buildSandbox);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/core.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "game/scenes/buses/bus_liveries.hpp"
+#include "tests/e2e/driver_session.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// The rider trips' front end from a first start, by taps alone: the bus menu's "Rider trips",
+// the trips' main menu, the car screen's next car, the first level, and that car in play.
+class TripScreensJourney : public DriverSession {
+ protected:
+  TripScreensJourney() : DriverSession("trip-screens") {}
+  void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
+  json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
+  std::string scene() { return ask({{"cmd", "state"}})["scene"]; }
+};
+
+TEST_F(TripScreensJourney, RiderTripsToTheSecondCarInTheFirstLevel) {
+  ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "MainMenu"}})["ok"], true);
+  advance(3);
+  ASSERT_EQ(tap("/MainMenu/MainCanvas/PrivacyPnl/Body/Card/YesBtn")["ok"], true);
+  advance(1);
+  ASSERT_EQ(tap("/MainMenu/MainCanvas/MainMenu/Body/Buttons/RiderTripsBtn")["ok"], true);
+  advance(0.5);
+  ASSERT_EQ(scene(), "Mainmenu");
+
+  ASSERT_EQ(tap("/Mainmenu/Canvas/MainPanel/Buttons/PlayBtn")["ok"], true);
+  advance(0.5);
+  ASSERT_EQ(scene(), "CarSelection");
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "@CarSelection"}, {"field", "ID"}})["value"], 0);
+  ASSERT_EQ(tap("/CarSelection/Canvas/Chooser/NextBtn")["ok"], true);
+  advance(0.3);
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "@CarSelection"}, {"field", "ID"}})["value"], 1);
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "/CarSelection/Canvas/CarName/Text"}, {"field", "text"}})["value"],
+            "SCHOOL BUS");
+  ASSERT_EQ(tap("/CarSelection/Canvas/Chooser/SelectBtn")["ok"], true);
+  advance(0.5);
+  ASSERT_EQ(scene(), "levelselection");
+
+  ASSERT_EQ(tap("/Canvas/Levels/Level1")["ok"], true);
+  advance(2);
+  ASSERT_EQ(scene(), "GamePlay");
+  EXPECT_EQ(ask({{"cmd", "store.get"}, {"key", "selectedLevel"}, {"type", "int"}})["value"], 0);
+  EXPECT_NE(ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"], 1)
+      << "the bus modes' own choice is another bus, so the one in play comes from the car screen";
+  cb::SceneObject* body = run->engine().findByPath("/Bus/Body");
+  ASSERT_NE(body, nullptr);
+  auto* paint = body->get<cb::MeshRenderer>();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->material(), game::busLiveryMaterial(1)) << "the school bus chosen on the car screen";
+
+  // The trip passengers run in the level: one more pick-up point than the level number.
+  EXPECT_TRUE(shown("/TripPassengers"));
+  int on = 0;
+  for (int i = 0; i < 10; ++i)
+    if (cb::SceneObject* point = run->engine().findByPath("/TripPassengers/PickUp" + std::to_string(i)))
+      on += point->activeSelf() ? 1 : 0;
+  EXPECT_EQ(on, 1);
+}
+
+}  // namespace
