@@ -69,6 +69,7 @@ class SettingsStore {
   std::size_t unsavedCount() const { return unsaved_.size(); }
   const std::filesystem::path& file() const { return path_; }
   // True while every change is on disk: false from a write that did not reach it until one does.
+  // False from the start when the file could not be opened for writing.
   bool allSaved() const { return mode_ == StoreMode::Persistent && unsaved_.empty(); }
   // Called when allSaved() changes, so the game can tell the player progress cannot be saved.
   void setOnSavedChanged(std::function<void(bool allSaved)> callback) { onSavedChanged_ = std::move(callback); }
