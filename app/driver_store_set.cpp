@@ -1,5 +1,6 @@
 #include "app/driver_store_set.hpp"
 
+#include <cmath>
 #include <limits>
 
 #include "app/driver.hpp"
@@ -23,6 +24,8 @@ void storeSet(cb::SettingsStore& store, const std::string& key, const std::strin
     reply["value"] = store.getInt(key);
   } else if (type == "float") {
     if (!value.is_number()) throw DriverError{"\"value\" does not fit type 'float': it takes a number"};
+    if (!(std::abs(value.get<double>()) <= std::numeric_limits<float>::max()))
+      throw DriverError{"\"value\" does not fit type 'float': it takes -3.4e38 to 3.4e38"};
     store.setFloat(key, floatIn(value, "value"));
     reply["value"] = store.getFloat(key);
   } else if (type == "string") {
