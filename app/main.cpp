@@ -16,6 +16,7 @@
 #include "engine/core/core.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/store/data_dir.hpp"
+#include "game/play/message_system.hpp"
 
 namespace {
 
@@ -64,6 +65,20 @@ void saveAsOnQuit(cb::Engine& engine) {
     if (auto* b = r.get()) b->onApplicationQuit();
 }
 
+// The player hears when progress stops reaching the disk (a full disk, a file that refuses
+// writes), on the gameplay scene's popup where there is one; the log says it everywhere.
+void tellThePlayerWhenSavingStops(cb::SettingsStore& store, cb::Engine& engine) {
+  store.setOnSavedChanged([&engine](bool saved) {
+    if (saved) return;
+    game::MessageSystem* popup = nullptr;
+    engine.forEachObject([&](cb::SceneObject& o) {
+      for (auto& b : o.behaviours())
+        if (!popup) popup = dynamic_cast<game::MessageSystem*>(b.get());
+    });
+    if (popup) popup->showMessage("Progress cannot be saved right now");
+  });
+}
+
 int runGame(const app::Options& opt);
 
 }  // namespace
@@ -99,6 +114,12 @@ int runGame(const app::Options& opt) {
     std::fprintf(stderr, "citybus: another copy of the game is using %s; close it first\n", dataDir.c_str());
     return 1;
   }
+  tellThePlayerWhenSavingStops(run.store(), engine);
+  // Let go before the run ends: the scenes unloading with the engine may still write.
+  struct Forget {
+    cb::SettingsStore& store;
+    ~Forget() { store.setOnSavedChanged(nullptr); }
+  } forget{run.store()};
   if (auto* sdl = dynamic_cast<cb::SdlPlatform*>(&run.platform()))
     sdl->onWillEnterBackground = [&engine] { saveAsOnQuit(engine); };
 

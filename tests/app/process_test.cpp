@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ using nlohmann::json;
 // `citybus` with its stdin and stdout on pipes; killed at the end of the test if still running.
 class Game {
  public:
-  explicit Game(std::vector<std::string> args) {
+  // `fileSizeLimit` > 0: the game runs under that RLIMIT_FSIZE (as under `ulimit -f`).
+  explicit Game(std::vector<std::string> args, rlim_t fileSizeLimit = 0) {
     int in[2], out[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -34,6 +36,10 @@ class Game {
       dup2(in[0], STDIN_FILENO);
       dup2(out[1], STDOUT_FILENO);
       for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+      if (fileSizeLimit > 0) {
+        rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       std::vector<char*> argv{const_cast<char*>(CITYBUS_EXE)};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -160,6 +166,20 @@ TEST_F(ProcessTest, TwoGamesStartedTogetherLoseNoAcknowledgedWrite) {
     b.wait();
     EXPECT_EQ(storedInt("Coins"), ra["persisted"] == true ? 1 : 2);
   }
+}
+
+// A file-size limit makes a big write fail: the reply says it was not saved, the game goes on and
+// ends normally instead of being killed by SIGXFSZ.
+TEST_F(ProcessTest, AFileSizeLimitIsAnErrorNotAKill) {
+  Game game(drive(), 64 * 1024);
+  EXPECT_EQ(game.ask(setCoins(3))["persisted"], true);
+  json reply = game.ask({{"cmd", "store.set"}, {"key", "name"}, {"type", "string"}, {"value", std::string(200000, 'r')}});
+  EXPECT_EQ(reply["ok"], true);
+  EXPECT_EQ(reply["persisted"], false);
+  EXPECT_EQ(game.ask({{"cmd", "state"}})["ok"], true);
+  int status = game.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(storedInt("Coins"), 3);
 }
 
 // SIGTERM (as SIGINT) ends the game through quitting: the fuel, saved only on quit, is stored,
