@@ -182,6 +182,24 @@ TEST_F(ProcessTest, AFileSizeLimitIsAnErrorNotAKill) {
   EXPECT_EQ(storedInt("Coins"), 3);
 }
 
+// A purse at the top of int stays full when coins are earned, and a spend at the bottom stops there.
+TEST_F(ProcessTest, CoinsSaturateInsteadOfWrapping) {
+  Game game(drive());
+  ASSERT_EQ(game.ask(setCoins(2147483600))["ok"], true);
+  ASSERT_EQ(game.ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
+  ASSERT_EQ(game.ask({{"cmd", "frames"}, {"n", 2}})["ok"], true);
+  auto earn = [&](int coins) {
+    json reply = game.ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "coinsUpdate"}, {"arg", coins}});
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    return game.ask({{"cmd", "store.get"}, {"key", "Coins"}, {"type", "int"}})["value"];
+  };
+  EXPECT_EQ(earn(100), 2147483647);
+  EXPECT_EQ(earn(2147483647), 2147483647);
+  ASSERT_EQ(game.ask(setCoins(-2147483600))["ok"], true);
+  EXPECT_EQ(earn(-100), -2147483647 - 1);
+  EXPECT_EQ(game.ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "coins"}})["value"], -2147483647 - 1);
+}
+
 // SIGTERM (as SIGINT) ends the game through quitting: the fuel, saved only on quit, is stored,
 // and the process still ends by the signal.
 TEST_F(ProcessTest, StopSignalsSaveWhatQuittingSaves) {
