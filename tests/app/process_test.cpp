@@ -60,7 +60,7 @@ class Game {
     close(from_);
   }
 
-  // One request; the reply line, or null after ten seconds without one.
+  // One request; the reply line, or null after a minute without one (a sanitizer build loads scenes slowly).
   json ask(const json& request) {
     std::string line = request.dump() + "\n";
     EXPECT_EQ(write(to_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
@@ -80,7 +80,7 @@ class Game {
 
  private:
   json readReply() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (buffer_.find('\n') == std::string::npos) {
       int left = static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
