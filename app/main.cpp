@@ -115,13 +115,17 @@ int runGame(const app::Options& opt) {
     return 1;
   }
   tellThePlayerWhenSavingStops(run.store(), engine);
-  // Let go before the run ends: the scenes unloading with the engine may still write.
+  auto* sdl = dynamic_cast<cb::SdlPlatform*>(&run.platform());
+  if (sdl) sdl->onWillEnterBackground = [&engine] { saveAsOnQuit(engine); };
+  // Both let go of the engine before the run ends: the scenes unloading with it may still write.
   struct Forget {
     cb::SettingsStore& store;
-    ~Forget() { store.setOnSavedChanged(nullptr); }
-  } forget{run.store()};
-  if (auto* sdl = dynamic_cast<cb::SdlPlatform*>(&run.platform()))
-    sdl->onWillEnterBackground = [&engine] { saveAsOnQuit(engine); };
+    cb::SdlPlatform* sdl;
+    ~Forget() {
+      store.setOnSavedChanged(nullptr);
+      if (sdl) sdl->onWillEnterBackground = nullptr;
+    }
+  } forget{run.store(), sdl};
 
   std::string first = opt.scene.empty() ? engine.sceneNames().front() : opt.scene;
   if (!engine.hasScene(first)) {
