@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <istream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/driver_limits.hpp"
+#include "app/driver_store_set.hpp"
 #include "engine/core/core.hpp"
 #include "engine/core/json_fields.hpp"
 #include "engine/core/statics.hpp"
@@ -28,10 +31,9 @@ std::string str(const json& req, const char* key, bool required = true) {
   return it->get<std::string>();
 }
 
-double number(const json& req, const char* key) {
+double number(const json& req, const char* key, double lo, double hi) {
   auto it = req.find(key);
-  if (it == req.end() || !it->is_number()) fail(std::string("\"") + key + "\" must be a number");
-  return it->get<double>();
+  return numberIn(it == req.end() ? json() : *it, key, lo, hi);
 }
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -66,8 +68,11 @@ void describeObject(cb::SceneObject& o, cb::Fields& f, bool writing) {
 cb::OpArg toOpArg(const json& v) {
   if (v.is_null()) return {};
   if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number()) return v.get<float>();
+  // Within int range either way: the operation may take an int.
+  if (v.is_number_integer()) return intIn(v, "arg");
+  if (v.is_number()) {
+    return static_cast<float>(numberIn(v, "arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
   if (v.is_string()) return v.get<std::string>();
   fail("\"arg\" must be an int, bool, float or string");
 }
@@ -83,7 +88,14 @@ void Driver::addCommand(std::string name, Command command) { commands_[std::move
 
 void Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (!quit_ && !engine_.quitRequested() && std::getline(in, line)) {
+  bool tooLong = false;
+  while (!quit_ && !engine_.quitRequested() && readRequestLine(in, line, tooLong)) {
+    if (tooLong) {
+      out << replyText({{"id", nullptr}, {"ok", false},
+                        {"error", "the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes"}})
+          << '\n' << std::flush;
+      continue;
+    }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << handle(line) << '\n' << std::flush;
   }
@@ -92,17 +104,22 @@ void Driver::run(std::istream& in, std::ostream& out) {
 std::string Driver::handle(const std::string& line) {
   json reply = {{"id", nullptr}};
   json req;
+  if (std::string error = shapeError(line); !error.empty()) {
+    reply["ok"] = false;
+    reply["error"] = error;
+    return replyText(reply);
+  }
   try {
     req = json::parse(line);
   } catch (const json::exception& e) {
     reply["ok"] = false;
     reply["error"] = std::string("malformed JSON: ") + e.what();
-    return reply.dump();
+    return replyText(reply);
   }
   if (!req.is_object()) {
     reply["ok"] = false;
     reply["error"] = "a request is a JSON object";
-    return reply.dump();
+    return replyText(reply);
   }
   if (req.contains("id")) reply["id"] = req["id"];
   try {
@@ -121,7 +138,7 @@ std::string Driver::handle(const std::string& line) {
     reply["ok"] = false;
     reply["error"] = std::string("failed: ") + e.what();
   }
-  return reply.dump();
+  return replyText(reply);
 }
 
 Target Driver::resolve(const std::string& text, const std::string& component) const {
@@ -196,14 +213,12 @@ void Driver::registerBuiltins() {
     reply["scene"] = scene;
   });
   addCommand("frames", [this](const json& req, json& reply) {
-    double n = number(req, "n");
-    if (n < 0 || n > 10'000'000) fail("\"n\" must be between 0 and 10000000");
+    double n = number(req, "n", 0, 10'000'000);
     runFrames(static_cast<long>(n));
     reply["frame"] = engine_.time().frameCount;
   });
   addCommand("advance", [this](const json& req, json& reply) {
-    double s = number(req, "seconds");
-    if (s < 0 || s > 86400) fail("\"seconds\" must be between 0 and 86400");
+    double s = number(req, "seconds", 0, 86400);
     runFrames(static_cast<long>(std::ceil(s / frameTime_ - 1e-9)));
     reply["realTime"] = engine_.time().unscaledTime;
   });
@@ -264,6 +279,7 @@ void Driver::registerBuiltins() {
     std::string field = str(req, "field");
     if (!req.contains("value")) fail("missing \"value\"");
     const json& value = req["value"];
+    checkNumbersFitInt(value, "value");
     std::string error = "no field '" + field + "' on " + str(req, "target");
     auto attempt = [&](const std::function<void(cb::Fields&)>& describe) {
       std::string e = cb::writeField(describe, field, value, resolver);
@@ -317,11 +333,7 @@ void Driver::registerBuiltins() {
     std::string type = str(req, "type");
     if (!req.contains("value")) fail("missing \"value\"");
     const json& v = req["value"];
-    if (type == "int" && v.is_number_integer()) store_->setInt(key, v.get<int>());
-    else if (type == "float" && v.is_number()) store_->setFloat(key, v.get<float>());
-    else if (type == "string" && v.is_string()) store_->setString(key, v.get<std::string>());
-    else fail("\"value\" does not fit type '" + type + "'");
-    reply["value"] = v;
+    storeSet(*store_, key, type, v, reply);
   });
   addCommand("log", [](const json&, json& reply) {
     json lines = json::array();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/driver.hpp"
+#include "app/driver_limits.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -25,8 +26,8 @@ void addInputCommands(Driver& driver, cb::ui::UiSystem& ui) {
   });
   // A raw touch in window pixels; it takes effect at the next frame, as real touches do.
   driver.addCommand("touch", [](const json& req, json& reply) {
-    if (!req.contains("x") || !req.contains("y") || !req["x"].is_number() || !req["y"].is_number())
-      throw DriverError{"\"x\" and \"y\" must be numbers"};
+    if (!req.contains("x") || !req.contains("y")) throw DriverError{"\"x\" and \"y\" must be numbers"};
+    glm::vec2 at{floatIn(req["x"], "x"), floatIn(req["y"], "y")};
     std::string phase = req.value("phase", std::string("began"));
     cb::TouchPhase p;
     if (phase == "began") p = cb::TouchPhase::Began;
@@ -34,8 +35,8 @@ void addInputCommands(Driver& driver, cb::ui::UiSystem& ui) {
     else if (phase == "ended") p = cb::TouchPhase::Ended;
     else if (phase == "canceled") p = cb::TouchPhase::Canceled;
     else throw DriverError{"\"phase\" must be began, moved, ended or canceled"};
-    int id = req.value("finger", 0);
-    cb::Input::get().setTouch(id, {req["x"].get<float>(), req["y"].get<float>()}, p);
+    int id = req.contains("finger") ? intIn(req["finger"], "finger") : 0;
+    cb::Input::get().setTouch(id, at, p);
     reply["phase"] = phase;
   });
   // A key by its SDL name ("Up", "Space", "F11") or "back"; takes effect at the next frame.

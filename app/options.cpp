@@ -58,7 +58,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--scene") { if (!value(o.scene)) break; }
-    else if (a == "--data-dir") { if (!value(o.dataDir)) break; }
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) break;
+      // An empty path would quietly mean the user's own data directory.
+      if (o.dataDir.empty()) { r.error = "--data-dir needs a directory, not an empty path"; break; }
+    }
     else if (a == "--screenshot") { if (!value(o.screenshot)) break; }
     else if (a == "--frames") {
       if (!value(v)) break;

@@ -20,7 +20,7 @@ constexpr int kBusyTimeoutMs = 250;
 
 // The one table of the file. WITHOUT ROWID: the key is the row, as in a map.
 constexpr const char* kCreateTable =
-    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -83,6 +83,30 @@ void letCompanionsBeWritten(const std::filesystem::path& file) {
   }
 }
 
+// SQLite would block for ever opening a FIFO named like the store, and cannot use a directory or a
+// device: only regular files (or none) pass. Opened without blocking to look, then closed.
+std::string notARegularFile(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::string name = file.string() + suffix;
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;  // missing, or unreadable: SQLite says which when it opens it
+    struct stat info {};
+    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular) return name + " is not a regular file";
+  }
+  return {};
+}
+
+bool hasNonEmptyWal(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file.string() + "-wal", ec);
+  return !ec && size > 0;
+}
+
+// Whether the database file by itself, its -wal ignored, holds the settings table.
+bool fileAloneHasSettings(const std::filesystem::path& file);
+
 std::optional<SettingValue> rowValue(sqlite3_stmt* stmt, SettingType type) {
   int stored = sqlite3_column_type(stmt, 2);
   switch (type) {
@@ -104,6 +128,18 @@ std::optional<SettingValue> rowValue(sqlite3_stmt* stmt, SettingType type) {
   return std::nullopt;
 }
 
+bool fileAloneHasSettings(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  bool has = false;
+  if (rc == SQLITE_OK) {
+    Query table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'");
+    has = table.prepared() == SQLITE_OK && table.step() == SQLITE_ROW;
+  }
+  sqlite3_close_v2(db);
+  return has;
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& file, FileAccess access,
@@ -118,11 +154,16 @@ std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& fi
       name = immutableUri(file);
       break;
   }
+  if (std::string why = notARegularFile(file); !why.empty()) {
+    error = FileError{.code = SQLITE_CANTOPEN, .what = why};
+    return nullptr;
+  }
   if (access == FileAccess::ReadWrite) letCompanionsBeWritten(file);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // Owns the handle even when opening failed: SQLite hands one back that must be closed.
   std::unique_ptr<SettingsFile> self(new SettingsFile(db));
+  self->foreignWalPossible_ = access != FileAccess::Immutable && hasNonEmptyWal(file) && fileAloneHasSettings(file);
   if (rc != SQLITE_OK) {
     error = self->fail(rc, "opening");
     return nullptr;
@@ -152,17 +193,22 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   }
   {
     // Finished before the journal mode changes, which cannot happen inside its read.
-    Query check(db_, "PRAGMA quick_check");
+    // The full check: the store is a few pages, and quick_check misses damage inside them.
+    Query check(db_, "PRAGMA integrity_check(1)");
     if (check.prepared() != SQLITE_OK) return fail(check.prepared(), "checking");
     int rc = check.step();
     if (rc != SQLITE_ROW) return fail(rc, "checking");
     if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
-      return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "quick_check: " + verdict};
+      return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "integrity_check: " + verdict};
     }
   }
 
   bool exists = false;
   if (FileError error = checkTable(exists)) return error;
+  if (!exists && foreignWalPossible_) {
+    // The file holds the settings table and its -wal takes it away: that log is another database's.
+    return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "its -wal belongs to another database"};
+  }
 
   // Only a file that passed the checks is changed: a damaged one is kept aside as it was found.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -179,8 +225,12 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
     return fail(rc, "setting full sync");
   }
   if (!exists && writable_) {
-    if (int created = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr); created != SQLITE_OK) {
-      return fail(created, "creating the table");
+    // Two games starting on a new directory at once: the second finds the table made, not an error.
+    const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; COMMIT";
+    if (int created = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr); created != SQLITE_OK) {
+      FileError error = fail(created, "creating the table");
+      if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return error;
     }
     exists = true;
   }
@@ -206,6 +256,18 @@ FileError SettingsFile::checkTable(bool& exists) {
   }
   if (rc != SQLITE_DONE) return fail(rc, "reading the table shape");
   exists = !columns.empty();
+  if (!exists) {
+    // A database with tables but not ours (another program's file, or another database's -wal
+    // replayed over this one) is kept aside, not written into.
+    Query other(db_, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' LIMIT 1");
+    if (other.prepared() != SQLITE_OK) return fail(other.prepared(), "reading the schema");
+    int found = other.step();
+    if (found == SQLITE_ROW) {
+      return FileError{.code = SQLITE_CORRUPT, .damaged = true,
+                       .what = "it holds '" + columnText(other.get(), 0) + "' and no settings table"};
+    }
+    if (found != SQLITE_DONE) return fail(found, "reading the schema");
+  }
   const std::set<std::string, std::less<>> expected = {"key", "type", "value"};
   if (exists && (columns != expected || !keyIsTheKey || otherKey)) {
     return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "the settings table has the wrong shape"};

@@ -36,7 +36,8 @@ struct FileError {
 
 class SettingsFile {
  public:
-  // Opens the file, checks it (`PRAGMA quick_check` and the table's shape) and loads every row
+  // Opens the file, checks it (`PRAGMA integrity_check`, the table's shape, a -wal
+  // that is not its own; only regular files are opened) and loads every row
   // into `values`. Returns null and fills `error` when any step fails.
   static std::unique_ptr<SettingsFile> open(const std::filesystem::path& file, FileAccess access,
                                             SettingsMap& values, FileError& error);
@@ -67,6 +68,7 @@ class SettingsFile {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   bool writable_ = false;
+  bool foreignWalPossible_ = false;  // a -wal is there and the file alone has the settings table
   int skippedRows_ = 0;
 };
 

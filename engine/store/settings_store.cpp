@@ -64,6 +64,12 @@ void SettingsStore::startOnFile(std::string& why) {
     // Not fatal on its own: opening the file below tells whether the directory is usable.
     if (ec) why = "cannot create " + dir.string() + ": " + ec.message() + "; ";
   }
+  lastTry_ = std::chrono::steady_clock::now();
+  if (!takeLock(why)) {
+    openReadOnly(true, why);
+    mode_ = file_ ? StoreMode::ReadOnly : StoreMode::MemoryOnly;
+    return;
+  }
   FileError error;
   file_ = SettingsFile::open(path_, FileAccess::ReadWrite, values_, error);
   if (!file_ && error.damaged) {
@@ -85,6 +91,18 @@ void SettingsStore::startOnFile(std::string& why) {
   why += error.what;
   if (!error.damaged) openReadOnly(error.busy, why);
   mode_ = file_ ? StoreMode::ReadOnly : StoreMode::MemoryOnly;
+}
+
+// False when another process holds the directory; a directory that cannot be locked at all (a
+// missing one, a file system without flock) is no other game's and is opened as it is.
+bool SettingsStore::takeLock(std::string& why) {
+  if (lock_) return true;
+  DirLock::Result result;
+  std::string lockWhy;
+  lock_ = DirLock::acquire(path_.parent_path(), result, lockWhy);
+  lockedElsewhere_ = result == DirLock::Result::HeldElsewhere;
+  if (lockedElsewhere_) why += lockWhy;
+  return !lockedElsewhere_;
 }
 
 // Reads the file that cannot be written, leaving nothing beside it where possible: without locks
@@ -162,8 +180,17 @@ void SettingsStore::set(std::string_view key, SettingValue value) {
 }
 
 void SettingsStore::persist(const std::string& key, const SettingValue& value) {
+  const bool savedBefore = allSaved();
+  struct Notify {
+    SettingsStore& store;
+    bool before;
+    ~Notify() {
+      if (store.onSavedChanged_ && store.allSaved() != before) store.onSavedChanged_(store.allSaved());
+    }
+  } notify{*this, savedBefore};
   if (mode_ != StoreMode::Persistent) {
     unsaved_.insert(key);
+    retryWritable();
     return;
   }
   FileError error;
@@ -188,6 +215,32 @@ void SettingsStore::persist(const std::string& key, const SettingValue& value) {
             " changes kept in memory");
   }
   unsaved_.clear();
+}
+
+// The file refused writes at start-up (a full disk, a read-only file, another game holding the
+// directory): once a second at most, a write tries it again. When it takes writes, its values are
+// read afresh and this session's changes go on top of them, in one transaction.
+void SettingsStore::retryWritable() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastTry_ < std::chrono::seconds(1)) return;
+  lastTry_ = now;
+  std::string why;
+  if (!takeLock(why)) return;
+  SettingsMap loaded;
+  FileError error;
+  auto file = SettingsFile::open(path_, FileAccess::ReadWrite, loaded, error);
+  if (!file) return;
+  for (const std::string& key : unsaved_) {
+    if (auto it = values_.find(key); it != values_.end()) loaded.insert_or_assign(key, it->second);
+  }
+  if (error = file->writeAll(loaded, unsaved_); error) return;
+  values_ = std::move(loaded);
+  file_ = std::move(file);
+  mode_ = StoreMode::Persistent;
+  logInfo("settings store: writing " + path_.string() + " again; saved the " + std::to_string(unsaved_.size()) +
+          " changes kept in memory");
+  unsaved_.clear();
+  writeFailing_ = false;
 }
 
 }  // namespace cb

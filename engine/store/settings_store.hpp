@@ -7,18 +7,23 @@
 // or a power cut. Writing a key's current value again costs nothing.
 // A read of a missing key or of a key that holds another type gives the default.
 // A damaged file is renamed aside (never deleted) and a fresh store started; a file or disk that
-// refuses writes leaves the game running on the values in memory, said once in the log. Nothing
-// here throws.
+// refuses writes leaves the game running on the values in memory, said once in the log, and the
+// store tries the file again on a later write (at most once a second) until it takes writes.
+// One game per data directory: the store locks the file's directory; a second game on it reads
+// the stored values and keeps its changes in memory (lockedElsewhere()). Nothing here throws.
 //
 // Main thread only: there is no locking.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/store/dir_lock.hpp"
 #include "engine/store/settings_file.hpp"
 #include "engine/store/settings_value.hpp"
 
@@ -63,6 +68,13 @@ class SettingsStore {
   // Changes held in memory because the disk refused them; saved with the next write that succeeds.
   std::size_t unsavedCount() const { return unsaved_.size(); }
   const std::filesystem::path& file() const { return path_; }
+  // True while every change is on disk: false from a write that did not reach it until one does.
+  // False from the start when the file could not be opened for writing.
+  bool allSaved() const { return mode_ == StoreMode::Persistent && unsaved_.empty(); }
+  // Called when allSaved() changes, so the game can tell the player progress cannot be saved.
+  void setOnSavedChanged(std::function<void(bool allSaved)> callback) { onSavedChanged_ = std::move(callback); }
+  // Another process (another copy of the game) holds the data directory.
+  bool lockedElsewhere() const { return lockedElsewhere_; }
 
  private:
   explicit SettingsStore(std::filesystem::path file) : path_(std::move(file)) {}
@@ -71,6 +83,8 @@ class SettingsStore {
   void openReadOnly(bool busy, std::string& why);
   void set(std::string_view key, SettingValue value);
   void persist(const std::string& key, const SettingValue& value);
+  void retryWritable();
+  bool takeLock(std::string& why);
   const SettingValue* find(std::string_view key) const;
 
   std::filesystem::path path_;
@@ -79,6 +93,10 @@ class SettingsStore {
   KeySet unsaved_;
   StoreMode mode_ = StoreMode::MemoryOnly;
   bool writeFailing_ = false;
+  std::shared_ptr<DirLock> lock_;
+  bool lockedElsewhere_ = false;
+  std::chrono::steady_clock::time_point lastTry_;
+  std::function<void(bool)> onSavedChanged_;
 };
 
 }  // namespace cb

@@ -92,10 +92,10 @@ void GamePlayController::gamesoudonoff() {
 void GamePlayController::coinsUpdate(int coins) {
   auto* gmState = GameManager::Instance();
   if (auto* s = store()) {
-    s->setInt(keys::Coins, s->getInt(keys::Coins, 0) + coins);
+    s->setInt(keys::Coins, saturatingAdd(s->getInt(keys::Coins, 0), coins));
     gmState->coins = s->getInt(keys::Coins, 0);
   } else {
-    gmState->coins += coins;
+    gmState->addCoins(coins);
   }
   if (auto* t = mainCoinTxt.get()) t->setText(std::to_string(gmState->coins));
 }
@@ -214,13 +214,13 @@ void GamePlayController::closeBigMap() {
 void GamePlayController::playerHitWithTrafficCar() {
   cb::logDebug("Player Hit With Traffic Car");
   showMessage("Hit With Traffic Car Fine:  -10");
-  totalFine += 10;
+  totalFine = saturatingAdd(totalFine, 10);
 }
 
 void GamePlayController::playerTrafficLightChallan() {
   cb::logDebug("Player cross traffic light when red light is on.");
   showMessage("Break Traffic signal Fine:  -10");
-  totalFineChallan += 10;
+  totalFineChallan = saturatingAdd(totalFineChallan, 10);
 }
 
 void GamePlayController::setTargetOfMapPathMaker(cb::SceneObject* t) {

@@ -1,5 +1,8 @@
 #include "game/scenes/sandbox_scene.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
@@ -13,6 +16,12 @@ namespace game {
 namespace {
 
 namespace ui = cb::ui;
+
+// The slider's value as a whole percent; any float a caller sets (huge, infinite, NaN) shows.
+long long percentOf(float speed) {
+  if (!std::isfinite(speed)) return 0;
+  return std::llround(std::clamp(speed * 100.0, -1e15, 1e15));
+}
 
 // Counts clicks and shows the slider's value, so both can be seen working.
 struct SandboxPanel : cb::Behaviour {
@@ -37,7 +46,7 @@ struct SandboxPanel : cb::Behaviour {
   void refresh() {
     if (auto* l = label.get())
       if (auto* t = l->get<ui::Text>())
-        t->text = "Taps: " + std::to_string(clicks) + "   Spin: " + std::to_string(static_cast<int>(speed * 100)) + "%";
+        t->text = "Taps: " + std::to_string(clicks) + "   Spin: " + std::to_string(percentOf(speed)) + "%";
   }
   void describe(cb::Fields& f) override {
     f.field("label", label);

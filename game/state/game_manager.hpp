@@ -5,6 +5,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/scene_object.hpp"
+#include "game/state/saturating.hpp"
 
 namespace game {
 
@@ -13,6 +14,8 @@ class GameManager {
   static GameManager* Instance();
 
   int coins = 0;
+  // Earning or spending stops at the ends of int: a full purse stays full.
+  void addCoins(int delta) { coins = saturatingAdd(coins, delta); }
   // The selected mode, 0 to 2, which is also the index of the bus driven.
   int currentSelectedBus = 2;
   int currentLevel = 0;

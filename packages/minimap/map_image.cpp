@@ -13,9 +13,13 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+constexpr int kMaxSegments = 1024;
+
 // The edge of the shape inside `r`, clockwise (y up) from the top; the same number of points for
 // any rectangle, so an inset outline pairs up with the outer one point by point.
 std::vector<glm::vec2> outline(MapShape shape, const ui::Rect& r, float radius, int segments) {
+  // More points than this look no rounder on any screen, and an unbounded count stalls the frame.
+  segments = std::min(segments, kMaxSegments);
   std::vector<glm::vec2> pts;
   glm::vec2 c = r.centre(), half = r.size * 0.5f;
   if (shape == MapShape::Circle) {

@@ -24,7 +24,7 @@ list(LENGTH lines n)
 foreach(expect
     "{\"id\":1,\"ok\":true,\"value\":0}"
     "{\"error\":\"malformed JSON"
-    "{\"id\":3,\"ok\":true,\"value\":1000}"
+    "{\"id\":3,\"ok\":true,\"persisted\":true,\"value\":1000}"
     "{\"frame\":5,\"id\":4,\"ok\":true}"
     # Every type's static state is linked into the executable with the type: in the menu the
     # level's singletons are not there yet, the sound manager is.

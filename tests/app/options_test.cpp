@@ -28,7 +28,8 @@ TEST(Options, BadCommandLinesSayWhy) {
                         Case{{"--frames", "-3"}, "whole number >= 0"}, Case{{"--seed", "1.5"}, "--seed"},
                         Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
                         Case{{"--scene", "--headless"}, "--scene needs a value"},
-                        Case{{"--level", "10"}, "0 to 9"}, Case{{"--level", "-1"}, "0 to 9"}}) {
+                        Case{{"--level", "10"}, "0 to 9"}, Case{{"--level", "-1"}, "0 to 9"},
+                        Case{{"--data-dir", ""}, "--data-dir needs a directory"}}) {
     auto r = app::parseOptions(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
   }

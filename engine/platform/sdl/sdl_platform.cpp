@@ -39,7 +39,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformOptions& optio
     if (why) *why = reason;
     return nullptr;
   }
+  // A phone may suspend the app before the next poll: the watch sees the event as it is sent.
+  SDL_AddEventWatch(&SdlPlatform::watchEvent, p.get());
   return p;
+}
+
+int SdlPlatform::watchEvent(void* self, SDL_Event* event) {
+  auto* platform = static_cast<SdlPlatform*>(self);
+  if (event->type == SDL_APP_WILLENTERBACKGROUND && platform->onWillEnterBackground) platform->onWillEnterBackground();
+  return 0;
 }
 
 bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
@@ -104,6 +112,7 @@ bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  SDL_DelEventWatch(&SdlPlatform::watchEvent, this);
   for (auto* pad : pads_) SDL_GameControllerClose(pad);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
@@ -126,6 +135,7 @@ bool SdlPlatform::pumpEvents() {
       case SDL_APP_TERMINATING:
         quit_ = true;
         break;
+      case SDL_APP_WILLENTERBACKGROUND: break;  // handled as it happens, by the event watch
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refreshSize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) feed_->releaseAll();

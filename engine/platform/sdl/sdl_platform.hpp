@@ -5,6 +5,7 @@
 // One at a time per process.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 // SDL stays out of the header so that the app naming this class does not name SDL.
 struct SDL_Window;
+union SDL_Event;
 struct _SDL_GameController;
 
 namespace cb {
@@ -42,6 +44,9 @@ class SdlPlatform : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   const char* name() const override { return "sdl"; }
+  // Runs when the system is about to put the app in the background (a phone's home button), on
+  // the thread that sends the event: the game saves what it saves on quit.
+  std::function<void()> onWillEnterBackground;
   bool pumpEvents() override;
   // Real seconds since the previous call (at most a quarter second, after a stall).
   double frameTime() override;
@@ -63,6 +68,7 @@ class SdlPlatform : public Platform {
   SDL_Window* window() const { return window_; }
 
  private:
+  static int watchEvent(void* self, SDL_Event* event);
   SdlPlatform();
   bool open(const SdlPlatformOptions& options, std::string* why);
   void refreshSize();

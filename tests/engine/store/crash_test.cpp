@@ -191,13 +191,14 @@ class CrashTest : public ::testing::Test {
 TEST_F(CrashTest, EveryReportedWriteSurvivesAKill) {
   std::mt19937_64 rng(20240611);
   std::map<std::string, SettingValue, std::less<>> expected;  // what the file must hold
-  constexpr int kRounds = 40;
+  // A few hundred kills, each at a new moment: while opening, creating the table, mid-write.
+  constexpr int kRounds = 300;
   std::size_t total = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // Some writers die while still opening the file, the others after up to 60 writes.
-    std::size_t writes = round % 5 == 0 ? 0 : rng() % 60;
-    Reported reported = runAndKill(rng(), writes, static_cast<int>(rng() % 3000));
+    // Some writers die while still opening the file, the others after up to 12 writes.
+    std::size_t writes = round % 5 == 0 ? 0 : rng() % 12;
+    Reported reported = runAndKill(rng(), writes, static_cast<int>(rng() % 2000));
     total += reported.done.size();
     for (const Record& r : reported.done) expected.insert_or_assign(r.key, valueOf(r));
 
@@ -207,7 +208,9 @@ TEST_F(CrashTest, EveryReportedWriteSurvivesAKill) {
     else ASSERT_TRUE(reported.done.empty()) << "writes reported but no file";
     LogCapture log;
     auto store = SettingsStore::open(dir.db());
+    // The killed writer's lock on the directory went with it.
     ASSERT_EQ(store->mode(), StoreMode::Persistent);
+    ASSERT_FALSE(store->lockedElsewhere());
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
 
     // The write in flight when the writer died may or may not have landed; nothing else may differ.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings_store.hpp"
@@ -199,6 +200,28 @@ TEST_F(UnwritableTest, RefusedWritesAreSavedWhenTheDiskTakesWritesAgain) {
   EXPECT_EQ(reopened->getFloat("speed"), 1.5f);
   EXPECT_EQ(reopened->getInt("level"), 2);
   EXPECT_EQ(test::integrityCheck(dir.db()), "ok");
+}
+
+// A disk full when the game starts: the session is not stuck in memory, the first write a second
+// after space returns saves everything, and until then every write says it was not saved.
+TEST_F(UnwritableTest, ADiskFullAtStartUpIsTriedAgainWhenSpaceReturns) {
+  TempDir dir;
+  std::unique_ptr<SettingsStore> store;
+  {
+    DiskFull full;
+    store = SettingsStore::open(dir.db());
+    EXPECT_NE(store->mode(), StoreMode::Persistent);
+    store->setInt("coins", 1);
+    EXPECT_FALSE(store->allSaved());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  store->setInt("level", 2);
+  EXPECT_EQ(store->mode(), StoreMode::Persistent);
+  EXPECT_TRUE(store->allSaved());
+  store.reset();
+  auto reopened = SettingsStore::open(dir.db());
+  EXPECT_EQ(reopened->getInt("coins"), 1);
+  EXPECT_EQ(reopened->getInt("level"), 2);
 }
 
 // Closing while the disk still refuses: the committed value stays, and the log counts what was lost.
