@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.hpp"
 
 #include "engine/core/core.hpp"
+#include "game/scenes/freeroam/freeroam_scene.hpp"
 #include "game/scenes/gameplay_scene.hpp"
 #include "game/scenes/level_selection_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
@@ -15,6 +16,7 @@ void registerScenes(cb::Engine& engine) {
   engine.registerScene("GamePlay", buildGamePlay);
   engine.registerScene("levelselection", buildLevelSelection);
   engine.registerScene("Sandbox", buildSandbox);
+  engine.registerScene("FreeRoam", buildFreeRoam);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }
 
