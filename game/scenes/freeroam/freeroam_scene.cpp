@@ -96,7 +96,7 @@ void markZone(Scene& s, SceneObject& zone, glm::vec4 colour) {
   paintMat->transparent = true;
   s.create("Marking", &zone).add<MeshRenderer>(share(paint.build()), paintMat);
   MeshMerger column;
-  column.add(makeCylinder(0.35f, 4.5f, 16), glm::translate(glm::mat4(1), {2.4f, 2.25f, 0}), {colour.r, colour.g, colour.b, 0.35f});
+  column.add(makeCylinder(0.22f, 4.5f, 16), glm::translate(glm::mat4(1), {2.3f, 2.25f, kZoneLength / 2}), {colour.r, colour.g, colour.b, 0.35f});
   auto glow = makeMaterial({1, 1, 1, 1}, "zone beacon");
   glow->unlit = true;
   glow->transparent = true;

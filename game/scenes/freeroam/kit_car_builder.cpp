@@ -70,7 +70,7 @@ Mesh doorPanel(glm::vec4 paint, float up) {
 void buildLooks(Scene& scene, SceneObject& root, glm::vec4 paint, const VehicleTuning& t, KitCarObjects& out) {
   MeshMerger body;
   box(body, {0, (kSill + kBelt) / 2, 0}, {kWidth, kBelt - kSill, kLength}, paint);
-  box(body, {0, (kBelt + kRoof) / 2, -0.25f}, {kWidth - 0.16f, kRoof - kBelt, 2.3f}, kGlass);
+  box(body, {0, (kBelt + kRoof - 0.08f) / 2, -0.25f}, {kWidth - 0.16f, kRoof - 0.08f - kBelt, 2.3f}, kGlass);
   box(body, {0, kRoof - 0.04f, -0.25f}, {kWidth - 0.12f, 0.08f, 2.2f}, paint);
   box(body, {0, kBelt + 0.02f, 1.45f}, {kWidth - 0.1f, 0.05f, 1.1f}, paint * glm::vec4(0.92f, 0.92f, 0.92f, 1));
   box(body, {-0.6f, 0.75f, kLength / 2 + 0.01f}, {0.3f, 0.12f, 0.03f}, kLamp);
@@ -152,11 +152,11 @@ KitCarObjects buildKitCar(Scene& scene, glm::vec3 at, float yawDegrees, glm::vec
   out.car = root.add<CarComponent>();
   buildLooks(scene, root, paint, v->tuning, out);
 
-  out.kit->driverSeat = &point(scene, root, "DriverSeat", {-0.4f, 0.08f, 0.0f}, 0);
+  out.kit->driverSeat = &point(scene, root, "DriverSeat", {-0.4f, -0.08f, -0.05f}, 0);
   out.kit->exitPoint = &point(scene, root, "DriverExit", {-kWidth / 2 - 0.7f, 0, 0.2f}, 0);
   // The rider waits behind the opening door, facing the car.
   SceneObject& handle = point(scene, root, "PassengerHandle", {kWidth / 2 + 0.65f, 0, -0.35f}, -90);
-  SceneObject& seat = point(scene, root, "PassengerSeat", {0.4f, 0.08f, 0.0f}, 0);
+  SceneObject& seat = point(scene, root, "PassengerSeat", {0.4f, -0.08f, -0.05f}, 0);
   CarComponent& car = *out.car.get();
   car.handleTrigger = &handle;
   car.sitPoint = &seat;
