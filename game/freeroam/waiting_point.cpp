@@ -39,12 +39,15 @@ void WaitingPoint::onTriggerStay(cb::Collider& other) {
   cb::SceneObject& o = other.object();
   if (o.tag != "Vehicle" || !Customer || timer != 0) return;
   cb::SceneObject* root = o.root();
-  if (isKitCar(*root) || isKitBike(*root)) startRoutine(EnterintoCar(&o));
+  if (isKitCar(*root) || isKitBike(*root)) EnterintoCar(o);
 }
 
-cb::Routine WaitingPoint::EnterintoCar(cb::SceneObject* other) {
+void WaitingPoint::EnterintoCar(cb::SceneObject& other) {
   ++timer;
-  cb::Ref<cb::SceneObject> vehicle = other;
+  startRoutine(callCustomerLater(&other));
+}
+
+cb::Routine WaitingPoint::callCustomerLater(cb::Ref<cb::SceneObject> vehicle) {
   co_await cb::waitSeconds(kWaitSeconds);
   // A vehicle gone in the meantime takes nobody.
   if (timer != 0 && vehicle && Customer) Customer->TriggerCall(*vehicle.get());

@@ -38,7 +38,8 @@ class WaitingPoint : public cb::Behaviour {
   // a kit traffic vehicle.
   static bool isKitCar(const cb::SceneObject& root);
 
-  cb::Routine EnterintoCar(cb::SceneObject* other);
+  // Counts the wait at once, so that a second stay in the same frame does not start another.
+  void EnterintoCar(cb::SceneObject& other);
   void website();
   void websit2();
 
@@ -47,6 +48,9 @@ class WaitingPoint : public cb::Behaviour {
   void onTriggerExit(cb::Collider& other) override;
   void describe(cb::Fields& f) override;
   void operations(cb::Operations& ops) override;
+
+ private:
+  cb::Routine callCustomerLater(cb::Ref<cb::SceneObject> vehicle);
 };
 
 }  // namespace game
