@@ -96,6 +96,7 @@ bool KitGameManager::getIntoVehicle(KitTrafficVehicle& v) {
       cam->views = points->cameraViews;
       cam->setView(points->cameraDistance, points->cameraHeight, points->cameraAngle);
     } else {
+      cam->views.clear();  // a car has the one framing; the bike's views stay with the bike
       cam->setView(7, 2.6f, 4);
     }
     enableVehicleCamera(true);
