@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.hpp"
 
 #include "engine/core/core.hpp"
+#include "game/scenes/freeroam/freeroam_scene.hpp"
 #include "game/scenes/gameplay_scene.hpp"
 #include "game/scenes/level_selection_scene.hpp"
 #include "game/scenes/main_menu_scene.hpp"
@@ -27,6 +28,7 @@ void registerScenes(cb::Engine& engine) {
   engine.registerScene("Level", trips::buildTripModes);
   engine.registerScene("Profile", trips::buildProfile);
   engine.registerScene("Sandbox", buildSandbox);
+  engine.registerScene("FreeRoam", buildFreeRoam);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }
 
