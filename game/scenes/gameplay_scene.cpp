@@ -113,10 +113,14 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
 
 // Where the bus starts: the stored level's trip start (the level puts it there again when it
 // loads, but the task measures its stops from the bus before that).
-// What the banners leave free in play: every button of the HUD (the panels' too), the driving
-// controls and the big map's bus marker.
+// What the banners leave free in play: every button of the HUD, every panel's card (its title and
+// result too), the driving controls and the big map's bus marker.
 void leaveRoomForAds(const HudObjects& hud) {
-  if (auto* canvas = hud.canvas.get()) cb::keepFreeOfAds(*canvas, cb::AdKeepOut::Cover::Buttons);
+  if (auto* canvas = hud.canvas.get()) {
+    cb::keepFreeOfAds(*canvas, cb::AdKeepOut::Cover::Buttons);
+    for (auto* panel : canvas->children())
+      if (auto* card = panel->find("Card")) cb::keepFreeOfAds(*card);
+  }
   for (auto* area : {hud.steeringArea.get(), hud.pedalArea.get()})
     if (area) cb::keepFreeOfAds(*area);
   if (auto* map = hud.bigMap.get())

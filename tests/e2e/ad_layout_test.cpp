@@ -81,7 +81,7 @@ TEST_F(AdLayout, BannersLeaveTheMarkerThePedalsAndEveryPanelsButtonsFree) {
   ASSERT_TRUE(tap("/HUD/MainCanvasButtons/PauseBtn"));
   frames(5);
   EXPECT_EQ(banners().size(), 2u) << "the rectangle banner over the pause panel";
-  expectClear("pause panel", "/HUD", {kPedals, kSteering, "/HUD/PausePanel/Card/ResumeBtn"});
+  expectClear("pause panel", "/HUD", {kPedals, kSteering, "/HUD/PausePanel/Card"});
   ASSERT_TRUE(tap("/HUD/PausePanel/Card/ResumeBtn"));
   frames(5);
   EXPECT_EQ(banners().size(), 1u);
@@ -97,7 +97,16 @@ TEST_F(AdLayout, BannersLeaveTheMarkerThePedalsAndEveryPanelsButtonsFree) {
   advance(1);
   ASSERT_TRUE(shown("/HUD/TaskCompletePanel"));
   EXPECT_EQ(banners().size(), 2u) << "the rectangle banner with the task's result";
-  expectClear("task complete", "/HUD", {kPedals, kSteering});
+  expectClear("task complete", "/HUD", {kPedals, kSteering, "/HUD/TaskCompletePanel/Card"});
+}
+
+TEST_F(AdLayout, TheFailedTasksPanelKeepsItsCardFree) {
+  startLevel();
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}})["ok"], true);
+  advance(1);
+  ASSERT_TRUE(shown("/HUD/TaskFailedPanel"));
+  EXPECT_EQ(banners().size(), 2u) << "the rectangle banner with the failed task";
+  expectClear("task failed", "/HUD", {kPedals, kSteering, "/HUD/TaskFailedPanel/Card"});
 }
 
 TEST_F(AdLayout, TheLevelSelectionKeepsItsTilesFreeAndItsFirstChoiceOfAnInstallStartsUncovered) {
