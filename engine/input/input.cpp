@@ -11,21 +11,25 @@ Input& Input::get() {
 }
 
 bool Input::key(std::string_view name) const {
+  if (captured_) return false;
   auto it = keys_.find(name);
   return it != keys_.end() && it->second.held;
 }
 
 bool Input::keyDown(std::string_view name) const {
+  if (captured_) return false;
   auto it = keys_.find(name);
   return it != keys_.end() && it->second.down;
 }
 
 bool Input::keyUp(std::string_view name) const {
+  if (captured_) return false;
   auto it = keys_.find(name);
   return it != keys_.end() && it->second.up;
 }
 
 float Input::axis(std::string_view name) const {
+  if (captured_) return 0;
   float keys = 0;
   if (name == "Horizontal") {
     keys = (key("Right") || key("D") ? 1.0f : 0.0f) - (key("Left") || key("A") ? 1.0f : 0.0f);
@@ -43,6 +47,7 @@ const Touch* Input::touch(int index) const {
 }
 
 glm::vec3 Input::acceleration() const {
+  if (captured_) return {0, 0, -1};
   if (realAccel_) return accel_;
   float x = (key("E") ? 0.5f : 0.0f) - (key("Q") ? 0.5f : 0.0f);
   return {x, 0, -1};
@@ -102,7 +107,13 @@ void Input::setAcceleration(glm::vec3 g, bool real) {
 
 void Input::addText(std::string_view text) { pendingText_ += text; }
 
+const std::string& Input::textEntered() const {
+  static const std::string kNone;
+  return captured_ ? kNone : text_;
+}
+
 void Input::reset() {
+  captured_ = false;
   keys_.clear();
   touches_.clear();
   pendingTouches_.clear();

@@ -38,7 +38,14 @@ class Input {
   // Accelerometer in g, x to the right of the screen; (0, 0, -1) lying flat. Keys emulate it on
   // desktop (Q and E tilt).
   glm::vec3 acceleration() const;
-  const std::string& textEntered() const { return text_; }
+  const std::string& textEntered() const;
+
+  // While captured (a full-screen view such as an ad is up), keys, axes, the emulated tilt and
+  // typed text read as nothing to the game, so nothing behind the view is driven; touches stay,
+  // for the view's own buttons (the UI hands them only to what is in front). The keys held
+  // meanwhile still count once the capture ends.
+  void setCaptured(bool captured) { captured_ = captured; }
+  bool captured() const { return captured_; }
 
   // ---- feeding (between frames)
   // Called once at the start of every frame by the engine's input phase: moves this frame's
@@ -64,6 +71,7 @@ class Input {
   glm::vec3 accel_{0, 0, -1};
   bool realAccel_ = false;
   std::string text_, pendingText_;
+  bool captured_ = false;
 };
 
 }  // namespace cb

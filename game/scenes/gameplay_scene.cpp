@@ -29,6 +29,7 @@
 #include "game/scenes/wire_button.hpp"
 #include "game/trips/trip_front_end.hpp"
 #include "game/state/game_manager.hpp"
+#include "packages/ads/ad_keep_out.hpp"
 #include "packages/traffic/traffic.hpp"
 #include "packages/vehicle/vehicle.hpp"
 
@@ -114,6 +115,20 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
 
 // Where the bus starts: the stored level's trip start (the level puts it there again when it
 // loads, but the task measures its stops from the bus before that).
+// What the banners leave free in play: every button of the HUD, every panel's card (its title and
+// result too), the driving controls and the big map's bus marker.
+void leaveRoomForAds(const HudObjects& hud) {
+  if (auto* canvas = hud.canvas.get()) {
+    cb::keepFreeOfAds(*canvas, cb::AdKeepOut::Cover::Buttons);
+    for (auto* panel : canvas->children())
+      if (auto* card = panel->find("Card")) cb::keepFreeOfAds(*card);
+  }
+  for (auto* area : {hud.steeringArea.get(), hud.pedalArea.get()})
+    if (area) cb::keepFreeOfAds(*area);
+  if (auto* map = hud.bigMap.get())
+    if (auto* marker = map->find("Marker")) cb::keepFreeOfAds(*marker);
+}
+
 KerbPlace busStart(const CityPlan& plan) {
   int level = 0;
   if (auto* store = cb::SettingsStore::current()) level = store->getInt(keys::SelectedLevel, 0);
@@ -164,6 +179,7 @@ void buildGamePlay(cb::Scene& s) {
   HudOptions hudOptions;
   hudOptions.mapTarget = &bus.object();
   HudObjects hud = buildHud(s, hudOptions);
+  leaveRoomForAds(hud);
   cb::VehicleControls* controls = nullptr;
   if (cb::SceneObject* area = hud.playerControls.get()) controls = &cb::buildVehicleControls(*area, &bus);
   if (cb::SceneObject* canvas = hud.canvas.get()) {

@@ -13,6 +13,7 @@
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
+#include "packages/ads/ad_keep_out.hpp"
 
 namespace game {
 
@@ -54,6 +55,12 @@ void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int
   manager.lokediamges.push_back(&lock);
 }
 
+// The banners leave free the level tiles and the buttons, and the title the screen opens with.
+void leaveRoomForAds(cb::SceneObject& canvas) {
+  cb::keepFreeOfAds(canvas, cb::AdKeepOut::Cover::Buttons);
+  if (auto* title = canvas.find("Title")) cb::keepFreeOfAds(*title);
+}
+
 }  // namespace
 
 void buildLevelSelection(cb::Scene& s) {
@@ -93,6 +100,7 @@ void buildLevelSelection(cb::Scene& s) {
   buildLoadingPanel(s, canvas, loading);
   manager->loadingpanel = loading.loadingPnl;
   addBackKey(root, *manager, "garagemenu").blockedWhileShown = {manager->loadingpanel};
+  leaveRoomForAds(canvas);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/scenes/menu/menu_parts.hpp"
 #include "game/scenes/promo/promo_panel.hpp"
 #include "game/services/game_services.hpp"
+#include "packages/ads/ad_keep_out.hpp"
 
 namespace game {
 
@@ -71,6 +72,8 @@ void buildMainMenu(cb::Scene& s) {
   menu::buildLoadingPanel(s, main.object(), *c);
   menu::buildTouchEffects(s, main.object());
   menu::buildGaragePanel(s, garage.object(), *c);
+  // The banners leave every button of the menu and the garage free.
+  cb::keepFreeOfAds(root, cb::AdKeepOut::Cover::Buttons);
 }
 
 }  // namespace game

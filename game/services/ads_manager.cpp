@@ -17,6 +17,8 @@ namespace {
 constexpr double kReloadDelay = 3.0;
 constexpr int kCoinsReward = 150;
 constexpr int kCashPerReward = 50;
+// How many interstitial moments this install has passed: the first one shows nothing.
+constexpr const char* kInterstitialMoments = "interstitialMoments";
 
 cb::AdRequest defaultRequest() { return cb::AdRequest::Builder().build(); }
 
@@ -121,6 +123,16 @@ void AdsManager::DestroyBanner() {
 }
 
 void AdsManager::Show_Interstitial() {
+  // A fresh install goes from its first level choice straight into play: the first interstitial
+  // moment of an install lets the player start, and the ad waits loaded for the next one.
+  if (auto* store = cb::SettingsStore::current()) {
+    int passed = store->getInt(kInterstitialMoments, 0);
+    store->setInt(kInterstitialMoments, passed + 1);
+    if (passed == 0) {
+      if (!interstitial || !interstitial->isLoaded()) RequestInterstitial();
+      return;
+    }
+  }
   if (interstitial && interstitial->isLoaded()) interstitial->show();
   else RequestInterstitial();
 }

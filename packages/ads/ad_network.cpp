@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
 #include "packages/ads/ad_presenter.hpp"
 #include "packages/ads/banner_view.hpp"
 #include "packages/ads/interstitial_ad.hpp"
@@ -36,6 +37,7 @@ AdNetwork::AdNetwork(AdNetworkSettings settings) : settings_(std::move(settings)
 
 AdNetwork::~AdNetwork() {
   if (gCurrent == this) gCurrent = nullptr;
+  if (showing_) Input::get().setCaptured(false);
 }
 
 AdNetwork* AdNetwork::current() { return gCurrent; }
@@ -119,6 +121,8 @@ bool AdNetwork::openFullScreen(const std::shared_ptr<Ad>& ad, AdError& whyNot) {
     state_.skipAvailable = true;
   }
   openedThisFrame_ = true;
+  // A full-screen ad takes every key from the moment it opens: nothing behind it is driven.
+  Input::get().setCaptured(true);
   return true;
 }
 
@@ -147,6 +151,7 @@ void AdNetwork::closeFullScreen() {
   std::shared_ptr<Ad> ad = std::move(showing_);
   showing_.reset();
   state_ = FullScreenState{};
+  Input::get().setCaptured(false);
   if (ad->format() == AdFormat::Rewarded) {
     auto r = std::static_pointer_cast<RewardedAd>(ad);
     post([r] { r->onAdClosed.invoke(); });

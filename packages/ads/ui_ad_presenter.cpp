@@ -6,14 +6,19 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/ui.hpp"
+#include "packages/ads/ad_keep_out.hpp"
 #include "packages/ads/ad_network.hpp"
+#include "packages/ads/ad_placement.hpp"
 #include "packages/ads/banner_view.hpp"
 
 namespace cb {
 
 namespace {
 
-constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.06f, 0.82f};
+// Opaque: nothing of the screen under an ad shows through it.
+constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.06f, 1};
+
+glm::vec4 opaque(glm::vec4 c) { return {c.r, c.g, c.b, 1}; }
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kMuted{0.45f, 0.48f, 0.55f, 1};
 
@@ -99,7 +104,42 @@ void UiAdPresenter::remove(Ref<SceneObject>& view) {
 
 void UiAdPresenter::present(AdNetwork& network) {
   presentBanners(network);
+  placeBanners();
   presentFullScreen(network);
+}
+
+void UiAdPresenter::placeBanners() {
+  SceneObject* root = root_.get();
+  if (!root || banners_.empty()) return;
+  auto* rt = root->get<ui::RectTransform>();
+  auto* canvas = root->get<ui::Canvas>();
+  std::vector<ui::Rect> keep = adKeepOutRects(engine_);
+  const bool laidOut = rt && canvas && rt->laidOut() && canvas->scaleFactor() > 0;
+  const glm::vec2 screen = laidOut ? rt->screenRect().size : glm::vec2(0);
+  for (auto& slot : banners_) {
+    SceneObject* view = slot.view.get();
+    auto banner = slot.banner.lock();
+    if (!view || !banner) continue;
+    if (!laidOut) {
+      view->setActive(false);  // not before the first layout tells where the rest of the screen is
+      continue;
+    }
+    if (!slot.placedOnce || slot.keepOut != keep || slot.screen != screen) {
+      const float scale = canvas->scaleFactor();
+      glm::vec2 size = glm::vec2(banner->size().width, banner->size().height) * scale;
+      slot.keepOut = keep;
+      slot.screen = screen;
+      slot.placed = placeBanner(screen, size, anchorOf(banner->position()), keep);
+      slot.placedOnce = true;
+      view->setActive(slot.placed.has_value());
+      if (slot.placed) {
+        auto* vrt = view->get<ui::RectTransform>();
+        vrt->anchorMin = vrt->anchorMax = vrt->pivot = {0, 1};
+        vrt->anchoredPosition = {slot.placed->min.x / scale, -slot.placed->min.y / scale};
+      }
+    }
+    if (slot.placed) keep.push_back(*slot.placed);
+  }
 }
 
 void UiAdPresenter::presentBanners(AdNetwork& network) {
@@ -126,7 +166,7 @@ SceneObject& UiAdPresenter::buildBanner(const BannerView& banner, const HouseAd&
   SceneObject& view = engine_.createObject("Banner", &root);
   place(view, anchorOf(banner.position()), {0, 0}, size);
   auto* bg = view.add<ui::Image>();
-  bg->color = ad.panel;
+  bg->color = opaque(ad.panel);
   bg->cornerRadius = 8;
   bg->shadow = true;
 
@@ -204,7 +244,7 @@ void UiAdPresenter::buildFullScreen(AdNetwork& network, const FullScreenState& s
 
   SceneObject& panel = engine_.createObject("Panel", &screen);
   place(panel, {0.5f, 0.5f}, {0, 0}, {760, 460});
-  panel.add<ui::Image>()->color = ad.panel;
+  panel.add<ui::Image>()->color = opaque(ad.panel);
   panel.get<ui::Image>()->rounded(24);
 
   label(engine_, panel, "AdMark", {0, 1}, {24, -20}, {80, 26}, "Ad", 18, true, kMuted, ui::TextAlign::UpperLeft);

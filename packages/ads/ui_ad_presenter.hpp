@@ -5,12 +5,17 @@
 // headline and text, the countdown, and the close or skip button, which call the network.
 //
 // Views are built when an ad appears and removed when it goes, so a hidden banner costs nothing.
+// Every view is opaque. A banner sits at its own position when the screen leaves it room there,
+// otherwise at the nearest spot clear of what the scene keeps free (AdKeepOut) and of the banners
+// placed before it, and is left off while no such spot exists.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/ui/rect.hpp"
 #include "packages/ads/ad_presenter.hpp"
 #include "packages/ads/ad_types.hpp"
 
@@ -40,10 +45,16 @@ class UiAdPresenter : public AdPresenter {
   struct BannerSlot {
     std::weak_ptr<const BannerView> banner;
     Ref<SceneObject> view;
+    // The last placement and what it was made for: it is redone only when those change.
+    std::vector<ui::Rect> keepOut;
+    glm::vec2 screen{0};
+    std::optional<ui::Rect> placed;
+    bool placedOnce = false;
   };
 
   SceneObject& ensureRoot();
   void presentBanners(AdNetwork& network);
+  void placeBanners();
   void presentFullScreen(AdNetwork& network);
   SceneObject& buildBanner(const BannerView& banner, const HouseAd& ad);
   void buildFullScreen(AdNetwork& network, const FullScreenState& state);

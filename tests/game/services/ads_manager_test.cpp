@@ -265,8 +265,25 @@ TEST_F(AdsManagerTest, ASkippedRewardedAdPaysNothingAndTheNextOneIsRequested) {
   EXPECT_TRUE(ads.rewardedAd->isLoaded());
 }
 
+TEST_F(AdsManagerTest, TheFirstInterstitialMomentOfAnInstallLetsThePlayerStartAndTheNextShowsTheAd) {
+  AdsManager& ads = start();
+  ASSERT_TRUE(ads.interstitial->isLoaded());
+  auto waiting = ads.interstitial;
+  ads.Show_Interstitial();  // the first level choice of a fresh install
+  engine.runFrame(kFrame);
+  EXPECT_EQ(network.fullScreen(), nullptr);
+  EXPECT_EQ(ads.interstitial, waiting) << "the loaded ad waits for the next moment";
+
+  ads.Show_Interstitial();
+  engine.runFrame(kFrame);
+  ASSERT_NE(network.fullScreen(), nullptr);
+  EXPECT_EQ(network.fullScreen()->format, cb::AdFormat::Interstitial);
+  EXPECT_EQ(store->getInt("interstitialMoments"), 2) << "counted for the install, across sessions";
+}
+
 TEST_F(AdsManagerTest, TheNetworksAnswersAreLoggedAsTheFacadeReceivesThem) {
   cb::LogCapture log;
+  store->setInt("interstitialMoments", 1);  // a player past the first level choice
   AdsManager& ads = start();
   EXPECT_EQ(log.count("HandleRewardedAdLoaded event received"), 1);
   ads.Show_Interstitial();

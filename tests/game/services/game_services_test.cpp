@@ -65,6 +65,7 @@ TEST_F(GameServicesTest, TheFirstSceneStartsMusicAdsAndAnalyticsOnceAcrossLoads)
   EXPECT_EQ(viewsNamed("Banner"), 1u);
 
   game::AdsManager::instance->ShowBanner1();
+  store->setInt("interstitialMoments", 1);  // past the install's first level choice, which shows none
   game::AdsManager::instance->Show_Interstitial();  // a restart from the pause panel
   engine.loadScene("GamePlay");
   engine.runFrame(kFrame);

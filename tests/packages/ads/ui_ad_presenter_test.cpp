@@ -3,6 +3,7 @@
 #include "engine/core/core.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/ui/ui.hpp"
+#include "packages/ads/ad_keep_out.hpp"
 #include "packages/ads/ad_network.hpp"
 #include "packages/ads/banner_view.hpp"
 #include "packages/ads/interstitial_ad.hpp"
@@ -85,6 +86,7 @@ TEST_F(UiAdPresenterTest, BannersSitAtTheirCornersOnlyWhileVisible) {
   rect->loadAd(cb::AdRequest::Builder().build());
   rect->hide();
   engine.runFrame(kFrame);
+  engine.runFrame(kFrame);  // the ads' first layer is placed once it has been laid out
   ASSERT_EQ(bannerViews().size(), 1u);
   uiSystem.layout();
   ui::Rect r = bannerViews()[0]->get<ui::RectTransform>()->canvasRect();
@@ -108,6 +110,67 @@ TEST_F(UiAdPresenterTest, BannersSitAtTheirCornersOnlyWhileVisible) {
   top->destroy();
   engine.runFrame(kFrame);
   EXPECT_TRUE(bannerViews().empty());
+}
+
+TEST_F(UiAdPresenterTest, ABannerLeavesWhatTheSceneKeepsFreeAndGoesOffWhenThereIsNoRoom) {
+  // A pedal block in the rectangle's own corner.
+  auto& pedals = engine.createObject("Pedals", engine.findByPath("/Hud"));
+  auto* prt = pedals.add<ui::RectTransform>();
+  prt->anchorMin = prt->anchorMax = prt->pivot = {1, 0};
+  prt->sizeDelta = {420, 300};
+  cb::keepFreeOfAds(pedals);
+  auto rect = cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  rect->loadAd(cb::AdRequest::Builder().build());
+  engine.runFrame(kFrame);
+  engine.runFrame(kFrame);  // placed once the screen has been laid out
+  uiSystem.layout();
+  ASSERT_EQ(bannerViews().size(), 1u);
+  auto overlaps = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+  };
+  ui::Rect banner = bannerViews()[0]->get<ui::RectTransform>()->screenRect();
+  EXPECT_FALSE(overlaps(banner, prt->screenRect()));
+  EXPECT_NEAR(banner.size.x, 300 * presenter.root()->get<ui::Canvas>()->scaleFactor(), 0.5);
+  EXPECT_NEAR(banner.max().x, uiSystem.screenSize().x, 0.5) << "still on its own edge, above the pedals";
+
+  // Hidden pedals give the corner back; a keep-out over the whole screen leaves no room at all.
+  pedals.setActive(false);
+  engine.runFrame(kFrame);
+  uiSystem.layout();
+  EXPECT_NEAR(bannerViews()[0]->get<ui::RectTransform>()->screenRect().max().y, uiSystem.screenSize().y, 0.5);
+  cb::keepFreeOfAds(*engine.findByPath("/Hud/Everything"));
+  engine.runFrame(kFrame);
+  EXPECT_TRUE(bannerViews().empty());
+  rect->destroy();
+}
+
+TEST_F(UiAdPresenterTest, AdViewsAreOpaqueAndAFullScreenAdTakesTheKeys) {
+  network.settings().interstitialAd.panel = {1, 1, 1, 0.5f};
+  auto top = cb::BannerView::create("top", cb::AdSize::banner(), cb::AdPosition::Top);
+  top->loadAd(cb::AdRequest::Builder().build());
+  cb::Input::get().setKey("Up", true);
+  engine.runFrame(kFrame);
+  EXPECT_EQ(cb::Input::get().axis("Vertical"), 1);
+
+  auto ad = loaded<cb::InterstitialAd>();
+  ad->show();
+  engine.runFrame(kFrame);
+  for (const char* path : {"/AdViews/FullScreenAd", "/AdViews/FullScreenAd/Panel"})
+    EXPECT_EQ(view(path)->get<ui::Image>()->color.a, 1) << path;
+  ASSERT_FALSE(bannerViews().empty());
+  EXPECT_EQ(bannerViews()[0]->get<ui::Image>()->color.a, 1);
+  EXPECT_TRUE(cb::Input::get().captured());
+  EXPECT_EQ(cb::Input::get().axis("Vertical"), 0) << "the held key drives nothing behind the ad";
+  EXPECT_FALSE(cb::Input::get().key("Up"));
+  cb::Input::get().setKey("Escape", true);
+  engine.runFrame(kFrame);
+  EXPECT_FALSE(cb::Input::get().keyDown("Escape"));
+
+  engine.advance(5.1, kFrame);
+  ASSERT_TRUE(network.tapClose());
+  engine.runFrame(kFrame);
+  EXPECT_FALSE(cb::Input::get().captured());
+  EXPECT_EQ(cb::Input::get().axis("Vertical"), 1) << "a key still held counts again";
 }
 
 TEST_F(UiAdPresenterTest, AnInterstitialCoversTheGameAndItsCloseButtonComesAfterFiveSeconds) {
