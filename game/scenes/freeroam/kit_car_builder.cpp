@@ -7,7 +7,7 @@
 
 #include "engine/anim/clip_builder.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/sound_names.hpp"
+#include "game/state/sound_names.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/render/mesh_merger.hpp"
