@@ -8,6 +8,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/collider.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
 namespace cb {
@@ -26,6 +27,30 @@ float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(
 }  // namespace
 
 void TrafficManager::setNetwork(TrafficNetworkPtr network) { network_ = std::move(network); }
+
+namespace {
+
+// The boxes of the players' colliders, grown by a car's half length and a margin, so a car
+// centred outside them clears the player.
+std::vector<ColliderBounds> playerBoxes(const Engine& engine, const std::string& tag) {
+  constexpr float kClear = 3.5f;
+  std::vector<ColliderBounds> boxes;
+  for (SceneObject* p : engine.findAllWithTag(tag))
+    for (Collider* c : p->getAllInChildren<Collider>())
+      if (!c->isTrigger) {
+        ColliderBounds b = c->bounds();
+        boxes.push_back({b.min - glm::vec3(kClear), b.max + glm::vec3(kClear)});
+      }
+  return boxes;
+}
+
+bool nearAny(const std::vector<ColliderBounds>& boxes, const glm::vec3& p) {
+  for (const ColliderBounds& b : boxes)
+    if (b.contains(p)) return true;
+  return false;
+}
+
+}  // namespace
 
 float TrafficManager::usableLength(int lane) const { return network_->lane(lane).length() - 2 * kEndMargin; }
 
@@ -58,6 +83,7 @@ void TrafficManager::respawn() {
     }
   const int n = wantedCars();
   if (n <= 0 || total <= 0) return;
+  const std::vector<ColliderBounds> players = playerBoxes(engine(), network_->playerTag);
 
   // Evenly spread over all the usable lane length laid end to end, each car jittered within its
   // share by no more than keeps it clear of its neighbours.
@@ -74,6 +100,8 @@ void TrafficManager::respawn() {
     }
     const int lane = live_.lanes[li];
     const float along = kEndMargin + std::clamp(x - laneStart, 0.0f, usableLength(lane));
+    // Never under or inside the player's vehicle: that car is left out.
+    if (nearAny(players, network_->lane(lane).pointAt(along))) continue;
     TrafficCar* car = makeCar();
     if (!car) break;
     car->setNetwork(network_);
