@@ -8,6 +8,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
@@ -170,7 +171,9 @@ void TrafficManager::start() {
 }
 
 void TrafficManager::update() {
-  if (recycleDistance <= 0 || !network_ || time().time < live_.nextRecycle) return;
+  if (!network_) return;
+  freeCarsCaughtUnderPlayers();
+  if (recycleDistance <= 0 || time().time < live_.nextRecycle) return;
   live_.nextRecycle = time().time + 1.0;
   recycle();
 }
@@ -215,6 +218,43 @@ void TrafficManager::recycle() {
       break;
     }
     if (++moved >= kRecyclePerSecond) break;
+  }
+}
+
+// A player put down on a car (its respawn, a teleport) would sit on it or wedge it underneath:
+// such a car, its centre inside a player's box, is taken off and put back on a free stretch of
+// lane out of the player's sight.
+void TrafficManager::freeCarsCaughtUnderPlayers() {
+  constexpr float kUnder = 2.0f;
+  std::vector<const BoxCollider*> boxes;
+  for (auto& p : network_->players(engine(), time().physicsStepCount))
+    if (SceneObject* o = p.get())
+      for (BoxCollider* b : o->getAllInChildren<BoxCollider>())
+        if (!b->isTrigger) boxes.push_back(b);
+  if (boxes.empty()) return;
+  auto inside = [&](const glm::vec3& p) {
+    for (const BoxCollider* b : boxes) {
+      // The box and the room under it down to the road.
+      const glm::vec3 local = b->object().inverseTransformPoint(p) - b->center, half = b->size * 0.5f;
+      if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= half.y && local.y >= -half.y - kUnder)
+        return true;
+    }
+    return false;
+  };
+  for (auto& ref : live_.cars) {
+    TrafficCar* car = ref.get();
+    if (!car || !car->placed() || !inside(car->object().position() + car->object().up() * 0.5f)) continue;
+    for (int attempt = 0; attempt < kSpotAttempts * 4; ++attempt) {
+      const int lane = live_.lanes[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(live_.lanes.size())))];
+      const float along = kEndMargin + Random::get().range(0.0f, usableLength(lane));
+      const glm::vec3 spot = network_->lane(lane).pointAt(along);
+      bool seen = false;
+      for (const BoxCollider* b : boxes) seen = seen || flatDistance(spot, b->object().position()) < respawnMinDistance;
+      if (seen || !spotIsFree(lane, along)) continue;
+      car->placeOn(lane, along);
+      ++live_.recycled;
+      break;
+    }
   }
 }
 

@@ -21,6 +21,9 @@ constexpr float kPavementStretch = 60.0f;
 constexpr float kPavementWalk = CityPlan::kPavementWidth - 0.4f;
 // A plaza corner: clear of the fountain (10 m square at the centre) and of the plaza's edge.
 constexpr float kPlazaCorner = 22.0f;
+// Walkers per area: a lively square and busy pavements, not a rally.
+constexpr int kPlazaWalkers = 45;
+constexpr int kPavementWalkers = 30;
 
 bool onPlaza(const CityPlan& plan, glm::vec2 p) {
   for (const CityBlock& b : plan.blocks)
@@ -47,7 +50,8 @@ void buildPedestrianAreas(Kit& kit, CityObjects& out) {
   std::uint32_t seed = 101;
   for (glm::vec2 p : kit.plan.pedestrianSpawners) {
     glm::vec3 ground;
-    if (onPlaza(kit.plan, p)) ground = {kPlazaCorner, 0, kPlazaCorner};
+    const bool plaza = onPlaza(kit.plan, p);
+    if (plaza) ground = {kPlazaCorner, 0, kPlazaCorner};
     else if (besideEastWestRoad(p)) ground = {kPavementStretch, 0, kPavementWalk};
     else ground = {kPavementWalk, 0, kPavementStretch};
     // Turned over, so that the area's up faces the ground: the first probe comes down from above
@@ -61,6 +65,7 @@ void buildPedestrianAreas(Kit& kit, CityObjects& out) {
     walker.setParent(&templates, false);
     auto* spawner = area.add<SpawnPedestrian>();
     spawner->ObjectToSpawn = &walker;
+    spawner->numPoints = plaza ? kPlazaWalkers : kPavementWalkers;
     out.pedestrianSpawners.push_back(&area);
   }
 }
