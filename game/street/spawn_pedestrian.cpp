@@ -83,6 +83,9 @@ void SpawnPedestrian::generate() {
     if (placed >= numPoints) break;
     if (++attempts >= maxIterations) break;
   }
+  // The area's box serves only to draw the points: left on as a trigger it would report every
+  // walker inside it on every physics step.
+  if (area->isTrigger) area->setEnabled(false);
 }
 
 void SpawnPedestrian::showWalkers(bool shown) {

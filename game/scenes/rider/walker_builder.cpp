@@ -91,9 +91,11 @@ SceneObject& buildWalker(Scene& scene, std::uint32_t seed) {
   if (SceneObject* torso = walker.find("Hips/Torso")) addJacket(*torso);
   walker.add<Animator>(walkerController());
   auto* capsule = walker.add<CapsuleCollider>();
+  // Clear of the ground by a hand's breadth: no standing contact with the pavement to work out
+  // each step, and still high enough to meet a bumper.
   capsule->radius = 0.25f;
-  capsule->height = 1.75f;
-  capsule->center = {0, 0.875f, 0};
+  capsule->height = 1.55f;
+  capsule->center = {0, 0.975f, 0};
   auto* body = walker.add<RigidBody>();
   body->mass = 70;
   body->useGravity = false;
