@@ -76,6 +76,8 @@ class Autopilot : public Behaviour {
   float lightReach = 16.0f;   // lights stand to the right of their lanes, at most this far
   float rayHeight = 1.0f;     // of the look-ahead rays above the path
   int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
+  // Bodies on these layers are walkers the rays pass through, looked for along the path instead.
+  int walkerLayers = static_cast<int>(layerBit(kIgnoreRaycastLayer));
 
   // ---- being stuck
   float stuckTime = 15.0f;       // seconds with no progress
@@ -173,6 +175,7 @@ class Autopilot : public Behaviour {
   float speedPlan(VehicleController& v, float speed);
   float lightLimit(const VehicleController& v, float speed, float horizon);
   float obstacleLimit(const VehicleController& v, float horizon);
+  float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);
   float steer(const VehicleController& v, float speed) const;
