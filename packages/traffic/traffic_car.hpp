@@ -116,6 +116,7 @@ class TrafficCar : public Behaviour {
   // The lane beside the current one, running the same way, with room to move over to, and the
   // distance along it level with the car; -1 when there is none.
   int laneBeside(float& distanceThere) const;
+  bool playerBeside(const TrafficLane& lane, float at) const;
   // Moves over to the lane beside after standing behind the player for a while.
   void goRoundPlayer(float dt);
   // Slides the car across during a lane change; gives the speed allowed meanwhile.

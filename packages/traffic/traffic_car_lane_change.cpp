@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
 namespace cb {
@@ -49,10 +54,32 @@ int TrafficCar::laneBeside(float& distanceThere) const {
       if (d > -kRoomBehind && d < kRoomAhead + length) room = false;
     }
     if (!room || t + length + kRoomAhead > b.length()) continue;
+    if (playerBeside(b, t)) continue;
     distanceThere = t;
     return j;
   }
   return -1;
+}
+
+// Whether any part of a player stands on `lane` from behind the car to well ahead of it, or
+// between the two lanes where the car would slide across.
+bool TrafficCar::playerBeside(const TrafficLane& lane, float at) const {
+  PhysicsSystem* physics = PhysicsSystem::of(engine());
+  if (!physics) return false;
+  const glm::vec3 dir = lane.directionAt(at), there = lane.pointAt(at), here = object().position();
+  const glm::quat turn = glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0));
+  // A box along the lanes from `back` behind the car's centre to `ahead` in front, centred on
+  // `centre` and `across` wide.
+  auto taken = [&](const glm::vec3& centre, float across, float back, float ahead) {
+    const glm::vec3 mid = centre + dir * ((ahead - back) * 0.5f) + glm::vec3(0, 1.0f, 0);
+    for (Collider* c : physics->overlapBox(mid, {across * 0.5f, 1.0f, (ahead + back) * 0.5f}, turn))
+      if (!c->isTrigger && isPlayer(*c)) return true;
+    return false;
+  };
+  const float back = halfLength() + 1.0f;
+  // The lane it comes into, well ahead; and the strip it slides over, as far as it creeps meanwhile.
+  return taken(there, width + 0.6f, back, halfLength() + kRoomAhead) ||
+         taken((there + here) * 0.5f, glm::length(there - here) + width + 0.6f, back, halfLength() + 1.0f);
 }
 
 void TrafficCar::goRoundPlayer(float dt) {
@@ -65,7 +92,7 @@ void TrafficCar::goRoundPlayer(float dt) {
   const glm::vec3 was = object().position();
   placeOn(beside, there);
   drive_.slide = was - network_->lane(beside).pointAt(there);
-  applyPose(false);
+  applyPose(true);  // back where it was at once, so the body never jumps across and back
 }
 
 float TrafficCar::slideStep(float dt, float speed) {
