@@ -217,7 +217,7 @@ void TrafficCar::step(float dt) {
   drive_.hold = pressure >= kHoldingPressure ? why : TrafficHold::Free;
   advance(ds);
   applyPose(false);
-  goRoundPlayer(dt);
+  if (overtakesPlayer) goRoundPlayer(dt);
 }
 
 void TrafficCar::advance(float ds) {
@@ -321,6 +321,7 @@ void TrafficCar::describe(Fields& f) {
   f.field("width", width);
   f.field("rayHeight", rayHeight);
   f.field("obstacleLayers", obstacleLayers);
+  f.field("overtakesPlayer", overtakesPlayer);
   f.field("route", route);
   f.field("zone", zone);
   f.field("headlights", headlights);

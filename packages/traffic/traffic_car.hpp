@@ -9,8 +9,8 @@
 // may not enter yet (a conflicting connector is taken, or there is no room beyond), and anything
 // tagged as the player on its path (three rays at bumper height). Bends and lower speed limits
 // ahead slow it in time. It never moves closer than a few centimetres to what it brakes for.
-// Held by a player standing in its lane, it moves over to the lane beside when there is room
-// (traffic_car_lane_change.cpp), and otherwise waits.
+// Held by a player standing in its lane, it waits; with `overtakesPlayer` it moves over to the
+// lane beside when there is room (traffic_car_lane_change.cpp).
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -42,6 +42,10 @@ class TrafficCar : public Behaviour {
   float width = 1.8f;
   float rayHeight = 0.7f;  // of the look-ahead rays above the lane
   int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
+  // Moves over to the lane beside a player standing in its lane, when there is room. Off for
+  // now: with it on, a car that moved over meets the autopilot's bus at the next crossing and
+  // the two wait for each other (trip level 7).
+  bool overtakesPlayer = false;
   // Lanes driven round and round, in order (the car must be on one of them); empty: a lane is
   // picked at each junction by the weights of the network.
   std::vector<int> route;

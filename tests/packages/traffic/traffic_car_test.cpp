@@ -214,6 +214,7 @@ TEST_F(TrafficTest, CarGoesRoundThePlayerStandingInItsLaneWhenTheLaneBesideHasRo
     box->size = {2.5f, 3.0f, 12.0f};
     box->center = {0, 1.6f, 0};
     cb::TrafficCar& car = addCar(net, 0, 10);
+    car.overtakesPlayer = true;
     const bool waits = c.besideTaken || c.busX != 0;
     cb::TrafficCar* blocker = nullptr;
     if (c.besideTaken) {
