@@ -16,9 +16,9 @@
 namespace game {
 
 void CivlilianWalk::pickPoint() {
-  const SpawnPedestrian* s = spawnobj.get();
+  SpawnPedestrian* s = spawnobj.get();
   if (!s || s->PointsToMove.empty()) return;
-  i = cb::Random::get().range(0, static_cast<int>(s->PointsToMove.size()));
+  i = s->randomPoint();
 }
 
 // The routine ends whenever the walker's object is switched off (its spawner out of range), so
