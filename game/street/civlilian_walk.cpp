@@ -16,9 +16,9 @@
 namespace game {
 
 void CivlilianWalk::pickPoint() {
-  SpawnPedestrian* s = spawnobj.get();
+  const SpawnPedestrian* s = spawnobj.get();
   if (!s || s->PointsToMove.empty()) return;
-  i = s->randomPoint();
+  i = cb::Random::get().range(0, static_cast<int>(s->PointsToMove.size()));
 }
 
 // The routine ends whenever the walker's object is switched off (its spawner out of range), so

@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
-#include <cmath>
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/street/civlilian_walk.hpp"
@@ -25,14 +24,13 @@ void tint(cb::SceneObject& walker, const glm::vec4& colour) {
   }
 }
 
-}  // namespace
-
-float SpawnPedestrian::uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
-
-int SpawnPedestrian::randomPoint() {
-  if (PointsToMove.empty()) return 0;
-  return std::uniform_int_distribution<int>(0, static_cast<int>(PointsToMove.size()) - 1)(rng_);
+glm::vec4 randomColour() {
+  cb::Random& rnd = cb::Random::get();
+  const float h = rnd.value(), s = rnd.value(), v = rnd.value();
+  return {glm::rgbColor(glm::vec3(h * 360.0f, s, v)), 1.0f};
 }
+
+}  // namespace
 
 bool SpawnPedestrian::findSurface(const glm::vec3& r, glm::vec3& out) const {
   auto* physics = cb::PhysicsSystem::of(engine());
@@ -52,9 +50,6 @@ bool SpawnPedestrian::findSurface(const glm::vec3& r, glm::vec3& out) const {
 
 void SpawnPedestrian::start() {
   if (!m_collider.get()) m_collider = object().get<cb::Collider>();
-  const glm::vec3 at = object().position();
-  rng_.seed(static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 2654435761u) ^
-            static_cast<std::uint32_t>(std::lround(at.x * 31 + at.z * 131 + at.y * 7)));
   generate();
 }
 
@@ -64,15 +59,16 @@ void SpawnPedestrian::generate() {
   if (!area || !original) return;
   // The city may have been built in this very frame: let the probes see it.
   if (auto* physics = cb::PhysicsSystem::of(engine())) physics->syncTransforms();
+  cb::Random& rnd = cb::Random::get();
   int attempts = 0, placed = 0;
   for (;;) {
     bboxScale = isTerrainArea ? 1.0f : 2.0f;
     const cb::ColliderBounds b = area->bounds();
     const float s = bboxScale;
     glm::vec3 r;
-    r.x = uniform(b.min.x * s, b.max.x * s);
-    r.y = uniform(b.min.y * s, b.max.y * s);
-    r.z = uniform(b.min.z * s, b.max.z * s);
+    r.x = rnd.range(b.min.x * s, b.max.x * s);
+    r.y = rnd.range(b.min.y * s, b.max.y * s);
+    r.z = rnd.range(b.min.z * s, b.max.z * s);
     if (!isTerrainArea) r -= object().position();
     glm::vec3 q;
     if (findSurface(r, q)) {
@@ -80,8 +76,7 @@ void SpawnPedestrian::generate() {
       cb::SceneObject& copy = engine().instantiate(*original, q + glm::vec3(0, surfaceOffset, 0), glm::quat(1, 0, 0, 0));
       if (auto* walk = copy.get<CivlilianWalk>()) walk->spawnobj = this;
       SpawnPedestrianList.push_back(&copy);
-      const float h = uniform(0, 1), sat = uniform(0, 1), val = uniform(0, 1);
-      tint(copy, {glm::rgbColor(glm::vec3(h * 360.0f, sat, val)), 1.0f});
+      tint(copy, randomColour());
       copy.setActive(isActiveAndEnabled());
       ++placed;
     }

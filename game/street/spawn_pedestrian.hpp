@@ -5,7 +5,6 @@
 // area's box (about its centre), so an area should be half the size of the ground it stands for.
 // Switching the spawner's object on or off switches its walkers with it.
 
-#include <random>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,8 +28,6 @@ class SpawnPedestrian : public cb::Behaviour {
   float bboxScale = 1;
   std::vector<cb::Ref<cb::SceneObject>> SpawnPedestrianList;
 
-  // A uniform index into PointsToMove (0 when empty), from the crowd's own random sequence.
-  int randomPoint();
   // The first point on a surface above or below `r`, probing along the area's up.
   bool findSurface(const glm::vec3& r, glm::vec3& out) const;
   void generate();
@@ -42,10 +39,6 @@ class SpawnPedestrian : public cb::Behaviour {
 
  private:
   void showWalkers(bool shown);
-  float uniform(float a, float b);
-  // The crowd draws from a sequence of its own, seeded from the game's seed and the area's place,
-  // so that walkers never shift the random numbers the rest of the game (the traffic) draws.
-  std::mt19937 rng_{1};
 };
 
 }  // namespace game
