@@ -13,6 +13,7 @@
 #include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
 #include "game/scenes/city/city_builder.hpp"
+#include "game/scenes/city/city_street.hpp"
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city/city_world.hpp"
 #include "game/scenes/city_plan.hpp"
@@ -175,6 +176,8 @@ void buildGamePlay(cb::Scene& s) {
   auto* framing = bus.object().add<CameraHeightDistanceSet>();
   framing->Distance = busParts.framing.distance;
   framing->Height = busParts.framing.height;
+  // Rain round the camera, the sky for the selected weather, the bus's lamps at night.
+  buildWeather(s, cam, bus.object());
 
   HudOptions hudOptions;
   hudOptions.mapTarget = &bus.object();

@@ -282,6 +282,7 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
                                run_.distanceLeft + kRayPastEnd});
   run_.blockedByStatic = false;
   limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
+  limit(walkerLimit(v, rays), AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;
   return want;
@@ -401,6 +402,7 @@ void Autopilot::describe(Fields& f) {
   f.field("lightReach", lightReach);
   f.field("rayHeight", rayHeight);
   f.field("obstacleLayers", obstacleLayers);
+  f.field("walkerLayers", walkerLayers);
   f.field("stuckTime", stuckTime);
   f.field("reverseDistance", reverseDistance);
   f.field("deadlockTime", deadlockTime);

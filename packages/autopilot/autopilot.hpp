@@ -78,6 +78,8 @@ class Autopilot : public Behaviour {
   float lightReach = 16.0f;   // lights stand to the right of their lanes, at most this far
   float rayHeight = 1.0f;     // of the look-ahead rays above the path
   int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
+  // Bodies on these layers are walkers the rays pass through, looked for along the path instead.
+  int walkerLayers = static_cast<int>(layerBit(kIgnoreRaycastLayer));
 
   // ---- being stuck
   float stuckTime = 15.0f;       // seconds with no progress
@@ -179,6 +181,7 @@ class Autopilot : public Behaviour {
   void fitToBody();
   bool goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed, float braking, float crossing);
   float obstacleLimit(const VehicleController& v, float horizon);
+  float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);
   float steer(const VehicleController& v, float speed) const;

@@ -70,6 +70,8 @@ void TrafficCar::placeOn(int laneIndex, float distanceAlong, float startSpeed) {
   drive_.a = 0;
   drive_.committedLane = drive_.committedStop = -1;
   drive_.hold = TrafficHold::Free;
+  drive_.heldByPlayer = 0;
+  drive_.slide = glm::vec3(0.0f);
   drive_.placed = true;
   auto inRoute = std::find(route.begin(), route.end(), laneIndex);
   drive_.routeIndex = inRoute == route.end() ? -1 : static_cast<int>(inRoute - route.begin());
@@ -200,7 +202,7 @@ void TrafficCar::step(float dt) {
   if (v == 0 && a > 0 && strongest && strongest->leader.speed < kStandstill &&
       strongest->leader.gap < strongest->leader.minGap + kCreep)
     a = 0;
-  float vNew = std::max(0.0f, v + a * dt);
+  float vNew = slideStep(dt, std::max(0.0f, v + a * dt));
   // Braking to a crawl ends standing, not creeping up on the leader for ever.
   if (a < 0 && vNew < kStandstill) vNew = 0;
   float ds = 0.5f * (v + vNew) * dt;
@@ -215,6 +217,7 @@ void TrafficCar::step(float dt) {
   drive_.hold = pressure >= kHoldingPressure ? why : TrafficHold::Free;
   advance(ds);
   applyPose(false);
+  if (overtakesPlayer) goRoundPlayer(dt);
 }
 
 void TrafficCar::advance(float ds) {
@@ -289,7 +292,7 @@ void TrafficCar::applyPose(bool teleport) {
   if (!network_ || drive_.plan.empty()) return;
   const float s = drive_.s;
   const float half = std::max(0.25f, 0.3f * length);  // half the wheelbase
-  const glm::vec3 p = pathPoint(s);
+  const glm::vec3 p = pathPoint(s) + drive_.slide;
   glm::vec3 dir = pathPoint(s + half) - pathPoint(s - half);
   if (glm::length(dir) < 1e-4f) dir = network_->lane(drive_.plan.front()).directionAt(s);
   dir = glm::normalize(dir);
@@ -318,6 +321,7 @@ void TrafficCar::describe(Fields& f) {
   f.field("width", width);
   f.field("rayHeight", rayHeight);
   f.field("obstacleLayers", obstacleLayers);
+  f.field("overtakesPlayer", overtakesPlayer);
   f.field("route", route);
   f.field("zone", zone);
   f.field("headlights", headlights);

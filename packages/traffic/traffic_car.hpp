@@ -9,6 +9,8 @@
 // may not enter yet (a conflicting connector is taken, or there is no room beyond), and anything
 // tagged as the player on its path (three rays at bumper height). Bends and lower speed limits
 // ahead slow it in time. It never moves closer than a few centimetres to what it brakes for.
+// Held by a player standing in its lane, it waits; with `overtakesPlayer` it moves over to the
+// lane beside when there is room (traffic_car_lane_change.cpp).
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -40,6 +42,10 @@ class TrafficCar : public Behaviour {
   float width = 1.8f;
   float rayHeight = 0.7f;  // of the look-ahead rays above the lane
   int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
+  // Moves over to the lane beside a player standing in its lane, when there is room. Off for
+  // now: with it on, a car that moved over meets the autopilot's bus at the next crossing and
+  // the two wait for each other (trip level 7).
+  bool overtakesPlayer = false;
   // Lanes driven round and round, in order (the car must be on one of them); empty: a lane is
   // picked at each junction by the weights of the network.
   std::vector<int> route;
@@ -88,6 +94,8 @@ class TrafficCar : public Behaviour {
     int committedLane = -1, committedStop = -1;  // a yellow light it decided to go through
     TrafficHold hold = TrafficHold::Free;
     bool placed = false;
+    float heldByPlayer = 0;    // seconds standing behind the player
+    glm::vec3 slide{0.0f};     // left to slide across from the lane it left, while changing lane
     Drive() = default;
     // A copy is a new car: it is nowhere until placed.
     Drive(const Drive&) {}
@@ -109,6 +117,14 @@ class TrafficCar : public Behaviour {
   int limitByCars(float horizon, std::vector<Limit>& limits) const;
   void limitByStops(float horizon, int leaderEntry, std::vector<Limit>& limits);
   void limitByPlayer(float horizon, std::vector<Limit>& limits);
+  // The lane beside the current one, running the same way, with room to move over to, and the
+  // distance along it level with the car; -1 when there is none.
+  int laneBeside(float& distanceThere) const;
+  bool playerBeside(const TrafficLane& lane, float at) const;
+  // Moves over to the lane beside after standing behind the player for a while.
+  void goRoundPlayer(float dt);
+  // Slides the car across during a lane change; gives the speed allowed meanwhile.
+  float slideStep(float dt, float speed);
   float desiredSpeed(float horizon) const;
   float roomOn(int lane, int connector) const;
   void advance(float ds);

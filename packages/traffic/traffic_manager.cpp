@@ -8,6 +8,8 @@
 #include "engine/core/random.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/collider.hpp"
 #include "packages/traffic/traffic_car.hpp"
 
 namespace cb {
@@ -26,6 +28,30 @@ float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(
 }  // namespace
 
 void TrafficManager::setNetwork(TrafficNetworkPtr network) { network_ = std::move(network); }
+
+namespace {
+
+// The boxes of the players' colliders, grown by a car's half length and a margin, so a car
+// centred outside them clears the player.
+std::vector<ColliderBounds> playerBoxes(const Engine& engine, const std::string& tag) {
+  constexpr float kClear = 3.5f;
+  std::vector<ColliderBounds> boxes;
+  for (SceneObject* p : engine.findAllWithTag(tag))
+    for (Collider* c : p->getAllInChildren<Collider>())
+      if (!c->isTrigger) {
+        ColliderBounds b = c->bounds();
+        boxes.push_back({b.min - glm::vec3(kClear), b.max + glm::vec3(kClear)});
+      }
+  return boxes;
+}
+
+bool nearAny(const std::vector<ColliderBounds>& boxes, const glm::vec3& p) {
+  for (const ColliderBounds& b : boxes)
+    if (b.contains(p)) return true;
+  return false;
+}
+
+}  // namespace
 
 float TrafficManager::usableLength(int lane) const { return network_->lane(lane).length() - 2 * kEndMargin; }
 
@@ -58,6 +84,7 @@ void TrafficManager::respawn() {
     }
   const int n = wantedCars();
   if (n <= 0 || total <= 0) return;
+  const std::vector<ColliderBounds> players = playerBoxes(engine(), network_->playerTag);
 
   // Evenly spread over all the usable lane length laid end to end, each car jittered within its
   // share by no more than keeps it clear of its neighbours.
@@ -74,6 +101,8 @@ void TrafficManager::respawn() {
     }
     const int lane = live_.lanes[li];
     const float along = kEndMargin + std::clamp(x - laneStart, 0.0f, usableLength(lane));
+    // Never under or inside the player's vehicle: that car is left out.
+    if (nearAny(players, network_->lane(lane).pointAt(along))) continue;
     TrafficCar* car = makeCar();
     if (!car) break;
     car->setNetwork(network_);
@@ -142,7 +171,9 @@ void TrafficManager::start() {
 }
 
 void TrafficManager::update() {
-  if (recycleDistance <= 0 || !network_ || time().time < live_.nextRecycle) return;
+  if (!network_) return;
+  freeCarsCaughtUnderPlayers();
+  if (recycleDistance <= 0 || time().time < live_.nextRecycle) return;
   live_.nextRecycle = time().time + 1.0;
   recycle();
 }
@@ -187,6 +218,43 @@ void TrafficManager::recycle() {
       break;
     }
     if (++moved >= kRecyclePerSecond) break;
+  }
+}
+
+// A player put down on a car (its respawn, a teleport) would sit on it or wedge it underneath:
+// such a car, its centre inside a player's box, is taken off and put back on a free stretch of
+// lane out of the player's sight.
+void TrafficManager::freeCarsCaughtUnderPlayers() {
+  constexpr float kUnder = 2.0f;
+  std::vector<const BoxCollider*> boxes;
+  for (auto& p : network_->players(engine(), time().physicsStepCount))
+    if (SceneObject* o = p.get())
+      for (BoxCollider* b : o->getAllInChildren<BoxCollider>())
+        if (!b->isTrigger) boxes.push_back(b);
+  if (boxes.empty()) return;
+  auto inside = [&](const glm::vec3& p) {
+    for (const BoxCollider* b : boxes) {
+      // The box and the room under it down to the road.
+      const glm::vec3 local = b->object().inverseTransformPoint(p) - b->center, half = b->size * 0.5f;
+      if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= half.y && local.y >= -half.y - kUnder)
+        return true;
+    }
+    return false;
+  };
+  for (auto& ref : live_.cars) {
+    TrafficCar* car = ref.get();
+    if (!car || !car->placed() || !inside(car->object().position() + car->object().up() * 0.5f)) continue;
+    for (int attempt = 0; attempt < kSpotAttempts * 4; ++attempt) {
+      const int lane = live_.lanes[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(live_.lanes.size())))];
+      const float along = kEndMargin + Random::get().range(0.0f, usableLength(lane));
+      const glm::vec3 spot = network_->lane(lane).pointAt(along);
+      bool seen = false;
+      for (const BoxCollider* b : boxes) seen = seen || flatDistance(spot, b->object().position()) < respawnMinDistance;
+      if (seen || !spotIsFree(lane, along)) continue;
+      car->placeOn(lane, along);
+      ++live_.recycled;
+      break;
+    }
   }
 }
 

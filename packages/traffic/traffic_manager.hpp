@@ -61,6 +61,7 @@ class TrafficManager : public Behaviour {
   TrafficCar* makeCar();
   bool spotIsFree(int lane, float distance) const;
   void recycle();
+  void freeCarsCaughtUnderPlayers();
 
   TrafficNetworkPtr network_;
   std::shared_ptr<TrafficCarLook> look_;  // made on first need

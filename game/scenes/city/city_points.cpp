@@ -1,8 +1,9 @@
 // Places the gameplay code looks for: respawn points in the lanes, pedestrian spawners on the
-// pavements; and the outskirts round the ring road.
+// pavements (city_walkers.cpp); and the outskirts round the ring road.
 
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_props.hpp"
+#include "game/scenes/city/city_street.hpp"
 #include "game/scenes/city/city_style.hpp"
 
 namespace game::city {
@@ -14,9 +15,7 @@ void buildPoints(Kit& kit, CityObjects& out) {
     o.tag = "RespawnPoints";
     out.respawnPoints.push_back(&o);
   }
-  cb::SceneObject& walkers = makeObject(kit.scene, "Pedestrian Spawners");
-  for (glm::vec2 p : kit.plan.pedestrianSpawners)
-    out.pedestrianSpawners.push_back(&makeObject(kit.scene, "PedestrianSpawner", &walkers, {p.x, kPavementHeight, p.y}));
+  buildPedestrianAreas(kit, out);
 }
 
 void buildOutskirts(Kit& kit) {

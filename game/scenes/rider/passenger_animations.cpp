@@ -48,8 +48,8 @@ ControllerPtr passengerController() {
   return controller;
 }
 
-SceneObject& buildPassengerBody(Scene& scene, std::uint32_t seed) {
-  SceneObject& body = scene.create("Passenger");
+SceneObject& buildPersonBody(Scene& scene, std::uint32_t seed, const std::string& name) {
+  SceneObject& body = scene.create(name);
   {
     // The rider is built only for its limbs: it never wakes, and goes at the end of the frame.
     Engine::ConstructionScope scope(scene.engine());
@@ -58,6 +58,11 @@ SceneObject& buildPassengerBody(Scene& scene, std::uint32_t seed) {
     if (SceneObject* hips = rider.find("Hips")) hips->setParent(&body, false);
     scene.engine().destroy(rider);
   }
+  return body;
+}
+
+SceneObject& buildPassengerBody(Scene& scene, std::uint32_t seed) {
+  SceneObject& body = buildPersonBody(scene, seed, "Passenger");
   body.add<Animator>(passengerController());
   return body;
 }

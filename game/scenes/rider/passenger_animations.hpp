@@ -4,12 +4,18 @@
 // "Sit", each entered from anywhere by its trigger "idle", "walk" or "siting".
 
 #include "engine/anim/animator_controller.hpp"
+#include <string>
+
 #include "engine/core/scene.hpp"
 
 namespace game {
 
 // One controller shared by every passenger.
 cb::ControllerPtr passengerController();
+
+// The rider's limbs dressed from `seed` under a new object `name`, with nothing of the rider's
+// boarding, physics or animator.
+cb::SceneObject& buildPersonBody(cb::Scene& scene, std::uint32_t seed, const std::string& name);
 
 // A passenger's visible body: the rider's limbs dressed from `seed` under a new object "Passenger",
 // with an Animator of passengerController() and nothing of the rider's boarding or physics.

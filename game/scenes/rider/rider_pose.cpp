@@ -25,6 +25,9 @@ ClipPtr poseClip(const std::string& name, float length, const Keys& keys, bool l
   channel("Hips/LegR", "localEulerAngles.x", &Pose::thighR);
   channel("Hips/LegL/Shin", "localEulerAngles.x", &Pose::shinL);
   channel("Hips/LegR/Shin", "localEulerAngles.x", &Pose::shinR);
+  bool falls = false;
+  for (const auto& key : keys) falls = falls || key.second.fall != 0;
+  if (falls) channel("Hips", "localEulerAngles.x", &Pose::fall);
   return b;
 }
 
@@ -49,6 +52,21 @@ Pose seated() {
   p.thighL = p.thighR = -88;
   p.shinL = p.shinR = 88;
   p.armL = p.armR = -35;
+  return p;
+}
+
+Pose lyingDown() {
+  Pose p;
+  p.fall = 86;
+  p.hipsY = 0.2f;
+  p.nod = -20;  // the head turned up off the ground
+  p.armL = p.armR = -150;
+  p.armOutL = -25;
+  p.armOutR = 25;
+  p.thighL = 6;
+  p.thighR = -4;
+  p.shinL = 20;
+  p.shinR = 8;
   return p;
 }
 

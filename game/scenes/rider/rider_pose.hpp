@@ -21,6 +21,9 @@ struct Pose {
   float armOutL = 0, armOutR = 0;
   float thighL = 0, thighR = 0;
   float shinL = 0, shinR = 0;
+  // The whole body pitched forward about the hips, degrees (90 lies face down); keyed only by
+  // clips that use it, so the others leave the hips' turn alone.
+  float fall = 0;
 };
 
 using Keys = std::vector<std::pair<float, Pose>>;
@@ -31,5 +34,7 @@ cb::ClipPtr poseClip(const std::string& name, float length, const Keys& keys, bo
 Pose stride(bool leftForward, float swing = 25, float lift = 10);
 // On a seat: thighs level, shins down, hands on the knees.
 Pose seated();
+// Face down on the ground, arms out: a walker struck by the bus.
+Pose lyingDown();
 
 }  // namespace game::riderpose

@@ -182,4 +182,64 @@ TEST_F(TrafficTest, HeadlightsSwitchForTheNight) {
 }
 
 }  // namespace
+
+
+// Two lanes north, 3.5 m apart; the bus stands in the kerb lane. A car behind it waits a moment,
+// then moves over and drives past without ever touching the bus, unless the lane beside is
+// taken where it would come in or the bus stands half across into it: then it waits behind it.
+TEST_F(TrafficTest, CarGoesRoundThePlayerStandingInItsLaneWhenTheLaneBesideHasRoom) {
+  struct Case {
+    const char* name;
+    bool besideTaken;
+    float busX;
+  };
+  const Case cases[] = {{"lane beside free", false, 0.0f},
+                        {"lane beside taken", true, 0.0f},
+                        {"bus half across the lane line", false, -1.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto net = std::make_shared<cb::TrafficNetwork>();
+    for (float x : {0.0f, -3.5f}) {
+      cb::TrafficLane lane;
+      lane.points = {{x, 0, 0}, {x, 0, 600}};
+      lane.speedLimit = 12;
+      net->addLane(lane);
+    }
+    net->finalise();
+    cb::SceneObject& bus = scene().create("Bus");
+    bus.tag = "Player";
+    bus.setPosition({c.busX, 0, 90});
+    bus.add<cb::RigidBody>()->isKinematic = true;
+    auto* box = bus.add<cb::BoxCollider>();
+    box->size = {2.5f, 3.0f, 12.0f};
+    box->center = {0, 1.6f, 0};
+    cb::TrafficCar& car = addCar(net, 0, 10);
+    car.overtakesPlayer = true;
+    const bool waits = c.besideTaken || c.busX != 0;
+    cb::TrafficCar* blocker = nullptr;
+    if (c.besideTaken) {
+      blocker = &addCar(net, 1, 80);
+      blocker->speedFactor = 0;  // parked beside the bus
+    }
+    bool touched = false;
+    run(30, [&] {
+      const glm::vec3 p = car.object().position();
+      const bool alongside = p.z + car.halfLength() > 84 && p.z - car.halfLength() < 96;
+      if (alongside && std::abs(p.x - c.busX) < 1.25f + car.width / 2) touched = true;
+    });
+    EXPECT_FALSE(touched);
+    if (waits) {
+      EXPECT_EQ(car.lane(), 0);
+      EXPECT_EQ(car.hold(), cb::TrafficHold::Player);
+    } else {
+      EXPECT_GT(front(car), 200.0f);
+      EXPECT_NEAR(car.object().position().x, -3.5f, 0.01f);
+    }
+    engine.destroy(bus);
+    engine.destroy(car.object());
+    if (blocker) engine.destroy(blocker->object());
+    run(kFrame);
+  }
+}
+
 }  // namespace traffic_test

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/physics/box_collider.hpp"
 #include "packages/traffic/grid_lanes.hpp"
 #include "packages/traffic/grid_signals.hpp"
 #include "packages/traffic/signal_group.hpp"
@@ -125,6 +126,36 @@ TEST_F(ManagerTest, CarsFarFromThePlayerComeBackNearIt) {
   EXPECT_EQ(farCars(), 0);
   EXPECT_GT(manager->recycledCount(), 0);
   EXPECT_EQ(manager->carCount(), 20);
+}
+
+// The bus put down on a car (its respawn, say): the car does not stay wedged under it or drive
+// on inside it, but goes back on the road out of sight; and no car is ever placed there at all.
+TEST_F(ManagerTest, NoCarStaysUnderOrInsideTheBus) {
+  makeManager([](cb::TrafficManager& m) {
+    m.carsPerKm = 6;
+    m.respawnMinDistance = 40;
+  });
+  run(kFrame);
+  cb::TrafficCar* victim = manager->cars().front();
+  const glm::vec3 at = victim->object().position();
+  cb::SceneObject& bus = scene().create("Bus");
+  bus.tag = "Player";
+  bus.setPositionAndRotation(at + glm::vec3(0, 1.0f, 0), victim->object().rotation());
+  auto* box = bus.add<cb::BoxCollider>();
+  box->size = {2.5f, 3.0f, 12.0f};
+  box->center = {0, 1.9f, 0};
+  run(1);  // the manager looks for players every few steps
+  const glm::vec3 d = victim->object().position() - bus.position();
+  EXPECT_GT(std::hypot(d.x, d.z), 40.0f);
+  const int cars = manager->carCount();
+  // A fresh start with the bus standing there puts no car under it.
+  manager->respawn();
+  run(kFrame);
+  for (cb::TrafficCar* c : manager->cars()) {
+    const glm::vec3 local = bus.inverseTransformPoint(c->object().position());
+    EXPECT_FALSE(std::abs(local.x) < 1.25f + c->width / 2 && std::abs(local.z) < 6 + c->halfLength());
+  }
+  EXPECT_GE(manager->carCount(), cars - 1);
 }
 
 TEST_F(ManagerTest, NightSwitchesEveryCarsHeadlights) {

@@ -1,0 +1,109 @@
+#include "game/scenes/rider/walker_builder.hpp"
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/animator.hpp"
+#include "engine/physics/capsule_collider.hpp"
+#include "engine/physics/physics_layers.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/render/mesh_merger.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/mesh_shapes.hpp"
+#include "game/scenes/rider/passenger_animations.hpp"
+#include "game/scenes/rider/rider_pose.hpp"
+#include "game/street/civlilian_walk.hpp"
+
+namespace game {
+
+using namespace cb;
+
+namespace {
+
+// `extra` appended to `base` as a submesh of its own (the first submesh is all of base).
+Mesh withSubmesh(const Mesh& base, const Mesh& extra) {
+  Mesh m = base;
+  const auto first = static_cast<std::uint32_t>(m.indices.size());
+  const auto offset = static_cast<std::uint32_t>(m.positions.size());
+  auto fill = [](auto& v, std::size_t n, auto value) { if (v.size() < n) v.resize(n, value); };
+  const std::size_t total = base.positions.size() + extra.positions.size();
+  m.positions.insert(m.positions.end(), extra.positions.begin(), extra.positions.end());
+  m.normals.insert(m.normals.end(), extra.normals.begin(), extra.normals.end());
+  if (!base.colors.empty() || !extra.colors.empty()) {
+    fill(m.colors, base.positions.size(), glm::vec4(1));
+    m.colors.insert(m.colors.end(), extra.colors.begin(), extra.colors.end());
+    fill(m.colors, total, glm::vec4(1));
+  }
+  if (!base.uvs.empty() || !extra.uvs.empty()) {
+    fill(m.uvs, base.positions.size(), glm::vec2(0));
+    m.uvs.insert(m.uvs.end(), extra.uvs.begin(), extra.uvs.end());
+    fill(m.uvs, total, glm::vec2(0));
+  }
+  if (!base.emission.empty() || !extra.emission.empty()) {
+    fill(m.emission, base.positions.size(), 0.0f);
+    m.emission.insert(m.emission.end(), extra.emission.begin(), extra.emission.end());
+    fill(m.emission, total, 0.0f);
+  }
+  for (std::uint32_t i : extra.indices) m.indices.push_back(i + offset);
+  m.submeshes = {{0, first}, {first, static_cast<std::uint32_t>(m.indices.size()) - first}};
+  m.recalculateBounds();
+  return m;
+}
+
+// Puts a white jacket over the torso, drawn with a second material the spawner tints.
+void addJacket(SceneObject& torso) {
+  auto* r = torso.get<MeshRenderer>();
+  if (!r || !r->mesh) return;
+  MeshMerger jacket;
+  jacket.add(makeBox({0.43f, 0.42f, 0.26f}), glm::translate(glm::mat4(1), {0, 0.33f, 0}));
+  r->mesh = share(withSubmesh(*r->mesh, jacket.build()));
+  static const MaterialPtr cloth = makeMaterial({1, 1, 1, 1}, "walker clothes");
+  r->materials.resize(1);
+  r->materials.push_back(cloth);
+}
+
+void setLayer(SceneObject& o, int layer) {
+  o.layer = layer;
+  for (SceneObject* c : o.children()) setLayer(*c, layer);
+}
+
+}  // namespace
+
+ControllerPtr walkerController() {
+  using namespace riderpose;
+  static const ControllerPtr controller = [] {
+    auto c = std::make_shared<AnimatorController>("Walker");
+    c->addState("Walk", poseClip("walk", 1.0f, {{0, stride(true)}, {0.5f, stride(false)}, {1.0f, stride(true)}}, true));
+    Pose start = stride(true);
+    Pose tumbling = lyingDown();
+    tumbling.fall = 55;
+    tumbling.hipsY = 0.7f;
+    c->addState("Death", poseClip("death", 0.8f, {{0, start}, {0.35f, tumbling}, {0.8f, lyingDown()}}, false));
+    c->setDefaultState("Walk");
+    return c;
+  }();
+  return controller;
+}
+
+SceneObject& buildWalker(Scene& scene, std::uint32_t seed) {
+  SceneObject& walker = buildPersonBody(scene, seed, "Pedestrian");
+  if (SceneObject* torso = walker.find("Hips/Torso")) addJacket(*torso);
+  walker.add<Animator>(walkerController());
+  auto* capsule = walker.add<CapsuleCollider>();
+  // Clear of the ground by a hand's breadth: no standing contact with the pavement to work out
+  // each step, and still high enough to meet a bumper.
+  capsule->radius = 0.25f;
+  capsule->height = 1.55f;
+  capsule->center = {0, 0.975f, 0};
+  auto* body = walker.add<RigidBody>();
+  body->mass = 70;
+  body->useGravity = false;
+  body->drag = 6;  // a push from a creeping bus dies away in a step or two
+  body->setFreezeRotation(true);
+  walker.add<CivlilianWalk>();
+  setLayer(walker, kIgnoreRaycastLayer);
+  return walker;
+}
+
+}  // namespace game
