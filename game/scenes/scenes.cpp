@@ -15,12 +15,13 @@ namespace game {
 
 void registerScenes(cb::Engine& engine) {
   // The order is the build order: the game starts at 0, and the trips' name entry and character
-  // choice lead on to 1, the trips' level selection.
+  // choice lead on to 1, the free-roam city, where the player walks to a car and picks riders up.
   engine.registerScene("MainMenu", [](cb::Scene& s) {
     // The bus modes' front end leads to the gameplay scene from here on.
     TripFrontEnd::active = false;
     buildMainMenu(s);
   });
+  engine.registerScene("FreeRoam", buildFreeRoam);
   engine.registerScene("levelselection", buildLevelSelection);
   engine.registerScene("GamePlay", buildGamePlay);
   engine.registerScene("Mainmenu", trips::buildTripMainMenu);
@@ -28,7 +29,6 @@ void registerScenes(cb::Engine& engine) {
   engine.registerScene("Level", trips::buildTripModes);
   engine.registerScene("Profile", trips::buildProfile);
   engine.registerScene("Sandbox", buildSandbox);
-  engine.registerScene("FreeRoam", buildFreeRoam);
   engine.registerScene("VehicleTestTrack", cb::buildVehicleTestTrack);
 }
 

@@ -11,7 +11,7 @@
 namespace game {
 
 namespace {
-// Where the name entry and the character choice lead (the trips' level selection).
+// Where the name entry and the character choice lead (the free-roam city).
 constexpr int kNextScene = 1;
 }  // namespace
 

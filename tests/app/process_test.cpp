@@ -211,10 +211,13 @@ TEST_F(ProcessTest, StopSignalsSaveWhatQuittingSaves) {
     ASSERT_EQ(game.ask({{"cmd", "frames"}, {"n", 2}})["ok"], true);
     ASSERT_EQ(game.ask({{"cmd", "set"}, {"target", "#VehicleController"}, {"field", "fuel"}, {"value", 37}})["ok"],
               true);
+    // The fuel is kept per mode: "Fuel" and the bus in play.
+    const std::string key =
+        "Fuel" + std::to_string(game.ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"].get<int>());
     game.signal(sig);
     int status = game.wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    EXPECT_NEAR(cb::SettingsStore::open(dir / "settings.db")->getFloat("Fuel2", -1), 37.0f, 0.01f);
+    EXPECT_NEAR(cb::SettingsStore::open(dir / "settings.db")->getFloat(key, -1), 37.0f, 0.01f);
   }
 }
 
