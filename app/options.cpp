@@ -25,6 +25,7 @@ std::string usage() {
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
          "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
+         "  --verbose           print the debug lines of the log as well\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
          "  --help              this text\n";
 }
@@ -48,6 +49,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--scene") { if (!value(o.scene)) break; }
     else if (a == "--data-dir") { if (!value(o.dataDir)) break; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) break; }

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;            // write a PNG of the last frame here
   bool autoplay = false;             // the autopilot plays a rider trip to its end
   int level = 0;                     // the trip level it plays, 0 to 9 (the menu shows 1 to 10)
+  bool verbose = false;              // echo the debug lines of the log to stderr too
 };
 
 struct ParseResult {
