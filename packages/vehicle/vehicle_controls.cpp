@@ -63,6 +63,7 @@ DriveInput VehicleControls::read() {
   d.throttle = !throttleCut_ && accelerator && accelerator->held() ? 1.0f : 0.0f;
   d.brake = brakePedal && brakePedal->held() ? 1.0f : 0.0f;
   d.steer = steerInput();
+  d.steerByKeys = activeScheme() == MobileInputScheme::TouchButtons;
   return d;
 }
 
