@@ -418,6 +418,8 @@ void TaskController::TaskCompletePanelClose() {
 namespace {
 
 void resumeWithExtraTime(TaskController& t) {
+  // The result panel's banner goes with it: play goes on, and the pedals must be clear.
+  hideBanner();
   setShown(t.taskCompletePnl, false);
   setShown(t.taskfailPnl, false);
   t.taskTimerValue = kExtraTimeSeconds;

@@ -19,12 +19,6 @@ using nlohmann::json;
 class MenuJourney : public DriverSession {
  protected:
   MenuJourney() : DriverSession("menu-journey") {}
-  void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
-  json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
-  json get(const std::string& target, const std::string& field) {
-    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
-  }
-  int stored(const std::string& key) { return ask({{"cmd", "store.get"}, {"key", key}, {"type", "int"}})["value"]; }
 };
 
 const std::string kMenu = "/MainMenu/MainCanvas/";

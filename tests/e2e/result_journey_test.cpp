@@ -15,18 +15,12 @@ class ResultJourney : public DriverSession {
  protected:
   ResultJourney() : DriverSession("result-journey") {}
 
-  void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
-  json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
-  json get(const std::string& target, const std::string& field) {
-    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
-  }
   void set(const std::string& target, const std::string& field, const json& value) {
     ASSERT_EQ(ask({{"cmd", "set"}, {"target", target}, {"field", field}, {"value", value}})["ok"], true) << field;
   }
   void call(const std::string& target, const std::string& op) {
     ASSERT_EQ(ask({{"cmd", "call"}, {"target", target}, {"op", op}})["ok"], true) << op;
   }
-  int stored(const std::string& key) { return ask({{"cmd", "store.get"}, {"key", key}, {"type", "int"}})["value"]; }
   std::string scene() { return ask({{"cmd", "state"}})["scene"]; }
   // A panel's path, as the task or gameplay controller holds it.
   std::string panel(const std::string& owner, const std::string& field) { return get(owner, field)["path"]; }
@@ -125,11 +119,20 @@ TEST_F(ResultJourney, TheCompletePanelReplaysLeadsOnOrDoublesTheReward) {
 
 TEST_F(ResultJourney, TheFailedPanelsVideoBuysAMinuteAndPlayGoesOn) {
   playLevel(0);
+  auto banners = [&] {
+    int n = 0;
+    if (auto* root = run->engine().findByPath("/AdViews"))
+      for (auto* c : root->children()) n += c->name == "Banner" && c->activeInHierarchy();
+    return n;
+  };
+  const int inPlay = banners();
   fail();
+  EXPECT_EQ(banners(), inPlay + 1) << "the rectangle banner beside the result";
   const std::string card = panel("#TaskController", "taskfailPnl") + "/Card/";
   ASSERT_EQ(tap(card + "AddTimeVideoBtn")["ok"], true);
   watchVideo();
   EXPECT_FALSE(shown(panel("#TaskController", "taskfailPnl")));
+  EXPECT_EQ(banners(), inPlay) << "the result's rectangle banner goes, clear of the pedals";
   EXPECT_EQ(ask({{"cmd", "state"}})["timeScale"], 1.0);
   EXPECT_EQ(get("#TaskController", "afterAssignTaskTimer"), true);
   const double left = get("#TaskController", "taskTimerValue");
@@ -141,24 +144,21 @@ TEST_F(ResultJourney, TheFailedPanelsVideoBuysAMinuteAndPlayGoesOn) {
 TEST_F(ResultJourney, ThePausePanelRestartsLeadsOnAndGoesHome) {
   playLevel(1);
   const std::string pause = panel("#GamePlayController", "pausePnl");
-  auto pauseByTap = [&] {
-    json buttons = ask({{"cmd", "objects"}, {"type", "Button"}});
-    std::string pauseButton;
-    for (auto& o : buttons["objects"])
-      if (o["path"].get<std::string>().ends_with("/PauseBtn")) pauseButton = o["path"];
-    ASSERT_FALSE(pauseButton.empty());
-    json tapped = tap(pauseButton);
-    ASSERT_EQ(tapped["ok"], true) << tapped.dump();
-    advance(0.5);
-    ASSERT_TRUE(shown(pause));
-  };
-  auto button = [&](const std::string& name) {
+  // A button of the HUD by its name, within `under`.
+  auto buttonIn = [&](const std::string& under, const std::string& name) {
     json buttons = ask({{"cmd", "objects"}, {"type", "Button"}});
     for (auto& o : buttons["objects"]) {
       const std::string path = o["path"];
-      if (path.starts_with(pause + "/") && path.ends_with("/" + name)) return path;
+      if (path.starts_with(under + "/") && path.ends_with("/" + name)) return path;
     }
     return std::string();
+  };
+  auto button = [&](const std::string& name) { return buttonIn(pause, name); };
+  auto pauseByTap = [&] {
+    json tapped = tap(buttonIn("/HUD", "PauseBtn"));
+    ASSERT_EQ(tapped["ok"], true) << tapped.dump();
+    advance(0.5);
+    ASSERT_TRUE(shown(pause));
   };
 
   pauseByTap();
@@ -168,19 +168,16 @@ TEST_F(ResultJourney, ThePausePanelRestartsLeadsOnAndGoesHome) {
   EXPECT_EQ(ask({{"cmd", "state"}})["timeScale"], 1.0);
   EXPECT_FALSE(reloaded());
 
-  pauseByTap();
-  ASSERT_EQ(tap(button("RestartBtn"))["ok"], true);
-  advance(1.5);
-  EXPECT_TRUE(reloaded());
-  EXPECT_EQ(stored("selectedLevel"), 1);
-  accept();
-
-  pauseByTap();
-  ASSERT_EQ(tap(button("NextLevelBtn"))["ok"], true);
-  advance(1.5);
-  EXPECT_TRUE(reloaded());
-  EXPECT_EQ(stored("selectedLevel"), 2);
-  accept();
+  // Restart plays the same level again, Next level the one after it.
+  for (auto [name, level] : {std::pair{"RestartBtn", 1}, {"NextLevelBtn", 2}}) {
+    SCOPED_TRACE(name);
+    pauseByTap();
+    ASSERT_EQ(tap(button(name))["ok"], true);
+    advance(1.5);
+    EXPECT_TRUE(reloaded());
+    EXPECT_EQ(stored("selectedLevel"), level);
+    accept();
+  }
 
   pauseByTap();
   ASSERT_EQ(tap(button("HomeBtn"))["ok"], true);
