@@ -211,7 +211,7 @@ TEST_F(ResultJourney, ABusThatWillNotGoSaysWhy) {
   advance(2);
   set("#VehicleController", "fuel", 0.0);
   advance(0.3);
-  EXPECT_EQ(popup(), "Out of fuel: buy fuel with the fuel button or at a filling station");
+  EXPECT_EQ(popup(), "Out of fuel: tap the fuel button to buy more");
 }
 
 }  // namespace
