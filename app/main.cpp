@@ -132,6 +132,10 @@ int runGame(const app::Options& opt) {
     }
   } forget{run.store(), sdl};
 
+  // Said before the scene loads, so it is the first thing a player without a display reads.
+  if (!opt.headless && !opt.drive && !opt.autoplay && !run.showsWindow())
+    cb::logWarning("no display to open a window on: playing ten seconds headless (use --frames N)");
+
   std::string first = opt.scene.empty() ? engine.sceneNames().front() : opt.scene;
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "citybus: no scene '%s'\n", first.c_str());
@@ -158,8 +162,6 @@ int runGame(const app::Options& opt) {
     return 0;
   }
   // Without a window to close and without --frames, ten seconds of game time.
-  if (!opt.headless && !run.showsWindow())
-    cb::logWarning("no display to open a window on: playing ten seconds headless (use --frames N)");
   long frames = opt.frames.value_or(run.showsWindow() ? -1 : 600);
   for (long i = 0; frames < 0 || i < frames; ++i)
     if (stopSignalled(engine) || !run.frame()) break;

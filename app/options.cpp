@@ -30,6 +30,7 @@ std::string usage() {
          "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
          "  --promo-url URL     read the cross-promotion feed and pictures under URL (https, or\n"
          "                      http://127.0.0.1:PORT/ for a local server)\n"
+         "  --verbose           print the debug lines of the log as well\n"
          "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
          "  --version           print the version and stop\n"
          "  --help              this text\n";
@@ -57,6 +58,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--version") o.version = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--scene") { if (!value(o.scene)) break; }
     else if (a == "--data-dir") {
       if (!value(o.dataDir)) break;

@@ -24,6 +24,7 @@ struct Options {
   bool autoplay = false;             // the autopilot plays a rider trip to its end
   int level = 0;                     // the trip level it plays, 0 to 9 (the menu shows 1 to 10)
   std::string promoUrl;              // base address of the cross-promotion feed; empty: the default
+  bool verbose = false;              // echo the debug lines of the log to stderr too
 };
 
 struct ParseResult {

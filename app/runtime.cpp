@@ -1,5 +1,7 @@
 #include "app/runtime.hpp"
 
+#include <cstdlib>
+
 #include "engine/core/core.hpp"
 #include "engine/device/device.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
@@ -51,6 +53,7 @@ void Runtime::openPlatform(const Options& options) {
 }
 
 Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
+  cb::Log::get().setEchoLevel(options.verbose ? cb::LogLevel::Debug : cb::LogLevel::Info);
   cb::Random::get().seed(options.seed);
   if (options.memoryMb) cb::Device::get().setMemoryOverrideMb(*options.memoryMb);
   store_ = cb::SettingsStore::open(cb::settingsFileIn(dataDir));
@@ -60,12 +63,17 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   cb::Device::get().attachPlatform(platform_.get());
 
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
-  // The platform hands over the sound device as it does the window; headless runs mix into nothing.
+  // Sound goes to a device only beside a window a player sees. Without one SDL is held to its
+  // dummy audio driver, so nothing opens the sound card (and its library prints no card
+  // errors), and the mixer follows game time, frame by frame, as reproducible runs need.
   std::unique_ptr<cb::AudioOutput> sound;
-  if (platform_->hasWindow() && !options.headless) {
+  if (showsWindow_ && !options.headless) {
     std::string why;
     sound = platform_->openAudio(&why);
     if (!sound) cb::logWarning("audio: " + why + "; sound runs without a device");
+  } else {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    cb::logInfo("audio: no window on screen, so no sound device (SDL's dummy audio; voices follow game time)");
   }
   audio_ = std::make_unique<cb::AudioSystem>(std::move(sound));
   game::registerSounds(audio_->bank());

@@ -25,7 +25,7 @@ void Log::write(LogLevel level, std::string text) {
   {
     std::lock_guard lock(mutex_);
     if (level < level_) return;
-    if (echo_) std::fprintf(stderr, "[%s] %s\n", logLevelName(level).data(), line.text.c_str());
+    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", logLevelName(level).data(), line.text.c_str());
     if (buffer_.size() >= 4096) buffer_.erase(buffer_.begin(), buffer_.begin() + 1024);
     buffer_.push_back(line);
     sinks.reserve(sinks_.size());
@@ -42,6 +42,16 @@ void Log::setLevel(LogLevel level) {
 void Log::setEcho(bool echo) {
   std::lock_guard lock(mutex_);
   echo_ = echo;
+}
+
+void Log::setEchoLevel(LogLevel level) {
+  std::lock_guard lock(mutex_);
+  echoLevel_ = level;
+}
+
+LogLevel Log::echoLevel() const {
+  std::lock_guard lock(mutex_);
+  return echoLevel_;
 }
 
 std::vector<LogLine> Log::takeLines() {

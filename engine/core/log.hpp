@@ -30,6 +30,10 @@ class Log {
   void setLevel(LogLevel level);
   // Whether lines are echoed to stderr (off in tests and under the driver, which owns stdout).
   void setEcho(bool echo);
+  // Lines below this level are kept (buffer, sinks) but not echoed: debug lines stay out of a
+  // player's terminal unless asked for, and the driver's log still returns them.
+  void setEchoLevel(LogLevel level);
+  LogLevel echoLevel() const;
 
   // Every line written since the last call, oldest first; the buffer keeps the newest 4096.
   std::vector<LogLine> takeLines();
@@ -40,9 +44,10 @@ class Log {
 
  private:
   Log() = default;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   LogLevel level_ = LogLevel::Debug;
   bool echo_ = true;
+  LogLevel echoLevel_ = LogLevel::Info;
   std::vector<LogLine> buffer_;
   std::vector<std::pair<int, Sink>> sinks_;
   int nextSink_ = 1;

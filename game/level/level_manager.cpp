@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/ui/lock_shake.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/game_manager.hpp"
@@ -31,10 +32,31 @@ void levelmanager::start() {
 }
 
 void levelmanager::update() {
+  if (noticeLeft_ > 0) {
+    noticeLeft_ -= static_cast<float>(time().unscaledDeltaTime);
+    if (noticeLeft_ <= 0)
+      if (auto* t = noticeTxt.get()) t->object().setActive(false);
+  }
   if (auto* t = cashtext.get()) {
     auto* store = cb::SettingsStore::current();
     t->text = std::to_string(store ? store->getInt(keys::Cash, 0) : 0);
   }
+}
+
+void levelmanager::lockedlevelbtn(int levelnum) {
+  playClickSound();
+  if (levelnum >= 0 && levelnum < static_cast<int>(lokediamges.size()))
+    if (cb::SceneObject* lock = lokediamges[static_cast<std::size_t>(levelnum)].get())
+      if (auto* shake = lock->getInChildren<LockShake>()) shake->shake();
+  showNotice(lockedLevelNotice(levelnum));
+}
+
+void levelmanager::showNotice(std::string text) {
+  auto* t = noticeTxt.get();
+  if (!t) return;
+  t->setText(std::move(text));
+  t->object().setActive(true);
+  noticeLeft_ = noticeSeconds;
 }
 
 void levelmanager::levelsselectbtn(int levelnum) {
@@ -66,6 +88,7 @@ void levelmanager::describe(cb::Fields& f) {
   f.field("lokediamges", lokediamges);
   f.field("loadingpanel", loadingpanel);
   f.field("cashtext", cashtext);
+  f.field("noticeTxt", noticeTxt);
 }
 
 void levelmanager::operations(cb::Operations& ops) {
@@ -73,6 +96,7 @@ void levelmanager::operations(cb::Operations& ops) {
   ops.add("selectlevelbtn", &levelmanager::selectlevelbtn);
   ops.add("delaytoload", &levelmanager::delaytoload);
   ops.add("garagemenu", &levelmanager::garagemenu);
+  ops.add("lockedlevelbtn", &levelmanager::lockedlevelbtn);
 }
 
 }  // namespace game

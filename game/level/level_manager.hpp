@@ -4,6 +4,7 @@
 // "GamePlay" 1.5 s later (at time scale 2; the level sets it back to 1) behind the loading panel
 // and an interstitial.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -19,16 +20,25 @@ class levelmanager : public cb::Behaviour {
   std::vector<cb::Ref<cb::SceneObject>> lokediamges;
   cb::Ref<cb::SceneObject> loadingpanel;
   cb::Ref<cb::ui::Text> cashtext;
+  // A short line at the foot of the screen: how to open a locked level that was tapped.
+  cb::Ref<cb::ui::Text> noticeTxt;
+  float noticeSeconds = 2.5f;
 
   void levelsselectbtn(int levelnum);
   void selectlevelbtn();
   void delaytoload();
   void garagemenu();
+  // A tap on a locked level's padlock: the lock shakes and the notice says which level opens it.
+  void lockedlevelbtn(int levelnum);
 
   void start() override;
   void update() override;
   void describe(cb::Fields& f) override;
   void operations(cb::Operations& ops) override;
+
+ private:
+  void showNotice(std::string text);
+  float noticeLeft_ = 0;
 };
 
 }  // namespace game

@@ -67,6 +67,11 @@ int finesOf(const TaskController& t) {
   return gm ? gm->totalFine + gm->totalFineChallan : 0;
 }
 
+int carriedOf(const TaskController& t) {
+  const GamePlayController* gm = t.gmController.get();
+  return gm ? gm->stopService.carried : 0;
+}
+
 int passengerCount(const TaskController& t) { return static_cast<int>(t.totalInstantiatePassengers.size()); }
 
 // The complete panel's reward line, shown and credited for a task served to its end. The panel
@@ -82,7 +87,10 @@ void creditCompletionReward(TaskController& t) {
   if (cb::SceneObject* row = t.taskCompleteRewardRow.get())
     if (cb::SceneObject* value = row->find("Value"))
       if (auto* label = value->get<cb::ui::Text>()) label->setText(std::to_string(*reward));
-  if (GamePlayController* gm = t.gmController.get(); gm && !alreadyPaid) gm->coinsUpdate(*reward);
+  if (GamePlayController* gm = t.gmController.get(); gm && !alreadyPaid) {
+    gm->coinsUpdate(*reward);
+    t.completionRewardPaid = *reward;
+  }
 }
 
 void logCompleted() {
@@ -381,7 +389,7 @@ void TaskController::AfterCompleteTaskFailed() {
   taskRunning = false;
   if (auto* img = taskStarImg.get()) img->setFillAmount(0);
   setText(taskCompleteValuesTxt,
-          failureSummary(currentProfile.totalTime, finesOf(*this),
+          failureSummary(currentProfile.totalTime, carriedOf(*this), finesOf(*this),
                          failureReward(currentProfile.Passengers, currentProfile.totalCoins)));
   if (auto* b = skipbutton.get()) {
     b->onClick.removeAllListeners();
@@ -410,6 +418,8 @@ void TaskController::TaskCompletePanelClose() {
 namespace {
 
 void resumeWithExtraTime(TaskController& t) {
+  // The result panel's banner goes with it: play goes on, and the pedals must be clear.
+  hideBanner();
   setShown(t.taskCompletePnl, false);
   setShown(t.taskfailPnl, false);
   t.taskTimerValue = kExtraTimeSeconds;
@@ -436,7 +446,16 @@ void TaskController::watchVideo2xCoins() {
   if (auto* ads = AdsManager::instance.get()) ads->Show_Rewarded();
 }
 
-void TaskController::afterWatchVideo2XCoin() { resumeWithExtraTime(*this); }
+void TaskController::afterWatchVideo2XCoin() {
+  if (!shown(taskCompletePnl)) {
+    resumeWithExtraTime(*this);
+    return;
+  }
+  // Paid once: a second reward event before the level reloads doubles nothing more.
+  if (GamePlayController* gm = gmController.get(); gm && completionRewardPaid > 0) gm->coinsUpdate(completionRewardPaid);
+  completionRewardPaid = 0;
+  TaskCompletePanelClose();
+}
 
 // ---- seeing inside
 
@@ -486,6 +505,8 @@ void TaskController::describe(cb::Fields& f) {
   f.field("afterAssignTaskTimer", afterAssignTaskTimer);
   f.field("taskTimerValue", taskTimerValue);
   f.field("taskRunning", taskRunning);
+  f.field("taskAccepted", taskAccepted);
+  f.field("completionRewardPaid", completionRewardPaid);
 }
 
 void TaskController::operations(cb::Operations& ops) {

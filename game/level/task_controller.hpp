@@ -83,6 +83,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   // Accepted and neither finished, failed nor cleared: its stops start the stop service.
   bool taskRunning = false;
   bool taskAccepted = false;  // the player took the task on at the objective panel
+  // What the complete panel credited: the complete panel's "2x coins" pays it once more.
+  int completionRewardPaid = 0;
 
   // Whether `bay` is one of the stops of the running task.
   bool runsStop(const ParkingController* bay) const;
@@ -111,6 +113,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   void TaskCompletePanelClose();
   void watchVideo2xCoins();
   void AddTimeWithReward();
+  // The rewarded video of either result panel. On the complete panel it pays the panel's reward a
+  // second time and then leaves as Continue does; on the failure panel it buys the minute more.
   void afterWatchVideo2XCoin() override;
 
   void awake() override;

@@ -179,8 +179,8 @@ std::string minutesSeconds(float seconds) {
 
 int failureReward(int passengers, int totalCoins) { return passengers * 20 + totalCoins / 2; }
 
-std::string failureSummary(float totalTime, int fines, int reward) {
-  return minutesSeconds(totalTime) + "\n" + "0" + "\n" + std::to_string(fines) + "\n" + std::to_string(reward) +
+std::string failureSummary(float totalTime, int carried, int fines, int reward) {
+  return minutesSeconds(totalTime) + "\n" + std::to_string(carried) + "\n" + std::to_string(fines) + "\n" + std::to_string(reward) +
          "\n" + std::to_string(reward - fines);
 }
 

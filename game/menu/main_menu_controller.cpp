@@ -450,6 +450,7 @@ void MainMenuController::operations(cb::Operations& ops) {
   ops.add("afterModePanelAnimation", &MainMenuController::afterModePanelAnimation);
   ops.add("SetCurrentLevel", &MainMenuController::SetCurrentLevel);
   ops.add("levelsBtnAction", &MainMenuController::levelsBtnAction);
+  ops.add("lockedLevelBtnAction", &MainMenuController::lockedLevelBtnAction);
   ops.add("openWeatherSelectionPanel", &MainMenuController::openWeatherSelectionPanel);
   ops.add("selectWeatherButtonAction", &MainMenuController::selectWeatherButtonAction);
   ops.add("afterWeatherSelection", &MainMenuController::afterWeatherSelection);

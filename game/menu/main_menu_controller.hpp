@@ -125,6 +125,8 @@ class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
   void afterModePanelAnimation();
   void SetCurrentLevel();
   void levelsBtnAction(int num);
+  // A tap on a locked level's padlock: the lock shakes and the notice says which level opens it.
+  void lockedLevelBtnAction(int num);
   void openWeatherSelectionPanel();
   void selectWeatherButtonAction(int num);
   void afterWeatherSelection();

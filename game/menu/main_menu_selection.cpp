@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/store/settings_store.hpp"
+#include "game/ui/lock_shake.hpp"
 #include "game/menu/main_menu_controller.hpp"
 #include "game/menu/menu_objects.hpp"
 #include "game/state/game_manager.hpp"
@@ -79,10 +80,19 @@ void MainMenuController::SetCurrentLevel() {
 void MainMenuController::levelsBtnAction(int num) {
   GameManager* gm = GameManager::Instance();
   auto* store = cb::SettingsStore::current();
+
   if (store) store->setInt(keys::selectedLevelOf(gm->currentSelectedBus), num);
   gm->selectedLevel = num;
   if (store) store->setInt(keys::SelectedLevel, num);
   startRoutine(wfsLoadScene());
+}
+
+void MainMenuController::lockedLevelBtnAction(int num) {
+  click();
+  if (num >= 0 && static_cast<std::size_t>(num) < lockLevelImgs.size())
+    if (cb::SceneObject* lock = lockLevelImgs[static_cast<std::size_t>(num)].get())
+      if (auto* shake = lock->getInChildren<LockShake>()) shake->shake();
+  showNotice(lockedLevelNotice(num));
 }
 
 void MainMenuController::openWeatherSelectionPanel() {

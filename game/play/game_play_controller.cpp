@@ -138,6 +138,9 @@ void GamePlayController::advanceLevel() {
   if (level > 9) return;
   s->setInt(keys::SelectedLevel, level + 1);
   GameManager::Instance()->selectedLevel = s->getInt(keys::SelectedLevel);
+  // The task of the level is chosen by the mode's own key: it moves on with the level, or the
+  // next level would set the same task again.
+  s->setInt(keys::selectedLevelOf(GameManager::Instance()->currentSelectedBus), level + 1);
 }
 
 void GamePlayController::restartGameBtnClick() {

@@ -79,6 +79,9 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   static constexpr int startingCoins = 500;
   // A full tank at a filling station, and half a tank in the fuel panel.
   static constexpr int fuelPrice = 150;
+  // The popup's notices for a bus that stops or will not go.
+  static constexpr const char* kTankEmptyNotice = "Out of fuel: tap the fuel button to buy more";
+  static constexpr const char* kEngineOffNotice = "Engine off: tap the power button to start it";
 
   // ---- state
   // The passengers on board and the countdown of the stop being served are the service's.

@@ -30,6 +30,13 @@ void GamePlayController::hookFuelPanelToControls() {
     auto* g = self.get();
     return g && shown(g->fuelPnl);
   };
+  // The bus stops or will not go: the popup says why and what to do.
+  c->onTankEmpty.addListener([self] {
+    if (auto* g = self.get()) g->showMessage(kTankEmptyNotice);
+  });
+  c->onPedalWithEngineOff.addListener([self] {
+    if (auto* g = self.get()) g->showMessage(kEngineOffNotice);
+  });
 }
 
 void GamePlayController::fuelFillStationBtnAciton() {

@@ -17,6 +17,8 @@ BusPassenger* passengerOf(const cb::Ref<cb::SceneObject>& r) {
   return o ? o->get<BusPassenger>() : nullptr;
 }
 
+std::string headcount(int n) { return std::to_string(n) + (n == 1 ? " passenger" : " passengers"); }
+
 }  // namespace
 
 void StopService::fireDoors(const std::string& name) {
@@ -50,6 +52,8 @@ void StopService::setBusFrozen(bool frozen) {
 
 void StopService::afterParkingIsLoadableWork(cb::SceneObject* trans, std::span<const cb::Ref<cb::SceneObject>> riders) {
   passengers.insert(passengers.end(), riders.begin(), riders.end());
+  carried += static_cast<int>(riders.size());
+  boarding_ = static_cast<int>(riders.size());
   gm_.startRoutine(wfsAfterParkingWork(trans));
 }
 
@@ -62,6 +66,7 @@ cb::Routine StopService::wfsAfterParkingWork(cb::Ref<cb::SceneObject> trans) {
   co_await cb::waitSeconds(2);
   fireDoors("open");
   totalLoadablePassengers = static_cast<int>(passengers.size());
+  if (boarding_ > 0) gm_.showMessage(headcount(boarding_) + " boarding");
   // The list is read afresh each step: it may grow while the sequence runs.
   for (std::size_t i = 0; i < passengers.size(); ++i) {
     if (auto* p = passengerOf(passengers[i])) p->walkIntoBus();
@@ -94,6 +99,7 @@ cb::Routine StopService::wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject
   gm_.fadeOut();
   co_await cb::waitSeconds(2);
   fireDoors("open");
+  if (const int off = boundFor(nameOfPoint); off > 0) gm_.showMessage(headcount(off) + " getting off at " + nameOfPoint);
   totalLoadablePassengers = numberOfSelectedPassengers;
   std::vector<cb::Ref<cb::SceneObject>> leaving;
   bool found = false;

@@ -33,6 +33,9 @@ class StopService {
   std::vector<cb::Ref<cb::SceneObject>> passengers;
   // Passengers still to board or alight in the current sequence.
   int totalLoadablePassengers = 0;
+  // Passengers who came on board this level, whether or not they got off again: what a task's
+  // result counts as carried.
+  int carried = 0;
 
   // Boarding at a pick-up stop: `riders` come on board, then the sequence sets the bus at `trans`
   // (the bay's parking spot; none leaves the bus where it stands).
@@ -62,6 +65,7 @@ class StopService {
 
   GamePlayController& gm_;
   cb::RoutineHandle alighting_;
+  int boarding_ = 0;  // riders coming on board at the current stop
 };
 
 }  // namespace game

@@ -94,6 +94,7 @@ GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, c
   wire(hud.resumeBtn, c, "resumeBtnClick");
   wire(hud.restartBtn, c, "restartGameBtnClick");
   wire(hud.nextLevelBtn, c, "NextLevelBtnClick");
+  wire(hud.taskCompleteNextLevelBtn, c, "NextLevelBtnClick");
   wire(hud.homeBtn, c, "gotoHomeBtnClick");
   wire(hud.soundBtn, c, "gamesoudonoff");
   wire(hud.bigMapBtn, c, "openBigMap");

@@ -7,6 +7,7 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/level/level_manager.hpp"
+#include "game/ui/lock_shake.hpp"
 #include "game/menu/back_key.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/hud/hud_icons.hpp"
@@ -27,7 +28,8 @@ constexpr glm::vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kMiddle{0.5f, 0.5f};
 constexpr int kLevels = 10;
 
 // One level: a card with its number, and a padlock over it while locked. The button starts
-// locked (not interactable); the level manager unlocks the ones the player has reached.
+// locked (not interactable); the level manager unlocks the ones the player has reached. The
+// padlock's cover takes the taps of a locked level: its lock shakes and a notice says how to open it.
 void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int index) {
   const int column = index % 5, row = index / 5;
   const glm::vec2 at{(column - 2) * 200.0f, row == 0 ? 65.0f : -145.0f};
@@ -41,10 +43,13 @@ void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int
   label(s, o, "Caption", "Level", {24, kMuted, false}, Box::at(kMiddle, {0, -52}, {160, 32}));
 
   auto& lock = element(s, o, "Lock", Box::fill());
-  chip(lock, glm::vec4(0.10f, 0.14f, 0.22f, 0.55f), kCardRadius, false);
+  auto* lockButton = lock.add<ui::Button>();
+  lockButton->targetGraphic = &chip(lock, glm::vec4(0.10f, 0.14f, 0.22f, 0.55f), kCardRadius, false);
+  lockButton->onClick.addPersistent(&manager, "lockedlevelbtn", index);
   auto& badge = element(s, lock, "Badge", Box::at({1, 1}, {-10, -10}, {60, 60}));
   chip(badge, kChip, 30, false);
   iconImage(s, badge, "Padlock", Icon::Lock, Box::at(kMiddle, {0, 0}, {40, 40}), kWhite);
+  badge.add<LockShake>();
   // The first level is always open: nothing has to be won to play it.
   if (index == 0) {
     b->interactable = true;
@@ -95,6 +100,9 @@ void buildLevelSelection(cb::Scene& s) {
 
   auto& grid = element(s, canvas, "Levels", Box::fill());
   for (int i = 0; i < kLevels; ++i) levelButton(s, grid, *manager, i);
+
+  manager->noticeTxt = &label(s, canvas, "NoticeTxt", "", {26, kWhite, true}, Box::at({0.5f, 0}, {0, 40}, {760, 56}));
+  manager->noticeTxt->object().setActive(false);
 
   HudObjects loading;
   buildLoadingPanel(s, canvas, loading);

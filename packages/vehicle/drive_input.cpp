@@ -10,7 +10,10 @@ namespace cb {
 void DriveInput::merge(const DriveInput& other) {
   throttle = std::max(throttle, other.throttle);
   brake = std::max(brake, other.brake);
-  if (std::abs(other.steer) > std::abs(steer)) steer = other.steer;
+  if (std::abs(other.steer) > std::abs(steer)) {
+    steer = other.steer;
+    steerByKeys = other.steerByKeys;
+  }
   handbrake = handbrake || other.handbrake;
 }
 

@@ -16,8 +16,12 @@ struct DriveInput {
   float brake = 0;     // 0..1, the brake pedal; held at a standstill it reverses
   float steer = 0;     // -1 full left .. 1 full right
   bool handbrake = false;
+  // The steering comes from on/off keys or buttons (the keyboard, the on-screen arrows): they
+  // keep the full lock up to city speed, where a wheel, a stick or an autopilot steer finely.
+  bool steerByKeys = false;
 
-  // Folds another source in: the stronger pedal and steering win, either handbrake holds.
+  // Folds another source in: the stronger pedal and steering win (with the steering its kind),
+  // either handbrake holds.
   void merge(const DriveInput& other);
 };
 

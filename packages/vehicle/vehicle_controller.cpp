@@ -222,9 +222,11 @@ void VehicleController::applySteering(float target, float speed, double dt) {
   const float step = static_cast<float>(dt);
   const bool returning = std::abs(target) < std::abs(run_.steer) || target * run_.steer < 0;
   run_.steer = moveTowards(run_.steer, target, (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * step);
-  const float fade = tuning.steerFadeSpeedKmh > 0 ? std::clamp(std::abs(speed) * 3.6f / tuning.steerFadeSpeedKmh, 0.0f, 1.0f) : 0.0f;
-  const float maxAngle = tuning.maxSteerAngle + (tuning.highSpeedSteerAngle - tuning.maxSteerAngle) * fade;
-  const float angle = glm::radians(run_.steer * maxAngle);
+  // The kind of the steering in hand stays until the wheel is straight again: letting go of a key
+  // eases the lock back to straight, with no jump to another lock on the way.
+  if (target != 0) run_.steerByKeys = run_.input.steerByKeys;
+  else if (run_.steer == 0) run_.steerByKeys = false;
+  const float angle = glm::radians(run_.steer * tuning.steerLockAt(speed * 3.6f, run_.steerByKeys));
   RaycastVehicle& rv = *run_.vehicle;
   for (int i = 0; i < rv.wheelCount(); ++i) rv.setSteering(i, angle * rv.axleOf(i).steering);
 }

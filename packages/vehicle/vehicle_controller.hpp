@@ -141,6 +141,7 @@ class VehicleController : public Behaviour {
     KeyboardDriveSource keyboard;
     DriveInput input;
     float throttle = 0, brake = 0, steer = 0;
+    bool steerByKeys = false;  // the steering in hand came from keys or buttons
     bool reversing = false;
     float reverseTimer = 0;
     double distance = 0, odometer = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -62,6 +63,7 @@ DriveInput VehicleControls::read() {
   d.throttle = !throttleCut_ && accelerator && accelerator->held() ? 1.0f : 0.0f;
   d.brake = brakePedal && brakePedal->held() ? 1.0f : 0.0f;
   d.steer = steerInput();
+  d.steerByKeys = activeScheme() == MobileInputScheme::TouchButtons;
   return d;
 }
 
@@ -96,6 +98,8 @@ void VehicleControls::onDisable() { attachTo(nullptr); }
 
 void VehicleControls::checkFuel(VehicleController& v) {
   throttleCut_ = v.fuel <= 0;
+  if (throttleCut_ && !wasEmpty_) onTankEmpty.invoke();
+  wasEmpty_ = throttleCut_;
   if (!throttleCut_) {
     if (engineOn != v.engineRunning) showEngine(v.engineRunning);
     return;
@@ -105,11 +109,41 @@ void VehicleControls::checkFuel(VehicleController& v) {
   if (openFuelPanelWhenEmpty && !(isFuelPanelShown && isFuelPanelShown())) onOpenFuelPanel.invoke();
 }
 
+void VehicleControls::watchPedalWithEngineOff(VehicleController& v) {
+  // An empty tank has its own notice; this one is for a stopped engine with fuel in the tank.
+  const bool pedal = (accelerator && accelerator->held()) || v.lastInput().throttle > 0;
+  const bool asking = pedal && !v.engineRunning && !throttleCut_;
+  if (asking && !pedalWithEngineOff_) {
+    pulseLeft_ = enginePulseSeconds;
+    onPedalWithEngineOff.invoke();
+  }
+  pedalWithEngineOff_ = asking;
+  if (v.engineRunning) pulseLeft_ = 0;
+}
+
+void VehicleControls::pulseEngineButton(float dt) {
+  ui::Button* button = engineButton.get();
+  if (!button) return;
+  if (pulseLeft_ <= 0) {
+    if (button->object().localScale() != glm::vec3(1)) button->object().setLocalScale(glm::vec3(1));
+    return;
+  }
+  pulseLeft_ = std::max(0.0f, pulseLeft_ - dt);
+  // Three beats over the pulse, each swelling the button by a fifth and back.
+  const float beat = std::abs(std::sin(pulseLeft_ / enginePulseSeconds * 3.0f * 3.14159265f));
+  button->object().setLocalScale(glm::vec3(1.0f + 0.2f * beat));
+}
+
 void VehicleControls::update() {
   if (!schemeShown_ || shownScheme_ != mobileInputScheme) showScheme();
   VehicleController* v = target();
   if (attachedVehicle() != v) attachTo(v);
-  if (v) checkFuel(*v);
+  if (v) {
+    checkFuel(*v);
+    watchPedalWithEngineOff(*v);
+  }
+  // Real time: the pulse also shows with the game slowed behind a panel.
+  pulseEngineButton(static_cast<float>(time().unscaledDeltaTime));
 }
 
 void VehicleControls::describe(Fields& f) {
@@ -130,6 +164,9 @@ void VehicleControls::describe(Fields& f) {
   f.field("engineOn", engineOn);
   f.field("openFuelPanelWhenEmpty", openFuelPanelWhenEmpty);
   f.field("onOpenFuelPanel", onOpenFuelPanel);
+  f.field("onTankEmpty", onTankEmpty);
+  f.field("onPedalWithEngineOff", onPedalWithEngineOff);
+  f.field("enginePulseSeconds", enginePulseSeconds);
   f.field("tiltFullLock", tiltFullLock);
   f.field("tiltDeadZone", tiltDeadZone);
 }

@@ -12,7 +12,11 @@
 // An empty tank: each frame in which the vehicle's fuel is 0 or less, the controls cut the
 // throttle, stop the engine, show the engine-off picture, clear engineOn and — when the
 // fuel-panel flag (openFuelPanelWhenEmpty) is set and isFuelPanelShown says the fuel panel is
-// not shown — raise onOpenFuelPanel, which the game wires to its fuel panel.
+// not shown — raise onOpenFuelPanel, which the game wires to its fuel panel. onTankEmpty is raised
+// once each time the tank runs dry, for the game to say why the bus stopped.
+//
+// The accelerator (pedal or keys) asked of a bus whose engine is off: the engine button pulses
+// for a moment and onPedalWithEngineOff is raised once per press, for the game to say what to do.
 
 #include <functional>
 #include <memory>
@@ -63,6 +67,9 @@ class VehicleControls : public Behaviour, public DriveSource {
   Event<> onOpenFuelPanel;
   // Whether the game's fuel panel is shown now; unset counts as hidden.
   std::function<bool()> isFuelPanelShown;
+  Event<> onTankEmpty;
+  Event<> onPedalWithEngineOff;
+  float enginePulseSeconds = 1.6f;  // how long the engine button pulses after such a press
 
   // ---- tilt
   float tiltFullLock = 0.45f;  // sideways g for full lock
@@ -79,6 +86,7 @@ class VehicleControls : public Behaviour, public DriveSource {
   // The engine button: toggles the engine and shows what it is now.
   void engineButtonPressed();
   bool throttleCut() const { return throttleCut_; }
+  bool enginePulsing() const { return pulseLeft_ > 0; }
 
   // ---- DriveSource
   DriveInput read() override;
@@ -96,11 +104,16 @@ class VehicleControls : public Behaviour, public DriveSource {
   void showScheme();
   float steerInput() const;
   void checkFuel(VehicleController& v);
+  void watchPedalWithEngineOff(VehicleController& v);
+  void pulseEngineButton(float dt);
 
   MobileInputScheme shownScheme_ = MobileInputScheme::TouchButtons;
   bool schemeShown_ = false;
   bool throttleCut_ = false;
   bool warnedScheme_ = false;
+  bool wasEmpty_ = false;
+  bool pedalWithEngineOff_ = false;
+  float pulseLeft_ = 0;
 };
 
 // Builds the controls under `canvas` (an object with a Canvas and a RectTransform), laid out for

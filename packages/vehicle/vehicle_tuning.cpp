@@ -1,5 +1,8 @@
 #include "packages/vehicle/vehicle_tuning.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace cb {
 
 void AxleTuning::describe(Fields& f) {
@@ -71,6 +74,16 @@ VehicleTuning VehicleTuning::car() {
   return t;
 }
 
+float VehicleTuning::steerLockAt(float speedKmh, bool byKeys) const {
+  const float v = std::abs(speedKmh);
+  const float fade = steerFadeSpeedKmh > 0 ? std::clamp(v / steerFadeSpeedKmh, 0.0f, 1.0f) : 0.0f;
+  const float faded = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * fade;
+  if (!byKeys) return faded;
+  const float over = v - keySteerFullLockKmh;
+  const float held = over <= 0 ? 1.0f : keySteerBlendKmh > 0 ? std::clamp(1.0f - over / keySteerBlendKmh, 0.0f, 1.0f) : 0.0f;
+  return faded + (std::max(faded, maxSteerAngle) - faded) * held;
+}
+
 void VehicleTuning::describe(Fields& f) {
   f.field("mass", mass);
   f.field("centerOfMass", centerOfMass);
@@ -110,6 +123,8 @@ void VehicleTuning::describe(Fields& f) {
   f.field("steerFadeSpeedKmh", steerFadeSpeedKmh);
   f.field("steerSpeed", steerSpeed);
   f.field("steerReturnSpeed", steerReturnSpeed);
+  f.field("keySteerFullLockKmh", keySteerFullLockKmh);
+  f.field("keySteerBlendKmh", keySteerBlendKmh);
   f.field("fuelBurnPerKm", fuelBurnPerKm);
   f.field("idleBurnShare", idleBurnShare);
 }

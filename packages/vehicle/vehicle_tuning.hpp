@@ -85,6 +85,11 @@ struct VehicleTuning {
   float steerFadeSpeedKmh = 60;
   float steerSpeed = 2.2f;                   // full lock per second towards the wheel's input
   float steerReturnSpeed = 3.0f;             // per second back to straight when let go
+  // Steering by keys or buttons (only full lock or none): the full lock holds up to this speed and
+  // meets the fade above over the blend, so a crossing's corner can be taken at city speed. A
+  // wheel, a stick and an autopilot follow the fade alone.
+  float keySteerFullLockKmh = 25;
+  float keySteerBlendKmh = 20;
 
   // ---- fuel
   float fuelBurnPerKm = 4.0f;                // fuel units per kilometre at full throttle
@@ -92,6 +97,8 @@ struct VehicleTuning {
 
   float driveForceScale() const { return drivelineEfficiency / wheelRadius; }
   int wheelCount() const { return static_cast<int>(axles.size()) * 2; }
+  // The full lock, in degrees, at `speedKmh` (either way), for steering by keys or otherwise.
+  float steerLockAt(float speedKmh, bool byKeys) const;
 
   static VehicleTuning cityBus();
   static VehicleTuning car();

@@ -6,7 +6,7 @@ namespace {
 
 TEST(Options, FlagsParse) {
   auto r = app::parseOptions({"--headless", "--scene", "GamePlay", "--frames", "30", "--seed", "7",
-                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive", "--autoplay", "--level", "9"});
+                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive", "--autoplay", "--level", "9", "--verbose"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.drive);
@@ -17,6 +17,8 @@ TEST(Options, FlagsParse) {
   EXPECT_EQ(r.options.memoryMb, 2048);
   EXPECT_TRUE(r.options.autoplay);
   EXPECT_EQ(r.options.level, 9);
+  EXPECT_TRUE(r.options.verbose);
+  EXPECT_FALSE(app::parseOptions({}).options.verbose);
 }
 
 TEST(Options, BadCommandLinesSayWhy) {

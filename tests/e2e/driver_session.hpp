@@ -38,6 +38,12 @@ class DriverSession : public ::testing::Test {
 
   nlohmann::json ask(const nlohmann::json& r) { return nlohmann::json::parse(driver->handle(r.dump())); }
   bool shown(const std::string& path) { return ask({{"cmd", "find"}, {"target", path}})["activeInHierarchy"] == true; }
+  void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
+  nlohmann::json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
+  nlohmann::json get(const std::string& target, const std::string& field) {
+    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
+  }
+  int stored(const std::string& key) { return ask({{"cmd", "store.get"}, {"key", key}, {"type", "int"}})["value"]; }
 
   std::filesystem::path dir;
   std::unique_ptr<app::Runtime> run;

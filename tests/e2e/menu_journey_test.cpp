@@ -19,12 +19,6 @@ using nlohmann::json;
 class MenuJourney : public DriverSession {
  protected:
   MenuJourney() : DriverSession("menu-journey") {}
-  void advance(double seconds) { ask({{"cmd", "advance"}, {"seconds", seconds}}); }
-  json tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}}); }
-  json get(const std::string& target, const std::string& field) {
-    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
-  }
-  int stored(const std::string& key) { return ask({{"cmd", "store.get"}, {"key", key}, {"type", "int"}})["value"]; }
 };
 
 const std::string kMenu = "/MainMenu/MainCanvas/";
@@ -85,8 +79,20 @@ TEST_F(MenuJourney, FirstStartToTheSchoolBusInTheColourBoughtInTheGarage) {
   advance(1);
   ASSERT_TRUE(shown(kMenu + "LevelSelection"));
   EXPECT_EQ(get(kMenu + "TopBar/Caption/PanelNameTxt", "text"), "LEVEL SELECTION");
-  // With no progress only the first trip is open.
-  EXPECT_EQ(tap(kMenu + "LevelSelection/Body/Card/Level1")["ok"], false);
+  // With no progress only the first trip is open; a tap on the second shakes its lock and says
+  // what opens it, and stays in the menu.
+  ASSERT_EQ(tap(kMenu + "LevelSelection/Body/Card/Level1")["ok"], true);
+  advance(0.1);
+  auto lockAt = [&](const std::string& level) {
+    return ask({{"cmd", "get"}, {"target", kMenu + "LevelSelection/Body/Card/" + level + "/Lock/Icon"},
+                {"component", "RectTransform"}, {"field", "anchoredPosition"}})["value"];
+  };
+  EXPECT_NE(lockAt("Level1"), lockAt("Level0")) << "the lock is off its spot while it shakes";
+  advance(0.5);
+  EXPECT_EQ(lockAt("Level1"), lockAt("Level0")) << "and back on it after";
+  EXPECT_TRUE(shown(kMenu + "TopBar/NoticeTxt"));
+  EXPECT_EQ(get(kMenu + "TopBar/NoticeTxt", "text"), "Level 2 is locked: win level 1 to open it");
+  EXPECT_TRUE(shown(kMenu + "LevelSelection"));
   EXPECT_TRUE(shown(kMenu + "LevelSelection/Body/Card/Level1/Lock"));
   EXPECT_FALSE(shown(kMenu + "LevelSelection/Body/Card/Level0/Lock"));
   ASSERT_EQ(tap(kMenu + "LevelSelection/Body/Card/Level0")["ok"], true);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -50,8 +51,27 @@ int SdlPlatform::watchEvent(void* self, SDL_Event* event) {
   return 0;
 }
 
+namespace {
+
+// A desktop session names its display; without one SDL would probe each windowing system in
+// turn, and their client libraries print their own errors before the offscreen fallback. A
+// driver chosen through SDL_VIDEODRIVER is left to SDL.
+bool noDisplay() {
+#if defined(__linux__)
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
-  if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (o.offscreen || noDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Fingers are fingers and the mouse is the mouse: no copies of one as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

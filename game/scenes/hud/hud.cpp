@@ -65,6 +65,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("taskCompleteFinesTxt", taskCompleteFinesTxt);
   f.field("taskCompletePnlCloseBtn", taskCompletePnlCloseBtn);
   f.field("watchVideo2xBtn", watchVideo2xBtn);
+  f.field("taskCompleteNextLevelBtn", taskCompleteNextLevelBtn);
   f.field("taskfailPnl", taskfailPnl);
   f.field("taskStarImg", taskStarImg);
   f.field("taskCompleteValuesTxt", taskCompleteValuesTxt);

@@ -108,6 +108,7 @@ struct HudObjects {
   Txt taskCompleteResultTxt, taskCompleteRewardTxt, taskCompleteFinesTxt;
   Btn taskCompletePnlCloseBtn;  // plays the level again
   Btn watchVideo2xBtn;
+  Btn taskCompleteNextLevelBtn;  // leads on to the next level, as the pause panel's button does
   Obj taskfailPnl;
   Img taskStarImg;  // the failed task's stars (set to 0 by the failure report)
   // The failure report's five lines (time allowed, passengers, fines, reward, total).

@@ -167,7 +167,7 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   using namespace style;
   auto& popup = element(s, canvas, "MessagePopup", Box::fill());
-  auto& box = element(s, popup, "MessageContainer", Box::at(kTop, {0, -170}, {560, 64}));
+  auto& box = element(s, popup, "MessageContainer", Box::at(kTop, {0, -204}, {560, 64}));
   auto& bg = chip(box, kChip, 32);
   bg.raycastTarget = false;
   box.add<ui::CanvasGroup>()->blocksRaycasts = false;
@@ -178,8 +178,8 @@ void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   text.minSize = 14;
   text.maxSize = 24;
 
-  // Slides down from under the timer and fades in; back up and out.
-  const float rest = -170, away = -120, in = 0.3f, out = 0.3f;
+  // Slides down from under the timer and fades in, to rest clear of it; back up and out.
+  const float rest = -204, away = -154, in = 0.3f, out = 0.3f;
   cb::ClipPtr enter = cb::ClipBuilder("in", in)
                           .smooth("", "RectTransform", "anchoredPosition.y", {{0, away}, {in, rest}})
                           .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.7f, 1}});

@@ -1,3 +1,4 @@
+#include "game/ui/lock_shake.hpp"
 #include "game/scenes/menu/menu_parts.hpp"
 #include "game/scenes/menu/menu_widgets.hpp"
 #include "game/ui/fun_object_set_active.hpp"
@@ -43,8 +44,11 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
     hud::label(s, o, "Number", std::to_string(level + 1), {40, style::kInk, true},
                Box::at({0.5f, 0}, {0, 8}, {tile.x, 52}, {0.5f, 0}));
     auto& lock = hud::element(s, o, "Lock", Box::fill());
-    hud::chip(lock, {0.10f, 0.14f, 0.22f, 0.55f}, 24, false).raycastTarget = false;
-    hud::iconImage(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 0.5f}, {0, 10}, {64, 64}));
+    // The padlock over a locked level takes its taps (the level's own button is off meanwhile).
+    auto* lockButton = lock.add<ui::Button>();
+    lockButton->targetGraphic = &hud::chip(lock, {0.10f, 0.14f, 0.22f, 0.55f}, 24, false);
+    wire(lockButton, &c, "lockedLevelBtnAction", level);
+    hud::iconImage(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 0.5f}, {0, 10}, {64, 64})).object().add<LockShake>();
     c.lockLevelImgs.push_back(&lock);
   }
 }

@@ -17,6 +17,7 @@
 #include "game/level/level_positions.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/ui/lock_shake.hpp"
 #include "packages/analytics/analytics.hpp"
 #include "packages/typewriter/typewriter_text.hpp"
 #include "packages/waypoints/waypoint_mover.hpp"
@@ -522,6 +523,35 @@ TEST_F(DropZoneTest, LeavingTheZoneCountsNothing) {
   bus->setPosition({0, 0, 0});
   engine.advance(0.2, kFrame);
   EXPECT_EQ(bay->totalTriggers, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A tap on a locked trip's padlock shakes it and says which level opens it, for a while; it loads
+// nothing.
+TEST_F(LevelSelectTest, ALockedLevelsPadlockShakesAndSaysWhichLevelOpensIt) {
+  settings.store->setInt("currentLevel", 0);
+  open();
+  cb::Scene& s = *engine.activeScene();
+  cb::SceneObject& badge = s.create("Badge", locks[2]);
+  badge.add<cb::ui::RectTransform>();
+  auto* shake = badge.add<game::LockShake>();
+  auto* notice = s.create("Notice").add<cb::ui::Text>();
+  notice->object().setActive(false);
+  menu->noticeTxt = notice;
+
+  menu->lockedlevelbtn(2);
+  engine.runFrame(kFrame);
+  EXPECT_TRUE(shake->shaking());
+  EXPECT_TRUE(notice->object().activeSelf());
+  EXPECT_EQ(notice->text, "Level 3 is locked: win level 2 to open it");
+  engine.advance(menu->noticeSeconds + 0.1, kFrame);
+  EXPECT_FALSE(shake->shaking());
+  EXPECT_FALSE(notice->object().activeSelf());
+  EXPECT_EQ(badge.get<cb::ui::RectTransform>()->anchoredPosition, glm::vec2(0)) << "back on its spot";
+  EXPECT_EQ(gamePlayLoads, 0);
 }
 
 }  // namespace

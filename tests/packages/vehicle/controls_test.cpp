@@ -40,6 +40,7 @@ TEST_F(VehicleTest, TouchButtonsSteerWhileHeld) {
   frame();
   EXPECT_EQ(controls->read().steer, 1);
   EXPECT_EQ(bus->lastInput().steer, 1) << "the vehicle reads the controls";
+  EXPECT_TRUE(bus->lastInput().steerByKeys) << "the arrows steer as keys do";
   lift(1, ui.screenCentre(controls->steerRight->object()));
   press(2, controls->steerLeft->object());
   frame();
@@ -93,6 +94,7 @@ TEST_F(VehicleTest, TheJoystickSteersByItsSidewaysOffset) {
   moveFinger(1, centre + glm::vec2(400, 0));  // past the rim: held at full deflection
   frame();
   EXPECT_NEAR(controls->read().steer, 1, 1e-4f);
+  EXPECT_FALSE(controls->read().steerByKeys) << "a stick steers by the speed fade, even at full deflection";
   EXPECT_NEAR(controls->joystick->knob->anchoredPosition.x, 125, 0.5f);
   moveFinger(1, centre + glm::vec2(-62.5f, 0));
   frame();

@@ -206,3 +206,38 @@ TEST_F(VehicleTest, TheKeyboardDrivesTheActivePlayerVehicleOnly) {
 
 }  // namespace
 }  // namespace vehicle_test
+
+namespace vehicle_test {
+
+// Keys and the on-screen arrows give only full lock or none: they keep the full lock up to city
+// speed, so a crossing's right angle is taken in under three seconds at 25 km/h, while a wheel, a
+// stick or an autopilot steer by the speed fade as before; at speed both turn alike.
+TEST_F(VehicleTest, KeysKeepTheFullLockAtCitySpeedAndTakeACrossingsCorner) {
+  build();
+  auto frontAngle = [&] { return glm::degrees(bus->raycastVehicle()->wheel(0).steerAngle); };
+  auto lockAt = [&](float kmh, bool byKeys) {
+    reload();
+    settle();
+    speedUpTo(kmh);
+    driver.input = {0, 0, 1, false, byKeys};
+    seconds(0.5);
+    return frontAngle();
+  };
+  const float keys = lockAt(25, true), wheel = lockAt(25, false);
+  EXPECT_NEAR(keys, bus->tuning.maxSteerAngle, 1.0f);
+  EXPECT_LT(wheel, keys - 3.0f) << "a wheel follows the fade";
+  EXPECT_NEAR(lockAt(70, true), lockAt(70, false), 0.5f) << "at speed keys steer as a wheel does";
+
+  reload();
+  settle();
+  speedUpTo(25);
+  const glm::vec3 heading = bus->object().forward();
+  for (int i = 0; i < 3 * 60; ++i) {
+    driver.input = {bus->speedKmh() < 25 ? 0.6f : 0.0f, 0, 1, false, true};
+    frame();
+  }
+  EXPECT_LT(glm::dot(bus->object().forward(), heading), 0.0f) << "more than a right angle in 3 s";
+  EXPECT_GT(bus->speedKmh(), 18) << "at city speed";
+}
+
+}  // namespace vehicle_test

@@ -128,7 +128,7 @@ TEST_F(Hud, EveryButtonIsAReachableTouchTargetWhenItsPanelIsShown) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 3 * 29) << "every button of the HUD and its panels";
+  EXPECT_EQ(checked, 3 * 30) << "every button of the HUD and its panels";
 }
 
 TEST_F(Hud, FadeAndPopupAnimatorsTakeInAndOut) {
