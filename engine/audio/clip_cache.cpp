@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
+
+#include <unistd.h>
 
 #include "engine/core/log.hpp"
 
@@ -78,11 +79,11 @@ bool ClipCache::store(const AudioClip& clip, std::string_view recipeKey) const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const auto file = fileFor(clip.name(), recipeKey);
-  // A name of its own per writer, so two runs storing the same clip do not write into one file.
+  // A name of its own per writer (process and call), so two runs storing the same clip at once
+  // never write into one file.
   static std::atomic<unsigned> serial{0};
   auto temp = file;
-  temp += ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) + "-" +
-          std::to_string(serial.fetch_add(1));
+  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
   Header h{};
   h.magic = kMagic;
   h.keyHash = keyHash(recipeKey);
