@@ -8,7 +8,19 @@
 
 namespace cb {
 
-void SoundBank::addRecipe(std::string name, Recipe recipe) { entries_[std::move(name)] = Entry{std::move(recipe), nullptr}; }
+void SoundBank::addRecipe(std::string name, Recipe recipe, std::string cacheKey) {
+  entries_[std::move(name)] = Entry{std::move(recipe), nullptr, std::move(cacheKey)};
+}
+
+AudioClipPtr SoundBank::makeClip(const Entry& e, std::string_view name) const {
+  const bool cached = cache_ && !e.cacheKey.empty();
+  if (cached)
+    if (auto clip = cache_->load(name, e.cacheKey)) return clip;
+  AudioClipPtr clip = e.recipe();
+  // Kept under the bank's name for it, which is the name it is asked for by.
+  if (cached && clip && clip->name() == name) cache_->store(*clip, e.cacheKey);
+  return clip;
+}
 
 void SoundBank::add(AudioClipPtr clip) {
   if (!clip) return;
@@ -27,7 +39,7 @@ AudioClipPtr SoundBank::clip(std::string_view name) {
   }
   Entry& e = it->second;
   if (!e.clip && e.recipe) {
-    e.clip = e.recipe();
+    e.clip = makeClip(e, it->first);
     if (!e.clip) logError("sound bank: the recipe of '" + it->first + "' made nothing");
     e.recipe = nullptr;
   }
@@ -51,10 +63,26 @@ void SoundBank::makeAll() {
   std::vector<std::pair<const std::string*, Entry*>> todo;
   for (auto& [name, e] : entries_)
     if (!e.clip && e.recipe) todo.emplace_back(&name, &e);
+  makeSideBySide(std::move(todo));
+}
+
+void SoundBank::make(const std::vector<std::string_view>& names) {
+  std::vector<std::pair<const std::string*, Entry*>> todo;
+  for (auto name : names) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.clip || !it->second.recipe) continue;
+    if (std::find_if(todo.begin(), todo.end(), [&](auto& t) { return t.second == &it->second; }) == todo.end())
+      todo.emplace_back(&it->first, &it->second);
+  }
+  makeSideBySide(std::move(todo));
+}
+
+void SoundBank::makeSideBySide(std::vector<std::pair<const std::string*, Entry*>> todo) {
+  if (todo.empty()) return;
   std::vector<AudioClipPtr> made(todo.size());
   std::atomic<std::size_t> nextJob{0};
   auto work = [&] {
-    for (std::size_t i; (i = nextJob.fetch_add(1)) < todo.size();) made[i] = todo[i].second->recipe();
+    for (std::size_t i; (i = nextJob.fetch_add(1)) < todo.size();) made[i] = makeClip(*todo[i].second, *todo[i].first);
   };
   const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> pool;

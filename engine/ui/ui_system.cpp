@@ -167,8 +167,11 @@ void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect c
 // ---------------------------------------------------------------- drawing
 
 void UiSystem::draw() {
+  // The layout also refreshes what selectables show (tints, a field's text, a slider's fill), so
+  // it runs whether or not anything draws.
   layout();
-  buildDrawList();
+  if (listWanted_) buildDrawList();
+  else listBehind_ = true;
   // Objects may go at the end of the frame: the node list is not trusted after this.
   stale_ = true;
 }
@@ -181,7 +184,15 @@ glm::ivec4 clipPixels(const Rect& r) {
 }
 }  // namespace
 
+const DrawList2D& UiSystem::drawList() const {
+  listWanted_ = true;
+  // The list is filled by the system that owns it; asking for it is not a change to the UI.
+  if (listBehind_) const_cast<UiSystem*>(this)->buildDrawList();
+  return drawList_;
+}
+
 void UiSystem::buildDrawList() {
+  listBehind_ = false;
   ensureLayout();
   drawList_.clear();
   double now = engine_.time().unscaledTime;

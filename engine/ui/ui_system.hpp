@@ -11,7 +11,9 @@
 //     focused input field;
 //   draw(): lays out again (behaviours moved things during the frame) and fills drawList() with
 //     every visible graphic in window pixels, canvases in ascending sortingOrder, each in hierarchy
-//     order (parent before children, children in order).
+//     order (parent before children, children in order). Until something first asks for the list
+//     (the renderer, when there is one, takes it at set-up) draw() only lays out: a headless run
+//     pays for no list nobody reads, and a late first ask gets the list built then.
 // Everything works headless: no GL is involved, so tests and the driver lay out and tap too.
 
 #include <functional>
@@ -63,7 +65,8 @@ class UiSystem : public EngineSystem {
   // Lays out every active root canvas now.
   void layout();
   void buildDrawList();
-  const DrawList2D& drawList() const { return drawList_; }
+  // Asking once makes every later draw() fill the list.
+  const DrawList2D& drawList() const;
   // Active root canvases in drawing order.
   std::vector<Canvas*> canvases();
 
@@ -151,6 +154,8 @@ class UiSystem : public EngineSystem {
   std::unordered_map<const SceneObject*, std::size_t> nodeOf_;
   bool stale_ = true;
   DrawList2D drawList_;
+  mutable bool listWanted_ = false;
+  bool listBehind_ = true;  // draw() skipped the list: the next ask builds it
   std::map<int, Pointer> pointers_;
   Ref<InputField> focused_;
   Ref<Selectable> selected_;

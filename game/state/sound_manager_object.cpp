@@ -35,8 +35,12 @@ cb::AudioSource* addSource(cb::Scene& scene, cb::SceneObject& parent, std::strin
 
 cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
   cb::Engine::ConstructionScope building(scene.engine());
-  if (auto* audio = cb::AudioSystem::current()) registerSounds(audio->bank());
-  else cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
+  if (auto* audio = cb::AudioSystem::current()) {
+    registerSounds(audio->bank());
+    // The four loops made (or read from the cache) side by side rather than one after another.
+    namespace s = sounds;
+    audio->bank().make({s::kMusicMenu, s::kMusicCruise, s::kMusicRush, s::kMusicNight});
+  } else cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
   cb::SceneObject& root = scene.create(std::move(name));
   auto* click = addSource(scene, root, "ButtonClickSource");
   auto* whoosh = addSource(scene, root, "WhoosSource");
