@@ -63,16 +63,15 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   cb::Device::get().attachPlatform(platform_.get());
 
   nav_ = std::make_unique<cb::NavSystem>(dataDir / "navcache");
-  // Sound goes to a device only beside a window a player sees. Without one SDL is held to its
-  // dummy audio driver, so nothing opens the sound card (and its library prints no card
-  // errors), and the mixer follows game time, frame by frame, as reproducible runs need.
+  // Sound goes to a device only beside a window a player sees. Without one nothing opens the sound
+  // card (and its library prints no card errors; an offscreen SDL platform is held to its dummy
+  // audio driver), and the mixer follows game time, frame by frame, as reproducible runs need.
   std::unique_ptr<cb::AudioOutput> sound;
   if (showsWindow_ && !options.headless) {
     std::string why;
     sound = platform_->openAudio(&why);
     if (!sound) cb::logWarning("audio: " + why + "; sound runs without a device");
   } else {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     cb::logInfo("audio: no window on screen, so no sound device (SDL's dummy audio; voices follow game time)");
   }
   audio_ = std::make_unique<cb::AudioSystem>(std::move(sound));

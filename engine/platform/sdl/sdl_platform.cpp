@@ -71,7 +71,11 @@ bool noDisplay() {
 }  // namespace
 
 bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
-  if (o.offscreen || noDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (o.offscreen || noDisplay()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Nothing a player hears goes with an offscreen window: the sound card is never probed.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  }
   // Fingers are fingers and the mouse is the mouse: no copies of one as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

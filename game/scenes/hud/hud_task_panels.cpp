@@ -122,7 +122,8 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   const Icon coin = Icon::Coin, video = Icon::Video, play = Icon::Play;
   {
-    Panel p = modalPanel(s, canvas, "TaskCompletePanel", {680, 500});
+    // 640 wide, so the result's rectangle banner finds room beside the card.
+    Panel p = modalPanel(s, canvas, "TaskCompletePanel", {640, 500});
     cb::SceneObject& card = *p.card;
     h.taskCompleteStarImg = &stars(s, card, -26, 1);
     title(s, card, "Task complete!", -116);
@@ -133,12 +134,12 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     h.taskCompleteFinesTxt = &summaryRow(s, summary, "Fines", "Fines", -106, kDanger);
     // Doubling, playing the level again, and the way on: the way on is the main action.
     const Icon next = Icon::Next;
-    h.watchVideo2xBtn = &pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {-216, 30}, {200, 72}),
+    h.watchVideo2xBtn = &pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {-202, 30}, {190, 72}),
                                     PillKind::Secondary, &video);
-    h.taskCompletePnlCloseBtn = &pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {200, 72}),
+    h.taskCompletePnlCloseBtn = &pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {190, 72}),
                                             PillKind::Secondary, &play);
     h.taskCompleteNextLevelBtn = &pillButton(s, card, "NextLevelBtn", "Next level",
-                                             Box::at(kBottom, {216, 30}, {200, 72}), PillKind::Primary, &next);
+                                             Box::at(kBottom, {202, 30}, {190, 72}), PillKind::Primary, &next);
     p.root->setActive(false);
     h.taskCompletePnl = p.root;
   }
