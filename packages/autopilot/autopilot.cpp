@@ -1,6 +1,7 @@
 #include "packages/autopilot/autopilot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -9,6 +10,8 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "packages/lookahead/path_lookahead.hpp"
 #include "packages/traffic/traffic_light.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -39,7 +42,10 @@ constexpr float kParkArrive = 0.3f;
 constexpr float kProgress = 2.0f;
 // Backing up: at most this long, and never closer than this to what is behind.
 constexpr float kMaxReverseTime = 8.0f;
-constexpr float kRearClearance = 2.0f;
+constexpr float kRearClearance = 3.0f;
+// After backing up, this long (the wait for a car it made way for included) the nose's
+// straight line is not looked along.
+constexpr float kNoseBlindTime = 15.0f;
 // The path is searched this far back and ahead of where the vehicle was on it.
 constexpr float kSearchBack = 5.0f;
 constexpr float kSearchAhead = 30.0f;
@@ -97,6 +103,7 @@ void Autopilot::begin() {
   run_.yielding = false;
   run_.avoid.clear();
   run_.avoidTimer = 0;
+  run_.noseBlindTimer = 0;
   run_.stuckLogged = false;
   run_.warnedPath = false;
   run_.yellowCommit.reset();
@@ -184,6 +191,7 @@ void Autopilot::drive(VehicleController& v, float dt) {
     }
   }
   if (run_.avoidTimer > 0 && (run_.avoidTimer -= dt) <= 0) run_.avoid.clear();
+  run_.noseBlindTimer = std::max(0.0f, run_.noseBlindTimer - dt);
   if (run_.yieldTimer > 0) {
     // Standing back while the car it made way for goes through.
     run_.yieldTimer -= dt;
@@ -219,7 +227,7 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (want > 1.0f && (run_.hold == AutopilotHold::None || run_.hold == AutopilotHold::Bend ||
                              run_.hold == AutopilotHold::End)) {
     run_.stuckTimer += dt;
-  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic) {
+  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic && !run_.blockedByWaitingCar) {
     // Counted so that `blockedTime` of it makes `stuckTime`.
     run_.stuckTimer += dt * stuckTime / std::max(blockedTime, 0.1f);
   } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByWaitingCar) {
@@ -276,12 +284,14 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
   } else {
     limit(stopSpeed(run_.distanceLeft - arriveDistance * 0.5f, b), AutopilotHold::End);
   }
-  limit(lightLimit(v, speed, reach), AutopilotHold::Light);
   // Nothing beyond where the front bumper will stop matters (a wall past the end of the road).
   const float rays = std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
                                run_.distanceLeft + kRayPastEnd});
   run_.blockedByStatic = false;
-  limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
+  // What stands ahead first: a light is only gone through with room for the whole body past it.
+  const float traffic = obstacleLimit(v, rays);
+  limit(lightLimit(v, speed, reach), AutopilotHold::Light);
+  limit(traffic, AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;
   return want;
@@ -296,12 +306,18 @@ float Autopilot::steer(const VehicleController& v, float speed) const {
   fwd = glm::normalize(fwd);
   const glm::vec3 rear = o.position() + fwd * g.rearAxle;
   const float ahead = lookAheadMin + lookAheadPerSpeed * std::abs(speed);
-  glm::vec3 to = run_.path.pointAt(run_.progress + ahead) - rear;
+  // Pure pursuit for a point `d` ahead of the fixed axle rather than the axle itself: that point
+  // keeps to the path, and the nose of a long body swings that much less wide in a turn (the
+  // rear cuts the corner by as much instead).
+  const float d = std::clamp(steerPointAhead, 0.0f, 1.0f) * g.wheelbase;
+  glm::vec3 to = run_.path.pointAt(run_.progress + g.rearAxle + d + ahead) - rear;
   to.y = 0;
   const float ld = glm::length(to);
   if (ld < 1e-3f) return 0;
   const float alpha = std::atan2(glm::dot(to, rightOf(fwd)), glm::dot(to, fwd));
-  const float curvature = 2.0f * std::sin(alpha) / ld;
+  // The circle the axle turns on that takes the point through the target.
+  const float reachSq = std::max(ld * ld - d * d, 0.25f * ld * ld);
+  const float curvature = 2.0f * ld * std::sin(alpha) / reachSq;
   float angle = glm::degrees(std::atan(g.wheelbase * curvature));
   // The goal behind: turn as hard as the wheel goes.
   if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
@@ -338,10 +354,21 @@ void Autopilot::backUp(VehicleController& v, float dt) {
   run_.targetSpeed = 0;
   bool clear = true;
   if (PhysicsSystem* physics = PhysicsSystem::of(engine())) {
-    const glm::vec3 back = -o.forward();
-    auto hit = physics->raycast(o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0), back,
-                                kRearClearance + std::abs(speed), static_cast<LayerMask>(obstacleLayers));
-    clear = !hit || std::abs(hit->normal.y) > 0.7f;
+    // Behind the whole width of the rear bumper, not only its middle: a car waiting behind stands
+    // a little to one side as often as not.
+    glm::vec3 back = -o.forward();
+    back.y = 0;
+    back = glm::length(back) > 1e-3f ? glm::normalize(back) : glm::vec3(0, 0, -1);
+    const glm::vec3 from = o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0);
+    const std::array<glm::vec3, 2> pieces{from, from + back * (kRearClearance + 1.5f * std::abs(speed))};
+    PathRays rays;
+    const float side = std::max(0.0f, halfWidth - 0.1f);
+    rays.offsets = {0.0f, -side, side};
+    rays.mask = static_cast<LayerMask>(obstacleLayers);
+    const RigidBody* own = v.rigidBody();
+    clear = !castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
+      return std::abs(hit.normal.y) <= 0.7f && !(own && hit.rigidbody() == own);
+    });
   }
   if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < (run_.yielding ? yieldDistance : reverseDistance)) {
     // Held at a standstill the brake pedal engages reverse, then drives the bus backwards.
@@ -357,6 +384,8 @@ void Autopilot::backUp(VehicleController& v, float dt) {
   state_ = resumeState_ == AutopilotState::Parking ? AutopilotState::Driving : resumeState_;
   if (run_.yielding) run_.yieldTimer = yieldTime;
   run_.yielding = false;
+  // Backed off (or boxed in), it goes on round what held its nose, steering by the path alone.
+  run_.noseBlindTimer = kNoseBlindTime;
   run_.anchor = o.position();
   run_.stuckTimer = 0;
   plan(v);
@@ -386,6 +415,7 @@ void Autopilot::describe(Fields& f) {
   f.field("comfortableBraking", comfortableBraking);
   f.field("lookAheadMin", lookAheadMin);
   f.field("lookAheadPerSpeed", lookAheadPerSpeed);
+  f.field("steerPointAhead", steerPointAhead);
   f.field("keepRight", keepRight);
   f.field("edgeMargin", edgeMargin);
   f.field("replanDistance", replanDistance);

@@ -3,6 +3,7 @@
 // short of it braking gently.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -24,15 +25,23 @@ namespace {
 
 // The list of lights is looked up afresh this often (seconds of physics).
 constexpr float kLightsRefresh = 1.0f;
-// A light faces the vehicle when its traffic runs within about 45 degrees of the heading, and
-// the path crosses its stop line within about 45 degrees of square.
-constexpr float kFacingCosine = 0.7f;
+// A light is the vehicle's when the path crosses its stop line going its way within about 60
+// degrees (the stop-line zone fines a bus within 60 degrees of its lane); the vehicle itself
+// may face further off, turning out of a bay onto the lane, as long as it does not face away.
+constexpr float kFacingCosine = 0.45f;
+constexpr float kHeadingCosine = -0.2f;
 // Spacing of the look-ahead rays' pieces along a bending path.
 constexpr float kRayPiece = 6.0f;
 // Hits on surfaces facing up this much are the road rising, not something on it.
 constexpr float kGroundNormal = 0.7f;
 // Side rays run this far inside the body's sides.
 constexpr float kRayInset = 0.2f;
+// Straight ahead of the bumper it looks this far at most, and stops this short of what it sees.
+constexpr float kNoseReach = 8.0f;
+constexpr float kNoseGap = 1.2f;
+// Past a stop line it wants this much room beyond its tail, behind anything slower than kCrawlAway.
+constexpr float kRoomPast = 2.0f;
+constexpr float kCrawlAway = 1.5f;
 
 float stoppingSpeed(float leaderSpeed, float room, float braking) {
   if (room <= 0) return 0.0f;
@@ -70,7 +79,7 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     TrafficLight* light = ref.get();
     if (!light || !light->object().activeInHierarchy()) continue;
     const glm::vec3 d = travelFrom(light->approach);
-    if (glm::dot(fwd, d) < kFacingCosine) continue;
+    if (glm::dot(fwd, d) < kHeadingCosine) continue;
     const glm::vec3 lp = light->object().position();
     if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) > horizon + halfLength + lightReach + 10.0f) continue;
     const glm::vec3 line = lp + d * lightBeyond;
@@ -98,8 +107,18 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     }
     if (crossing < 0) continue;
     const float gap = crossing - run_.progress - halfLength;
-    if (gap < -1.0f || gap > horizon) continue;  // over it already, or not yet in reach
-    if (goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
+    // On red a bus whose nose has crept over the line stays there until green: the zone fines
+    // whatever leaves it on red. Only one that went in on yellow, or is over the line with its
+    // middle, is through already.
+    const bool committed = run_.yellowCommit == light;
+    commitAhead = commitAhead || committed;
+    if (gap > horizon || (gap < -1.0f && (committed || light->shown() != Lamp::Red))) continue;
+    // Something standing (or crawling) just past the line would hold the bus with its tail still
+    // on the line: it waits behind the line for room, unless it is over the line already.
+    const bool noRoom = gap > 0 && run_.blockerSpeed < kCrawlAway &&
+                        run_.blockerAlong < gap + 2 * halfLength + kRoomPast &&
+                        speed * speed / (2.0f * hardBraking) < gap && !committed;
+    if (!noRoom && goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
       commitAhead = commitAhead || run_.yellowCommit == light;
       continue;
     }
@@ -113,6 +132,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PhysicsSystem* physics = PhysicsSystem::of(engine());
   const DrivePath& path = run_.path;
   run_.blockedByWaitingCar = false;
+  run_.blockerAlong = INFINITY;
   if (!physics || path.empty()) return INFINITY;
   const RigidBody* own = v.rigidBody();
   const SceneObject& self = v.object();
@@ -131,9 +151,24 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PathRays rays;
   rays.offsets = {0.0f, -side, side};
   rays.mask = static_cast<LayerMask>(obstacleLayers);
-  const auto found = castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
+  const PathHitFilter counts = [own](const RaycastHit& hit) {
     return !(std::abs(hit.normal.y) > kGroundNormal) && !(own && hit.rigidbody() == own);
-  });
+  };
+  auto found = castAlongPath(*physics, pieces, rays, counts);
+  // In a turn the nose of a long body swings wide of the path it steers along: what stands
+  // straight ahead of the bumper is where it goes next, whatever the path says.
+  const float speed = std::max(0.0f, v.forwardSpeed());
+  const float noseReach = std::min(kNoseReach, speed * speed / (2.0f * comfortableBraking) + kNoseGap + 1.0f);
+  const std::array<glm::vec3, 2> nose{pieces.front(), pieces.front() + fwd * noseReach};
+  bool atNose = false;
+  if (auto ahead = run_.noseBlindTimer <= 0 ? castAlongPath(*physics, nose, rays, counts) : std::nullopt) {
+    // Held at the nose's own, shorter gap: counted as that much further along the path.
+    ahead->along += obstacleGap - kNoseGap;
+    if (!found || ahead->along < found->along) {
+      found = ahead;
+      atNose = true;
+    }
+  }
   if (found) {
     const glm::vec3 n = found->direction;
     const RigidBody* body = found->hit.rigidbody();
@@ -147,8 +182,12 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     }
     run_.blocker = found->hit.point;
     run_.blockedByStatic = body == nullptr;
-    // A car standing still because this vehicle is in its way: neither goes on by waiting.
-    run_.blockedByWaitingCar = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
+    // A car standing still because this vehicle is in its way, or that the nose swinging round
+    // a turn is held by: neither goes on by waiting.
+    const bool waitsForIt = car && (atNose || car->hold() == TrafficHold::Player);
+    run_.blockedByWaitingCar = (waitsForIt && std::abs(car->speed()) < 0.3f) || (atNose && !body);
+    run_.blockerAlong = found->along;
+    run_.blockerSpeed = leaderSpeed;
     return stoppingSpeed(leaderSpeed, found->along - obstacleGap, comfortableBraking);
   }
   return INFINITY;
