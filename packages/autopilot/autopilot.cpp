@@ -234,6 +234,8 @@ void Autopilot::drive(VehicleController& v, float dt) {
     // Backing off a little lets the car that waits for it go first.
     run_.stuckTimer += dt * stuckTime / std::max(deadlockTime, 0.1f);
   }
+  // Never backed off a stop line while its light is not green: the zone there fines leaving it.
+  if (run_.onStopLine) run_.stuckTimer = std::min(run_.stuckTimer, stuckTime);
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
     logInfo("Autopilot on '" + object().path() + "' is in the way of a car that waits for it; going another way");

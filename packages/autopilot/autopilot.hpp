@@ -147,6 +147,7 @@ class Autopilot : public Behaviour {
     float blockerSpeed = 0;          // m/s it moves away at
     std::vector<glm::vec3> avoid;    // routed round while avoidTimer runs
     float avoidTimer = 0;
+    bool onStopLine = false;         // some of the body is on the stop line of a light that is not green
     float noseBlindTimer = 0;        // while it runs only the path ahead is looked along, not the nose's line
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
     bool blockedByStatic = false;  // what holds it back has no body

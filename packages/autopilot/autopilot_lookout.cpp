@@ -42,6 +42,10 @@ constexpr float kNoseGap = 1.2f;
 // Past a stop line it wants this much room beyond its tail, behind anything slower than kCrawlAway.
 constexpr float kRoomPast = 2.0f;
 constexpr float kCrawlAway = 1.5f;
+// Stopping with the tail on a stop line, it keeps this far short of taking the tail over.
+constexpr float kTailMargin = 0.7f;
+// How far before its stop line a light's fining zone reaches.
+constexpr float kZoneDepth = 6.5f;
 
 float stoppingSpeed(float leaderSpeed, float room, float braking) {
   if (room <= 0) return 0.0f;
@@ -75,6 +79,7 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
   const float reach = run_.progress + halfLength + horizon;
   float best = INFINITY;
   bool commitAhead = false;
+  run_.onStopLine = false;
   for (const Ref<TrafficLight>& ref : run_.lights) {
     TrafficLight* light = ref.get();
     if (!light || !light->object().activeInHierarchy()) continue;
@@ -83,13 +88,15 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     const glm::vec3 lp = light->object().position();
     if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) > horizon + halfLength + lightReach + 10.0f) continue;
     const glm::vec3 line = lp + d * lightBeyond;
-    // Where the path ahead first crosses the stop line going its way, beside the light.
+    // Where the path first crosses the stop line going its way, beside the light, looked for from
+    // the rear bumper on: the zone at the line fines the bus whose tail leaves it on red.
     float crossing = -1;
     const auto& pts = path.points();
-    glm::vec3 a = path.pointAt(run_.progress);
-    float sa = run_.progress;
-    for (std::size_t i = path.pieceAt(run_.progress) + 1; i < pts.size() && sa < reach; ++i) {
-      const glm::vec3 b = pts[i];
+    glm::vec3 a = pos - fwd * halfLength;
+    a.y = path.pointAt(run_.progress).y;
+    float sa = run_.progress - halfLength;
+    for (std::size_t i = path.pieceAt(run_.progress); i < pts.size() && sa < reach; ++i) {
+      const glm::vec3 b = i == path.pieceAt(run_.progress) ? path.pointAt(run_.progress) : pts[i];
       const float da = glm::dot(a - line, d), db = glm::dot(b - line, d);
       const glm::vec3 ab = b - a;
       const float len = glm::length(glm::vec2(ab.x, ab.z));
@@ -106,18 +113,31 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
       a = b;
     }
     if (crossing < 0) continue;
-    const float gap = crossing - run_.progress - halfLength;
-    // On red a bus whose nose has crept over the line stays there until green: the zone fines
-    // whatever leaves it on red. Only one that went in on yellow, or is over the line with its
-    // middle, is through already.
+    const float gap = crossing - run_.progress - halfLength;  // below zero the nose is over the line
+    if (gap > horizon) continue;
+    const bool red = light->shown() == Lamp::Red;
+    // Within the zone before the line, backing up would take the bus out of it the other way.
+    if (light->shown() != Lamp::Green && gap < kZoneDepth) run_.onStopLine = true;
     const bool committed = run_.yellowCommit == light;
     commitAhead = commitAhead || committed;
-    if (gap > horizon || (gap < -1.0f && (committed || light->shown() != Lamp::Red))) continue;
+    if (committed || (gap < -1.0f && !red)) {
+      // Going through (on yellow, or over the line already): when red comes with the tail still
+      // on the line, it stops short of taking the tail over, where it still can, and waits there.
+      const float tailRoom = gap + 2 * halfLength;
+      if (red && speed * speed / (2.0f * hardBraking) < tailRoom)
+        best = std::min(best, stoppingSpeed(0.0f, tailRoom - kTailMargin, comfortableBraking));
+      continue;
+    }
+    // On red a nose that has crept over the line stays there until green.
+    if (gap < -1.0f) {
+      best = 0;
+      continue;
+    }
     // Something standing (or crawling) just past the line would hold the bus with its tail still
     // on the line: it waits behind the line for room, unless it is over the line already.
     const bool noRoom = gap > 0 && run_.blockerSpeed < kCrawlAway &&
                         run_.blockerAlong < gap + 2 * halfLength + kRoomPast &&
-                        speed * speed / (2.0f * hardBraking) < gap && !committed;
+                        speed * speed / (2.0f * hardBraking) < gap;
     if (!noRoom && goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
       commitAhead = commitAhead || run_.yellowCommit == light;
       continue;
