@@ -42,10 +42,7 @@ constexpr float kParkArrive = 0.3f;
 constexpr float kProgress = 2.0f;
 // Backing up: at most this long, and never closer than this to what is behind.
 constexpr float kMaxReverseTime = 8.0f;
-constexpr float kRearClearance = 3.0f;
-// After backing up, this long (the wait for a car it made way for included) the nose's
-// straight line is not looked along.
-constexpr float kNoseBlindTime = 15.0f;
+constexpr float kRearClearance = 2.0f;
 // The path is searched this far back and ahead of where the vehicle was on it.
 constexpr float kSearchBack = 5.0f;
 constexpr float kSearchAhead = 30.0f;
@@ -103,7 +100,6 @@ void Autopilot::begin() {
   run_.yielding = false;
   run_.avoid.clear();
   run_.avoidTimer = 0;
-  run_.noseBlindTimer = 0;
   run_.stuckLogged = false;
   run_.warnedPath = false;
   run_.yellowCommit.reset();
@@ -191,7 +187,6 @@ void Autopilot::drive(VehicleController& v, float dt) {
     }
   }
   if (run_.avoidTimer > 0 && (run_.avoidTimer -= dt) <= 0) run_.avoid.clear();
-  run_.noseBlindTimer = std::max(0.0f, run_.noseBlindTimer - dt);
   if (run_.yieldTimer > 0) {
     // Standing back while the car it made way for goes through.
     run_.yieldTimer -= dt;
@@ -227,15 +222,13 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (want > 1.0f && (run_.hold == AutopilotHold::None || run_.hold == AutopilotHold::Bend ||
                              run_.hold == AutopilotHold::End)) {
     run_.stuckTimer += dt;
-  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic && !run_.blockedByWaitingCar) {
+  } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByStatic) {
     // Counted so that `blockedTime` of it makes `stuckTime`.
     run_.stuckTimer += dt * stuckTime / std::max(blockedTime, 0.1f);
   } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByWaitingCar) {
     // Backing off a little lets the car that waits for it go first.
     run_.stuckTimer += dt * stuckTime / std::max(deadlockTime, 0.1f);
   }
-  // Never backed off a stop line while its light is not green: the zone there fines leaving it.
-  if (run_.onStopLine) run_.stuckTimer = std::min(run_.stuckTimer, stuckTime);
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
     logInfo("Autopilot on '" + object().path() + "' is in the way of a car that waits for it; going another way");
@@ -286,14 +279,12 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
   } else {
     limit(stopSpeed(run_.distanceLeft - arriveDistance * 0.5f, b), AutopilotHold::End);
   }
+  limit(lightLimit(v, speed, reach), AutopilotHold::Light);
   // Nothing beyond where the front bumper will stop matters (a wall past the end of the road).
   const float rays = std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
                                run_.distanceLeft + kRayPastEnd});
   run_.blockedByStatic = false;
-  // What stands ahead first: a light is only gone through with room for the whole body past it.
-  const float traffic = obstacleLimit(v, rays);
-  limit(lightLimit(v, speed, reach), AutopilotHold::Light);
-  limit(traffic, AutopilotHold::Traffic);
+  limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;
   return want;
@@ -308,18 +299,12 @@ float Autopilot::steer(const VehicleController& v, float speed) const {
   fwd = glm::normalize(fwd);
   const glm::vec3 rear = o.position() + fwd * g.rearAxle;
   const float ahead = lookAheadMin + lookAheadPerSpeed * std::abs(speed);
-  // Pure pursuit for a point `d` ahead of the fixed axle rather than the axle itself: that point
-  // keeps to the path, and the nose of a long body swings that much less wide in a turn (the
-  // rear cuts the corner by as much instead).
-  const float d = std::clamp(steerPointAhead, 0.0f, 1.0f) * g.wheelbase;
-  glm::vec3 to = run_.path.pointAt(run_.progress + g.rearAxle + d + ahead) - rear;
+  glm::vec3 to = run_.path.pointAt(run_.progress + ahead) - rear;
   to.y = 0;
   const float ld = glm::length(to);
   if (ld < 1e-3f) return 0;
   const float alpha = std::atan2(glm::dot(to, rightOf(fwd)), glm::dot(to, fwd));
-  // The circle the axle turns on that takes the point through the target.
-  const float reachSq = std::max(ld * ld - d * d, 0.25f * ld * ld);
-  const float curvature = 2.0f * ld * std::sin(alpha) / reachSq;
+  const float curvature = 2.0f * std::sin(alpha) / ld;
   float angle = glm::degrees(std::atan(g.wheelbase * curvature));
   // The goal behind: turn as hard as the wheel goes.
   if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
@@ -386,8 +371,6 @@ void Autopilot::backUp(VehicleController& v, float dt) {
   state_ = resumeState_ == AutopilotState::Parking ? AutopilotState::Driving : resumeState_;
   if (run_.yielding) run_.yieldTimer = yieldTime;
   run_.yielding = false;
-  // Backed off (or boxed in), it goes on round what held its nose, steering by the path alone.
-  run_.noseBlindTimer = kNoseBlindTime;
   run_.anchor = o.position();
   run_.stuckTimer = 0;
   plan(v);
@@ -417,7 +400,6 @@ void Autopilot::describe(Fields& f) {
   f.field("comfortableBraking", comfortableBraking);
   f.field("lookAheadMin", lookAheadMin);
   f.field("lookAheadPerSpeed", lookAheadPerSpeed);
-  f.field("steerPointAhead", steerPointAhead);
   f.field("keepRight", keepRight);
   f.field("edgeMargin", edgeMargin);
   f.field("replanDistance", replanDistance);

@@ -61,7 +61,6 @@ class Autopilot : public Behaviour {
   // ---- the path
   float lookAheadMin = 5.0f;        // metres
   float lookAheadPerSpeed = 0.8f;   // extra metres per m/s
-  float steerPointAhead = 0.8f;     // of the wheelbase ahead of the fixed axle, the point steered onto the path
   float keepRight = 4.0f;           // metres right of the road's middle, room allowing
   float edgeMargin = 1.5f;          // kept from the navmesh's edge when moving right
   float replanDistance = 4.0f;      // metres off the path
@@ -143,12 +142,8 @@ class Autopilot : public Behaviour {
     bool yielding = false;     // backing off for a car that waits for it, which then goes first
     float yieldTimer = 0;
     glm::vec3 blocker{0.0f};         // where the nearest thing ahead was hit
-    float blockerAlong = INFINITY;   // metres from the front bumper to it, INFINITY when nothing is seen
-    float blockerSpeed = 0;          // m/s it moves away at
     std::vector<glm::vec3> avoid;    // routed round while avoidTimer runs
     float avoidTimer = 0;
-    bool onStopLine = false;         // some of the body is on the stop line of a light that is not green
-    float noseBlindTimer = 0;        // while it runs only the path ahead is looked along, not the nose's line
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
     bool blockedByStatic = false;  // what holds it back has no body
     bool blockedByWaitingCar = false;  // a traffic car ahead stands waiting for this vehicle

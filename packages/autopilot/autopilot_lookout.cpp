@@ -3,7 +3,6 @@
 // short of it braking gently.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -25,27 +24,15 @@ namespace {
 
 // The list of lights is looked up afresh this often (seconds of physics).
 constexpr float kLightsRefresh = 1.0f;
-// A light is the vehicle's when the path crosses its stop line going its way within about 60
-// degrees (the stop-line zone fines a bus within 60 degrees of its lane); the vehicle itself
-// may face further off, turning out of a bay onto the lane, as long as it does not face away.
-constexpr float kFacingCosine = 0.45f;
-constexpr float kHeadingCosine = -0.2f;
+// A light faces the vehicle when its traffic runs within about 45 degrees of the heading, and
+// the path crosses its stop line within about 45 degrees of square.
+constexpr float kFacingCosine = 0.7f;
 // Spacing of the look-ahead rays' pieces along a bending path.
 constexpr float kRayPiece = 6.0f;
 // Hits on surfaces facing up this much are the road rising, not something on it.
 constexpr float kGroundNormal = 0.7f;
 // Side rays run this far inside the body's sides.
 constexpr float kRayInset = 0.2f;
-// Straight ahead of the bumper it looks this far at most, and stops this short of what it sees.
-constexpr float kNoseReach = 8.0f;
-constexpr float kNoseGap = 1.2f;
-// Past a stop line it wants this much room beyond its tail, behind anything slower than kCrawlAway.
-constexpr float kRoomPast = 2.0f;
-constexpr float kCrawlAway = 1.5f;
-// Stopping with the tail on a stop line, it keeps this far short of taking the tail over.
-constexpr float kTailMargin = 0.7f;
-// How far before its stop line a light's fining zone reaches.
-constexpr float kZoneDepth = 6.5f;
 
 float stoppingSpeed(float leaderSpeed, float room, float braking) {
   if (room <= 0) return 0.0f;
@@ -79,24 +66,21 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
   const float reach = run_.progress + halfLength + horizon;
   float best = INFINITY;
   bool commitAhead = false;
-  run_.onStopLine = false;
   for (const Ref<TrafficLight>& ref : run_.lights) {
     TrafficLight* light = ref.get();
     if (!light || !light->object().activeInHierarchy()) continue;
     const glm::vec3 d = travelFrom(light->approach);
-    if (glm::dot(fwd, d) < kHeadingCosine) continue;
+    if (glm::dot(fwd, d) < kFacingCosine) continue;
     const glm::vec3 lp = light->object().position();
     if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) > horizon + halfLength + lightReach + 10.0f) continue;
     const glm::vec3 line = lp + d * lightBeyond;
-    // Where the path first crosses the stop line going its way, beside the light, looked for from
-    // the rear bumper on: the zone at the line fines the bus whose tail leaves it on red.
+    // Where the path ahead first crosses the stop line going its way, beside the light.
     float crossing = -1;
     const auto& pts = path.points();
-    glm::vec3 a = pos - fwd * halfLength;
-    a.y = path.pointAt(run_.progress).y;
-    float sa = run_.progress - halfLength;
-    for (std::size_t i = path.pieceAt(run_.progress); i < pts.size() && sa < reach; ++i) {
-      const glm::vec3 b = i == path.pieceAt(run_.progress) ? path.pointAt(run_.progress) : pts[i];
+    glm::vec3 a = path.pointAt(run_.progress);
+    float sa = run_.progress;
+    for (std::size_t i = path.pieceAt(run_.progress) + 1; i < pts.size() && sa < reach; ++i) {
+      const glm::vec3 b = pts[i];
       const float da = glm::dot(a - line, d), db = glm::dot(b - line, d);
       const glm::vec3 ab = b - a;
       const float len = glm::length(glm::vec2(ab.x, ab.z));
@@ -113,32 +97,14 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
       a = b;
     }
     if (crossing < 0) continue;
-    const float gap = crossing - run_.progress - halfLength;  // below zero the nose is over the line
-    if (gap > horizon) continue;
-    const bool red = light->shown() == Lamp::Red;
-    // Within the zone before the line, backing up would take the bus out of it the other way.
-    if (light->shown() != Lamp::Green && gap < kZoneDepth) run_.onStopLine = true;
+    const float gap = crossing - run_.progress - halfLength;
+    // On red a bus whose nose has crept over the line stays there until green: the zone fines
+    // whatever leaves it on red. Only one that went in on yellow, or is over the line with its
+    // middle, is through already.
     const bool committed = run_.yellowCommit == light;
     commitAhead = commitAhead || committed;
-    if (committed || (gap < -1.0f && !red)) {
-      // Going through (on yellow, or over the line already): when red comes with the tail still
-      // on the line, it stops short of taking the tail over, where it still can, and waits there.
-      const float tailRoom = gap + 2 * halfLength;
-      if (red && speed * speed / (2.0f * hardBraking) < tailRoom)
-        best = std::min(best, stoppingSpeed(0.0f, tailRoom - kTailMargin, comfortableBraking));
-      continue;
-    }
-    // On red a nose that has crept over the line stays there until green.
-    if (gap < -1.0f) {
-      best = 0;
-      continue;
-    }
-    // Something standing (or crawling) just past the line would hold the bus with its tail still
-    // on the line: it waits behind the line for room, unless it is over the line already.
-    const bool noRoom = gap > 0 && run_.blockerSpeed < kCrawlAway &&
-                        run_.blockerAlong < gap + 2 * halfLength + kRoomPast &&
-                        speed * speed / (2.0f * hardBraking) < gap;
-    if (!noRoom && goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
+    if (gap > horizon || (gap < -1.0f && (committed || light->shown() != Lamp::Red))) continue;
+    if (goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
       commitAhead = commitAhead || run_.yellowCommit == light;
       continue;
     }
@@ -152,7 +118,6 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PhysicsSystem* physics = PhysicsSystem::of(engine());
   const DrivePath& path = run_.path;
   run_.blockedByWaitingCar = false;
-  run_.blockerAlong = INFINITY;
   if (!physics || path.empty()) return INFINITY;
   const RigidBody* own = v.rigidBody();
   const SceneObject& self = v.object();
@@ -171,24 +136,9 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PathRays rays;
   rays.offsets = {0.0f, -side, side};
   rays.mask = static_cast<LayerMask>(obstacleLayers);
-  const PathHitFilter counts = [own](const RaycastHit& hit) {
+  const auto found = castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
     return !(std::abs(hit.normal.y) > kGroundNormal) && !(own && hit.rigidbody() == own);
-  };
-  auto found = castAlongPath(*physics, pieces, rays, counts);
-  // In a turn the nose of a long body swings wide of the path it steers along: what stands
-  // straight ahead of the bumper is where it goes next, whatever the path says.
-  const float speed = std::max(0.0f, v.forwardSpeed());
-  const float noseReach = std::min(kNoseReach, speed * speed / (2.0f * comfortableBraking) + kNoseGap + 1.0f);
-  const std::array<glm::vec3, 2> nose{pieces.front(), pieces.front() + fwd * noseReach};
-  bool atNose = false;
-  if (auto ahead = run_.noseBlindTimer <= 0 ? castAlongPath(*physics, nose, rays, counts) : std::nullopt) {
-    // Held at the nose's own, shorter gap: counted as that much further along the path.
-    ahead->along += obstacleGap - kNoseGap;
-    if (!found || ahead->along < found->along) {
-      found = ahead;
-      atNose = true;
-    }
-  }
+  });
   if (found) {
     const glm::vec3 n = found->direction;
     const RigidBody* body = found->hit.rigidbody();
@@ -202,12 +152,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     }
     run_.blocker = found->hit.point;
     run_.blockedByStatic = body == nullptr;
-    // A car standing still because this vehicle is in its way, or that the nose swinging round
-    // a turn is held by: neither goes on by waiting.
-    const bool waitsForIt = car && (atNose || car->hold() == TrafficHold::Player);
-    run_.blockedByWaitingCar = (waitsForIt && std::abs(car->speed()) < 0.3f) || (atNose && !body);
-    run_.blockerAlong = found->along;
-    run_.blockerSpeed = leaderSpeed;
+    // A car standing still because this vehicle is in its way: neither goes on by waiting.
+    run_.blockedByWaitingCar = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
     return stoppingSpeed(leaderSpeed, found->along - obstacleGap, comfortableBraking);
   }
   return INFINITY;
