@@ -1,6 +1,7 @@
 #include "packages/autopilot/autopilot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -9,6 +10,8 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "packages/lookahead/path_lookahead.hpp"
 #include "packages/traffic/traffic_light.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -339,10 +342,21 @@ void Autopilot::backUp(VehicleController& v, float dt) {
   run_.targetSpeed = 0;
   bool clear = true;
   if (PhysicsSystem* physics = PhysicsSystem::of(engine())) {
-    const glm::vec3 back = -o.forward();
-    auto hit = physics->raycast(o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0), back,
-                                kRearClearance + std::abs(speed), static_cast<LayerMask>(obstacleLayers));
-    clear = !hit || std::abs(hit->normal.y) > 0.7f;
+    // Behind the whole width of the rear bumper, not only its middle: a car waiting behind stands
+    // a little to one side as often as not.
+    glm::vec3 back = -o.forward();
+    back.y = 0;
+    back = glm::length(back) > 1e-3f ? glm::normalize(back) : glm::vec3(0, 0, -1);
+    const glm::vec3 from = o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0);
+    const std::array<glm::vec3, 2> pieces{from, from + back * (kRearClearance + 1.5f * std::abs(speed))};
+    PathRays rays;
+    const float side = std::max(0.0f, halfWidth - 0.1f);
+    rays.offsets = {0.0f, -side, side};
+    rays.mask = static_cast<LayerMask>(obstacleLayers);
+    const RigidBody* own = v.rigidBody();
+    clear = !castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
+      return std::abs(hit.normal.y) <= 0.7f && !(own && hit.rigidbody() == own);
+    });
   }
   if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < (run_.yielding ? yieldDistance : reverseDistance)) {
     // Held at a standstill the brake pedal engages reverse, then drives the bus backwards.

@@ -98,7 +98,12 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     }
     if (crossing < 0) continue;
     const float gap = crossing - run_.progress - halfLength;
-    if (gap < -1.0f || gap > horizon) continue;  // over it already, or not yet in reach
+    // On red a bus whose nose has crept over the line stays there until green: the zone fines
+    // whatever leaves it on red. Only one that went in on yellow, or is over the line with its
+    // middle, is through already.
+    const bool committed = run_.yellowCommit == light;
+    commitAhead = commitAhead || committed;
+    if (gap > horizon || (gap < -1.0f && (committed || light->shown() != Lamp::Red))) continue;
     if (goesOnAtLight(*light, groupOf(*light), std::max(gap, 0.0f), speed, hardBraking, crossing)) {
       commitAhead = commitAhead || run_.yellowCommit == light;
       continue;

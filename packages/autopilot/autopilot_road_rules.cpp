@@ -75,8 +75,9 @@ void Autopilot::fitToBody() {
 bool Autopilot::goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed, float braking,
                               float crossing) {
   const Lamp lamp = light.shown();
+  // Committed on yellow it goes on through the red that follows: stopping would leave it in the crossing.
+  if (lamp != Lamp::Green && run_.yellowCommit == &light) return true;
   if (lamp == Lamp::Red) return false;
-  if (lamp == Lamp::Yellow && run_.yellowCommit == &light) return true;
   const float length = 2 * halfLength;
   const bool turning = run_.path.turnAngle(crossing, length + kCrossingSpan) > kTurningAngle;
   // A long body takes a turn slower than the speed aimed for through it.

@@ -114,6 +114,25 @@ TEST_F(AutopilotTest, StopsBeforeTheStopLineUntilGreen) {
   }
 }
 
+TEST_F(AutopilotTest, ANoseOverTheLineOnRedStaysThereUntilGreen) {
+  // Stopped with the front bumper a little past the line (as after a late stop): leaving the line
+  // on red is what the stop-line zone fines, so it waits there.
+  constexpr float kStopLine = 50.5f;
+  for (float over : {0.5f, 2.0f, 4.0f}) {
+    SCOPED_TRACE(over);
+    busAt = {4, 0.02f, kStopLine + over - kHalfLength};
+    cb::TrafficLight* light = nullptr;
+    build([&](cb::Scene& s) { light = &addLight(s, "Light", cb::Approach::South, {8.2f, 0, 50}); });
+    light->show(cb::Lamp::Red);
+    pilot->driveTo({4, 0, 95});
+    seconds(20);
+    EXPECT_LT(front(), kStopLine + over + 1.0f);
+    EXPECT_EQ(pilot->hold(), cb::AutopilotHold::Light);
+    light->show(cb::Lamp::Green);
+    EXPECT_TRUE(arrives(40));
+  }
+}
+
 TEST_F(AutopilotTest, GoesOnThroughAYellowTooCloseToStopFor) {
   cb::TrafficLight* light = nullptr;
   build([&](cb::Scene& s) { light = &addLight(s, "Light", cb::Approach::South, {8.2f, 0, 80}); });
@@ -192,6 +211,29 @@ TEST_F(AutopilotTest, BacksUpWhenItGetsNowhereAndSaysSoOnce) {
   EXPECT_EQ(log.count("made no progress"), 1);
   beam->setActive(false);
   EXPECT_TRUE(arrives(60));
+}
+
+TEST_F(AutopilotTest, BacksUpNoFurtherThanWhatStandsBehindEitherCorner) {
+  // A car waiting behind, off to one side: the middle of the rear bumper would not see it.
+  for (float side : {-0.9f, 0.9f}) {
+    SCOPED_TRACE(side);
+    cb::SceneObject* car = nullptr;
+    build([&](cb::Scene& s) {
+      addBlock(s, "Beam", {0, 0.35f, 40}, {14, 0.7f, 1});
+      car = &s.create("Car Behind");
+      car->add<cb::BoxCollider>()->size = {1.8f, 1.5f, 4.2f};
+      car->setActive(false);  // it draws up once the bus stands at the beam
+    });
+    pilot->driveTo({4, 0, 95});
+    ASSERT_TRUE(runUntil(60, [&] { return pilot->state() == AutopilotState::Stuck; }));
+    // 2.4 m behind the rear bumper, a little over to one side.
+    const float carFront = position().z - kHalfLength - 2.4f;
+    car->setPosition({position().x + side * 2.0f, 0.8f, carFront - 2.1f});
+    car->setActive(true);
+    float nearest = INFINITY;
+    seconds(12, [&] { nearest = std::min(nearest, position().z - kHalfLength - carFront); });
+    EXPECT_GT(nearest, 0.3f);
+  }
 }
 
 }  // namespace
