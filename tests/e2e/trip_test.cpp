@@ -26,7 +26,9 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
   options.headless = true;
   app::Runtime run(options, dir);
   run.store().setInt("selectedLevel", level);
-  run.store().setInt("selectedBus", 2);  // the trips are measured with the coach
+  // Each of the three buses plays a share of the levels (the coach 1, 4 and 7; the city bus of a
+  // fresh install 2, 5 and 8; the school bus the rest).
+  run.store().setInt("selectedBus", (level + 1) % 3);
   cb::Engine& engine = run.engine();
   engine.loadSceneNow("MainMenu");  // the services a real start brings
   for (int i = 0; i < 3; ++i) run.frame();
