@@ -54,34 +54,36 @@ int runAutoplay(Runtime& run, const Options& options) {
 }
 
 void addAutopilotCommand(Driver& driver, cb::Engine& engine) {
-  driver.addCommand("autopilot", [&driver, &engine](const nlohmann::json& req, nlohmann::json& reply) {
-    if (!req.contains("target") || !req["target"].is_string()) throw DriverError{"missing \"target\""};
-    const std::string target = req["target"];
-    if (target == "trip") {
-      auto* play = game::TripAutoplay::attach(engine);
-      if (!play) throw DriverError{"this scene has no rider trip"};
-      reply["playing"] = "trip";
-      return;
-    }
-    cb::Autopilot* pilot = busPilot(engine);
-    if (target == "stop") {
-      pilot->stop();
-      reply["state"] = cb::autopilotStateName(pilot->state());
-      return;
-    }
-    Target t = driver.resolve(target);
-    if (!t.error.empty()) throw DriverError{t.error};
-    cb::SceneObject* o = t.object ? t.object : (t.behaviour ? &t.behaviour->object() : nullptr);
-    if (!o) throw DriverError{"'" + target + "' is not an object in the scene"};
-    if (cb::SceneObject* spot = game::parkingSpotAt(*o)) {
-      pilot->parkAt(spot->position(), spot->eulerAngles().y);
-      reply["parking"] = spot->path();
-    } else {
-      pilot->driveTo(o->position());
-      reply["driving"] = o->path();
-    }
-    reply["state"] = cb::autopilotStateName(pilot->state());
-  });
+  driver.addCommand(
+      "autopilot", [&driver, &engine](const nlohmann::json& req, nlohmann::json& reply) {
+        if (!req.contains("target") || !req["target"].is_string())
+          throw DriverError{"missing \"target\""};
+        const std::string target = req["target"];
+        if (target == "trip") {
+          auto* play = game::TripAutoplay::attach(engine);
+          if (!play) throw DriverError{"this scene has no rider trip"};
+          reply["playing"] = "trip";
+          return;
+        }
+        cb::Autopilot* pilot = busPilot(engine);
+        if (target == "stop") {
+          pilot->stop();
+          reply["state"] = cb::autopilotStateName(pilot->state());
+          return;
+        }
+        Target t = driver.resolve(target);
+        if (!t.error.empty()) throw DriverError{t.error};
+        cb::SceneObject* o = t.object ? t.object : (t.behaviour ? &t.behaviour->object() : nullptr);
+        if (!o) throw DriverError{"'" + target + "' is not an object in the scene"};
+        if (cb::SceneObject* spot = game::parkingSpotAt(*o)) {
+          pilot->parkAt(spot->position(), spot->eulerAngles().y);
+          reply["parking"] = spot->path();
+        } else {
+          pilot->driveTo(o->position());
+          reply["driving"] = o->path();
+        }
+        reply["state"] = cb::autopilotStateName(pilot->state());
+      });
 }
 
 }  // namespace app

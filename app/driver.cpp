@@ -71,7 +71,8 @@ cb::OpArg toOpArg(const json& v) {
   // Within int range either way: the operation may take an int.
   if (v.is_number_integer()) return intIn(v, "arg");
   if (v.is_number()) {
-    return static_cast<float>(numberIn(v, "arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<float>(
+        numberIn(v, "arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
   if (v.is_string()) return v.get<std::string>();
   fail("\"arg\" must be an int, bool, float or string");
@@ -84,16 +85,21 @@ Driver::Driver(cb::Engine& engine, double frameTime, cb::SettingsStore* store)
   registerBuiltins();
 }
 
-void Driver::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+void Driver::addCommand(std::string name, Command command) {
+  commands_[std::move(name)] = std::move(command);
+}
 
 void Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
   bool tooLong = false;
   while (!quit_ && !engine_.quitRequested() && readRequestLine(in, line, tooLong)) {
     if (tooLong) {
-      out << replyText({{"id", nullptr}, {"ok", false},
-                        {"error", "the request is longer than " + std::to_string(kMaxRequestBytes) + " bytes"}})
-          << '\n' << std::flush;
+      out << replyText({{"id", nullptr},
+                        {"ok", false},
+                        {"error", "the request is longer than " + std::to_string(kMaxRequestBytes) +
+                                      " bytes"}})
+          << '\n'
+          << std::flush;
       continue;
     }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -151,7 +157,8 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
     t.staticName = text.substr(1);
     if (!cb::Statics::get().has(t.staticName)) {
       std::string known;
-      for (const std::string& name : cb::Statics::get().names()) known += (known.empty() ? "@" : ", @") + name;
+      for (const std::string& name : cb::Statics::get().names())
+        known += (known.empty() ? "@" : ", @") + name;
       t.error = "no static state '" + t.staticName + "' (there are " + known + ")";
     }
     return t;
@@ -161,9 +168,11 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
     int index = 0;
     if (auto open = type.find('['); open != std::string::npos) {
       auto close = type.find(']', open);
-      std::string digits = type.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+      std::string digits =
+          type.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-      if (close == std::string::npos || ec != std::errc() || end != digits.data() + digits.size() || index < 0) {
+      if (close == std::string::npos || ec != std::errc() || end != digits.data() + digits.size() ||
+          index < 0) {
         t.error = "bad index in '" + text + "'";
         return t;
       }
@@ -171,7 +180,8 @@ Target Driver::resolve(const std::string& text, const std::string& component) co
     }
     t.behaviour = engine_.findByTypeName(type, true, static_cast<std::size_t>(index));
     if (t.behaviour) t.object = &t.behaviour->object();
-    if (!t.behaviour) t.error = "no " + type + (index ? "[" + std::to_string(index) + "]" : "") + " in the scene";
+    if (!t.behaviour)
+      t.error = "no " + type + (index ? "[" + std::to_string(index) + "]" : "") + " in the scene";
   } else if (text[0] == '/') {
     t.object = engine_.findByPath(text);
     if (!t.object) t.error = "no object '" + text + "'";
@@ -229,14 +239,16 @@ void Driver::registerBuiltins() {
     reply["frame"] = t.frameCount;
     reply["time"] = t.time;
     reply["realTime"] = t.unscaledTime;
-    reply["pendingLoad"] = engine_.pendingSceneLoad() ? json(*engine_.pendingSceneLoad()) : json(nullptr);
+    reply["pendingLoad"] =
+        engine_.pendingSceneLoad() ? json(*engine_.pendingSceneLoad()) : json(nullptr);
   });
   addCommand("objects", [this](const json& req, json& reply) {
     std::string type = str(req, "type", false);
     json list = json::array();
     engine_.forEachObject([&](cb::SceneObject& o) {
       if (o.destroyPending()) return;
-      if (type.empty() || o.getByTypeName(type)) list.push_back({{"path", o.path()}, {"activeInHierarchy", o.activeInHierarchy()}});
+      if (type.empty() || o.getByTypeName(type))
+        list.push_back({{"path", o.path()}, {"activeInHierarchy", o.activeInHierarchy()}});
     });
     reply["objects"] = list;
   });
@@ -261,11 +273,13 @@ void Driver::registerBuiltins() {
     json value;
     bool found = false;
     if (!t.staticName.empty()) {
-      found = cb::readField([&](cb::Fields& f) { cb::Statics::get().visit(t.staticName, f); }, field, value);
+      found = cb::readField([&](cb::Fields& f) { cb::Statics::get().visit(t.staticName, f); },
+                            field, value);
     } else if (t.behaviour) {
       found = cb::readField([&](cb::Fields& f) { t.behaviour->describe(f); }, field, value);
     } else {
-      found = cb::readField([&](cb::Fields& f) { describeObject(*t.object, f, false); }, field, value);
+      found =
+          cb::readField([&](cb::Fields& f) { describeObject(*t.object, f, false); }, field, value);
       for (std::size_t i = 0; !found && i < t.object->behaviours().size(); ++i) {
         auto* b = t.object->behaviours()[i].get();
         found = cb::readField([&](cb::Fields& f) { b->describe(f); }, field, value);

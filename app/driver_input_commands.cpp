@@ -14,19 +14,22 @@ using nlohmann::json;
 void addInputCommands(Driver& driver, cb::ui::UiSystem& ui) {
   // A tap at the centre of a UI element, as a finger would; refused when it would not reach it.
   driver.addCommand("tap", [&driver, &ui](const json& req, json& reply) {
-    if (!req.contains("target") || !req["target"].is_string()) throw DriverError{"missing \"target\""};
+    if (!req.contains("target") || !req["target"].is_string())
+      throw DriverError{"missing \"target\""};
     Target t = driver.resolve(req["target"].get<std::string>());
     if (!t.error.empty()) throw DriverError{t.error};
     if (!t.object) throw DriverError{"a tap needs an object"};
     ui.layout();
-    if (auto why = ui.tapRefusal(*t.object)) throw DriverError{"cannot tap " + t.object->path() + ": " + *why};
+    if (auto why = ui.tapRefusal(*t.object))
+      throw DriverError{"cannot tap " + t.object->path() + ": " + *why};
     glm::vec2 at = ui.screenCentre(*t.object);
     ui.tap(*t.object);
     reply["at"] = json::array({at.x, at.y});
   });
   // A raw touch in window pixels; it takes effect at the next frame, as real touches do.
   driver.addCommand("touch", [](const json& req, json& reply) {
-    if (!req.contains("x") || !req.contains("y")) throw DriverError{"\"x\" and \"y\" must be numbers"};
+    if (!req.contains("x") || !req.contains("y"))
+      throw DriverError{"\"x\" and \"y\" must be numbers"};
     glm::vec2 at{floatIn(req["x"], "x"), floatIn(req["y"], "y")};
     std::string phase = req.value("phase", std::string("began"));
     cb::TouchPhase p;

@@ -51,7 +51,9 @@ std::string shapeError(std::string_view line) {
   return {};
 }
 
-std::string replyText(const json& reply) { return reply.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string replyText(const json& reply) {
+  return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 namespace {
 std::string bound(double d) {
@@ -62,7 +64,8 @@ std::string bound(double d) {
 
 double numberIn(const json& value, std::string_view what, double lo, double hi) {
   auto bad = [&] {
-    return DriverError{"\"" + std::string(what) + "\" must be a number between " + bound(lo) + " and " + bound(hi)};
+    return DriverError{"\"" + std::string(what) + "\" must be a number between " + bound(lo) +
+                       " and " + bound(hi)};
   };
   if (!value.is_number()) throw bad();
   double d = value.get<double>();

@@ -12,7 +12,7 @@ class SettingsStore;
 namespace app {
 
 // Throws DriverError for a value its type cannot hold; fills "value" (as stored) and "persisted".
-void storeSet(cb::SettingsStore& store, const std::string& key, const std::string& type, const nlohmann::json& value,
-              nlohmann::json& reply);
+void storeSet(cb::SettingsStore& store, const std::string& key, const std::string& type,
+              const nlohmann::json& value, nlohmann::json& reply);
 
 }  // namespace app

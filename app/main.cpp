@@ -112,11 +112,13 @@ int main(int argc, char** argv) {
 namespace {
 
 int runGame(const app::Options& opt) {
-  std::filesystem::path dataDir = opt.dataDir.empty() ? cb::defaultDataDir() : std::filesystem::path(opt.dataDir);
+  std::filesystem::path dataDir =
+      opt.dataDir.empty() ? cb::defaultDataDir() : std::filesystem::path(opt.dataDir);
   app::Runtime run(opt, dataDir);
   cb::Engine& engine = run.engine();
   if (run.store().lockedElsewhere() && !opt.headless) {
-    std::fprintf(stderr, "citybus: another copy of the game is using %s; close it first\n", dataDir.c_str());
+    std::fprintf(stderr, "citybus: another copy of the game is using %s; close it first\n",
+                 dataDir.c_str());
     return 1;
   }
   tellThePlayerWhenSavingStops(run.store(), engine);
@@ -152,10 +154,13 @@ int runGame(const app::Options& opt) {
     app::addInputCommands(driver, run.ui());
     app::addAutopilotCommand(driver, engine);
     driver.addCommand("screenshot", [&run](const nlohmann::json& req, nlohmann::json& reply) {
-      if (!req.contains("file") || !req["file"].is_string()) throw app::DriverError{"missing \"file\""};
-      if (!run.renderer()) throw app::DriverError{"nothing is drawn: start with --offscreen or without --headless"};
+      if (!req.contains("file") || !req["file"].is_string())
+        throw app::DriverError{"missing \"file\""};
+      if (!run.renderer())
+        throw app::DriverError{"nothing is drawn: start with --offscreen or without --headless"};
       std::string file = req["file"].get<std::string>();
-      if (!run.renderer()->screenshot(file)) throw app::DriverError{"could not write '" + file + "'"};
+      if (!run.renderer()->screenshot(file))
+        throw app::DriverError{"could not write '" + file + "'"};
       reply["file"] = file;
     });
     driver.run(std::cin, std::cout);
@@ -171,7 +176,8 @@ int runGame(const app::Options& opt) {
       return 1;
     }
     if (!run.renderer()->screenshot(opt.screenshot)) {
-      std::fprintf(stderr, "citybus: could not write the screenshot to '%s'\n", opt.screenshot.c_str());
+      std::fprintf(stderr, "citybus: could not write the screenshot to '%s'\n",
+                   opt.screenshot.c_str());
       return 1;
     }
     cb::logInfo("screenshot written to " + opt.screenshot);

@@ -43,7 +43,8 @@ cb::Image badge(int size) {
   const int busSize = std::max(8, static_cast<int>(std::lround(size * 0.70f)));
   const int busX = (size - busSize) / 2, busY = static_cast<int>(std::lround(size * 0.165f));
   cb::ImagePtr bus = game::hud::icon(game::hud::Icon::Bus, busSize);
-  const vec4 yellow(1.0f, 0.80f, 0.10f, 1), amber(0.96f, 0.56f, 0.05f, 1), rim(0.35f, 0.20f, 0.02f, 1);
+  const vec4 yellow(1.0f, 0.80f, 0.10f, 1), amber(0.96f, 0.56f, 0.05f, 1),
+      rim(0.35f, 0.20f, 0.02f, 1);
   const vec4 road(0.20f, 0.21f, 0.24f, 1), paint(1, 1, 1, 1), busBody(0.10f, 0.32f, 0.62f, 1);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -62,7 +63,8 @@ cb::Image badge(int size) {
         c = over(vec4(glm::vec3(busBody), cover * c.a), c);
       }
       std::uint8_t* out = img.pixel(x, y);
-      for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+      for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
     }
   return img;
 }
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
     int size = 0;
     auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), size);
     if (ec != std::errc() || end != arg.data() + arg.size() || size < 16 || size > 1024) {
-      std::fprintf(stderr, "make_icon: a size is a whole number from 16 to 1024, not '%s'\n", arg.c_str());
+      std::fprintf(stderr, "make_icon: a size is a whole number from 16 to 1024, not '%s'\n",
+                   arg.c_str());
       return 2;
     }
     const std::string n = std::to_string(size);

@@ -23,15 +23,19 @@ std::string usage() {
          "  --seed N            seed of the random source (default 1)\n"
          "  --data-dir DIR      keep the settings store and caches in DIR\n"
          "  --memory-mb N       report N MB of device memory (low-end checks)\n"
-         "  --screenshot FILE   write a PNG of the last frame to FILE (draws offscreen when headless)\n"
-         "  --offscreen         draw every frame without showing a window (for the driver's screenshot)\n"
+         "  --screenshot FILE   write a PNG of the last frame to FILE (draws offscreen when "
+         "headless)\n"
+         "  --offscreen         draw every frame without showing a window (for the driver's "
+         "screenshot)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
-         "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows N + 1)\n"
+         "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows "
+         "N + 1)\n"
          "  --promo-url URL     read the cross-promotion feed and pictures under URL (https, or\n"
          "                      http://127.0.0.1:PORT/ for a local server)\n"
          "  --verbose           print the debug lines of the log as well\n"
-         "  --drive             read driver commands (JSON lines) on stdin; see docs/automation.md\n"
+         "  --drive             read driver commands (JSON lines) on stdin; see "
+         "docs/automation.md\n"
          "  --version           print the version and stop\n"
          "  --help              this text\n";
 }
@@ -59,37 +63,54 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--verbose") o.verbose = true;
-    else if (a == "--scene") { if (!value(o.scene)) break; }
-    else if (a == "--data-dir") {
+    else if (a == "--scene") {
+      if (!value(o.scene)) break;
+    } else if (a == "--data-dir") {
       if (!value(o.dataDir)) break;
       // An empty path would quietly mean the user's own data directory.
-      if (o.dataDir.empty()) { r.error = "--data-dir needs a directory, not an empty path"; break; }
-    }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) break; }
-    else if (a == "--frames") {
+      if (o.dataDir.empty()) {
+        r.error = "--data-dir needs a directory, not an empty path";
+        break;
+      }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) break;
+    } else if (a == "--frames") {
       if (!value(v)) break;
       long n = 0;
-      if (!parseNumber(v, n) || n < 0) { r.error = "--frames needs a whole number >= 0, not '" + v + "'"; break; }
+      if (!parseNumber(v, n) || n < 0) {
+        r.error = "--frames needs a whole number >= 0, not '" + v + "'";
+        break;
+      }
       o.frames = n;
     } else if (a == "--seed") {
       if (!value(v)) break;
-      if (!parseNumber(v, o.seed)) { r.error = "--seed needs a whole number >= 0, not '" + v + "'"; break; }
+      if (!parseNumber(v, o.seed)) {
+        r.error = "--seed needs a whole number >= 0, not '" + v + "'";
+        break;
+      }
     } else if (a == "--memory-mb") {
       if (!value(v)) break;
       int n = 0;
-      if (!parseNumber(v, n) || n <= 0) { r.error = "--memory-mb needs a whole number > 0, not '" + v + "'"; break; }
+      if (!parseNumber(v, n) || n <= 0) {
+        r.error = "--memory-mb needs a whole number > 0, not '" + v + "'";
+        break;
+      }
       o.memoryMb = n;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--level") {
       if (!value(v)) break;
       int n = 0;
-      if (!parseNumber(v, n) || n < 0 || n > 9) { r.error = "--level needs a level from 0 to 9, not '" + v + "'"; break; }
+      if (!parseNumber(v, n) || n < 0 || n > 9) {
+        r.error = "--level needs a level from 0 to 9, not '" + v + "'";
+        break;
+      }
       o.level = n;
     } else if (a == "--promo-url") {
       // https anywhere; plain http only to this machine, for a local test server.
       if (!value(o.promoUrl)) break;
-      if (std::string why = cb::fetchRefusal(o.promoUrl, {.allowLoopbackHttp = true}); !why.empty()) {
+      if (std::string why = cb::fetchRefusal(o.promoUrl, {.allowLoopbackHttp = true});
+          !why.empty()) {
         r.error = "--promo-url needs an https address or http://127.0.0.1:PORT/ (" + why + ")";
         break;
       }

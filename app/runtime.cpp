@@ -35,7 +35,8 @@ void Runtime::openPlatform(const Options& options) {
       renderer_ = cb::Renderer::create(*window, {}, &why);
       if (renderer_) {
         // SDL falls back to its offscreen driver by itself where there is no display.
-        showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" && window->videoDriver() != "dummy";
+        showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" &&
+                       window->videoDriver() != "dummy";
         platform_ = std::move(window);
       } else {
         cb::logWarning("no renderer (" + why + "); running headless");
@@ -72,7 +73,9 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
     sound = platform_->openAudio(&why);
     if (!sound) cb::logWarning("audio: " + why + "; sound runs without a device");
   } else {
-    cb::logInfo("audio: no window on screen, so no sound device (SDL's dummy audio; voices follow game time)");
+    cb::logInfo(
+        "audio: no window on screen, so no sound device (SDL's dummy audio; voices follow game "
+        "time)");
   }
   audio_ = std::make_unique<cb::AudioSystem>(std::move(sound));
   game::registerSounds(audio_->bank());

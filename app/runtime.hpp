@@ -11,8 +11,8 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input_system.hpp"
-#include "engine/net/web_client.hpp"
 #include "engine/nav/nav_system.hpp"
+#include "engine/net/web_client.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
@@ -39,7 +39,9 @@ class Runtime {
   // A window the player can see (not headless, not offscreen).
   bool showsWindow() const { return showsWindow_; }
   // Real seconds one frame stands for: fixed when headless, measured in a window.
-  double frameTime() const { return fixedFrameTime_ > 0 ? fixedFrameTime_ : platform_->frameTime(); }
+  double frameTime() const {
+    return fixedFrameTime_ > 0 ? fixedFrameTime_ : platform_->frameTime();
+  }
   // One frame as the loop runs it: events, the frame, presenting. False once the window closed.
   bool frame();
 

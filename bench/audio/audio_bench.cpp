@@ -28,8 +28,8 @@ void MakeClip(benchmark::State& state, std::string_view name) {
 void MakeMenuSet(benchmark::State& state) {
   for (auto _ : state) {
     cb::SoundBank bank = gameBank();
-    for (auto name : {game::sounds::kMusicMenu, game::sounds::kClick, game::sounds::kClickSoft, game::sounds::kWhoosh,
-                      game::sounds::kSlideWhoosh})
+    for (auto name : {game::sounds::kMusicMenu, game::sounds::kClick, game::sounds::kClickSoft,
+                      game::sounds::kWhoosh, game::sounds::kSlideWhoosh})
       benchmark::DoNotOptimize(bank.clip(name));
   }
 }

@@ -1,8 +1,8 @@
 // One physics step of the bus on a square of drivable ground with houses round it and lights
-// along its sides (all green): driven by the autopilot from corner to corner (its path following, speed plan,
-// look-ahead rays and light scan, with a re-plan every few seconds), and driven by a fixed input
-// alone, side by side. The line printed last is the ratio of the two medians: what the autopilot
-// adds to a step of the vehicle.
+// along its sides (all green): driven by the autopilot from corner to corner (its path following,
+// speed plan, look-ahead rays and light scan, with a re-plan every few seconds), and driven by a
+// fixed input alone, side by side. The line printed last is the ratio of the two medians: what the
+// autopilot adds to a step of the vehicle.
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +34,17 @@ void buildScene(cb::Scene& s) {
     cb::SceneObject& h = s.create("House");
     const float along = -140.0f + 10.0f * static_cast<float>(i % 30);
     const int side = i / 30;
-    const glm::vec3 at = side == 0 ? glm::vec3(along, 2, 135) : side == 1 ? glm::vec3(along, 2, -135)
-                       : side == 2 ? glm::vec3(135, 2, along) : glm::vec3(-135, 2, along);
+    const glm::vec3 at = side == 0   ? glm::vec3(along, 2, 135)
+                         : side == 1 ? glm::vec3(along, 2, -135)
+                         : side == 2 ? glm::vec3(135, 2, along)
+                                     : glm::vec3(-135, 2, along);
     h.setPosition(at);
     h.add<cb::BoxCollider>()->size = {6, 4, 6};
   }
   for (int i = 0; i < kLights; ++i) {
     cb::SceneObject& l = s.create("Light");
-    l.setPosition({-115.0f + 6.0f * static_cast<float>(i), 0, static_cast<float>((i % 2) * 230 - 115)});
+    l.setPosition(
+        {-115.0f + 6.0f * static_cast<float>(i), 0, static_cast<float>((i % 2) * 230 - 115)});
     for (const char* lamp : {"Red", "Yellow", "Green"}) s.create(lamp, &l);
     l.add<cb::TrafficLight>()->approach = i % 4 == 0 ? cb::Approach::South : cb::Approach::East;
   }
@@ -60,7 +63,8 @@ struct World {
     engine.loadSceneNow("Square");
     bus = engine.findObjectOfType<cb::VehicleController>();
     // Green throughout: every light is looked at each step, none holds the bus.
-    for (cb::TrafficLight* l : engine.findObjectsOfType<cb::TrafficLight>()) l->show(cb::Lamp::Green);
+    for (cb::TrafficLight* l : engine.findObjectsOfType<cb::TrafficLight>())
+      l->show(cb::Lamp::Green);
   }
 };
 
@@ -90,5 +94,6 @@ BENCHMARK(BM_VehicleStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatio(argc, argv, "BM_AutopilotStep", "BM_VehicleStep", "autopilot step / vehicle step alone");
+  return bench::runWithRatio(argc, argv, "BM_AutopilotStep", "BM_VehicleStep",
+                             "autopilot step / vehicle step alone");
 }

@@ -27,7 +27,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs every registered benchmark and prints "`label` (medians): N.NNx" for numerator/denominator.
-inline int runWithRatio(int argc, char** argv, const char* numerator, const char* denominator, const char* label) {
+inline int runWithRatio(int argc, char** argv, const char* numerator, const char* denominator,
+                        const char* label) {
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);

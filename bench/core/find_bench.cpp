@@ -57,9 +57,11 @@ void BM_Lookup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Lookup(engine));
 }
 
-#define FIND_AND_WALK(T, label)                                                                    \
-  BENCHMARK(BM_Lookup<T, engineFind<T>>)->Name("find/" label)->Unit(benchmark::kMicrosecond);      \
-  BENCHMARK(BM_Lookup<T, walkWithDynamicCast<T>>)->Name("walk/" label)->Unit(benchmark::kMicrosecond)
+#define FIND_AND_WALK(T, label)                                                               \
+  BENCHMARK(BM_Lookup<T, engineFind<T>>)->Name("find/" label)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Lookup<T, walkWithDynamicCast<T>>)                                             \
+      ->Name("walk/" label)                                                                   \
+      ->Unit(benchmark::kMicrosecond)
 
 FIND_AND_WALK(Controller, "the_last_one");
 FIND_AND_WALK(Base, "by_its_base_class");

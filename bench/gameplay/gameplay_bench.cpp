@@ -71,10 +71,11 @@ int main() {
   std::sort(costs.begin(), costs.end());
   auto pct = [&](double p) { return costs[static_cast<std::size_t>(p * (costs.size() - 1))]; };
 
-  std::printf("GamePlay load: cold %.1f ms, navmesh cached %.1f ms (cold/cached %.2fx)\n", cold * 1000, cached * 1000,
-              cold / cached);
-  std::printf("frame CPU over 60 s of driving: median %.2f ms, p99 %.2f ms, max %.2f ms (%d frames)\n", pct(0.5),
-              pct(0.99), costs.back(), frames);
+  std::printf("GamePlay load: cold %.1f ms, navmesh cached %.1f ms (cold/cached %.2fx)\n",
+              cold * 1000, cached * 1000, cold / cached);
+  std::printf(
+      "frame CPU over 60 s of driving: median %.2f ms, p99 %.2f ms, max %.2f ms (%d frames)\n",
+      pct(0.5), pct(0.99), costs.back(), frames);
   std::printf("simulated seconds per wall second: %.1f\n", 60.0 / wall);
   std::filesystem::remove_all(dir);
   return 0;

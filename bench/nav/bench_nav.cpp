@@ -10,9 +10,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh.hpp"
@@ -94,8 +94,10 @@ void RouteQuery_NavMesh(benchmark::State& state) {
     complete += path.status == NavPathStatus::Complete;
     benchmark::DoNotOptimize(path.corners.data());
   }
-  state.counters["corners"] = benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
-  state.counters["complete"] = benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
+  state.counters["corners"] =
+      benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
+  state.counters["complete"] =
+      benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RouteQuery_NavMesh);
 
@@ -115,19 +117,24 @@ void RouteQuery_RawDetour(benchmark::State& state) {
     query.findNearestPoly(&from.x, &extent.x, &filter, &startRef, start);
     query.findNearestPoly(&to.x, &extent.x, &filter, &endRef, end);
     int polyCount = 0, cornerCount = 0;
-    dtStatus s = query.findPath(startRef, endRef, start, end, &filter, polys.data(), &polyCount, 2048);
-    query.findStraightPath(start, end, polys.data(), polyCount, straight.data(), nullptr, nullptr, &cornerCount, 512);
+    dtStatus s =
+        query.findPath(startRef, endRef, start, end, &filter, polys.data(), &polyCount, 2048);
+    query.findStraightPath(start, end, polys.data(), polyCount, straight.data(), nullptr, nullptr,
+                           &cornerCount, 512);
     corners += static_cast<std::size_t>(cornerCount);
     complete += dtStatusSucceed(s) && !(s & DT_PARTIAL_RESULT);
     benchmark::DoNotOptimize(straight.data());
   }
-  state.counters["corners"] = benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
-  state.counters["complete"] = benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
+  state.counters["corners"] =
+      benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
+  state.counters["complete"] =
+      benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RouteQuery_RawDetour);
 
 struct CacheDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("cb_bench_nav_" + std::to_string(::getpid()));
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cb_bench_nav_" + std::to_string(::getpid()));
   CacheDir() { std::filesystem::create_directories(path); }
   ~CacheDir() {
     std::error_code ec;
@@ -140,7 +147,8 @@ NavBuildSettings withThreads(NavBuildSettings s, int threads) {
   return s;
 }
 
-void buildCold(benchmark::State& state, const NavGeometry& geometry, const NavBuildSettings& settings) {
+void buildCold(benchmark::State& state, const NavGeometry& geometry,
+               const NavBuildSettings& settings) {
   Log::get().setEcho(false);
   int tiles = 0, polygons = 0;
   for (auto _ : state) {
@@ -154,17 +162,21 @@ void buildCold(benchmark::State& state, const NavGeometry& geometry, const NavBu
   state.counters["triangles"] = static_cast<double>(geometry.triangleCount());
 }
 
-void buildFromCache(benchmark::State& state, const NavGeometry& geometry, const NavBuildSettings& settings) {
+void buildFromCache(benchmark::State& state, const NavGeometry& geometry,
+                    const NavBuildSettings& settings) {
   Log::get().setEcho(false);
   CacheDir dir;
   if (!NavMesh::build(geometry, settings, dir.path, "city")) return state.SkipWithError("no mesh");
   for (auto _ : state) {
     auto mesh = NavMesh::build(geometry, settings, dir.path, "city");
-    if (!mesh || !mesh->buildInfo().fromCache) return state.SkipWithError("not loaded from the cache");
+    if (!mesh || !mesh->buildInfo().fromCache)
+      return state.SkipWithError("not loaded from the cache");
   }
   std::error_code ec;
   state.counters["fileKB"] = static_cast<double>(
-      std::filesystem::file_size(NavMesh::build(geometry, settings, dir.path, "city")->buildInfo().cacheFile, ec) / 1024);
+      std::filesystem::file_size(
+          NavMesh::build(geometry, settings, dir.path, "city")->buildInfo().cacheFile, ec) /
+      1024);
 }
 
 const NavGeometry& roadGeometry() {
@@ -176,12 +188,18 @@ const NavGeometry& pavementGeometry() {
   return g;
 }
 
-void Build_Roads_Cold(benchmark::State& s) { buildCold(s, roadGeometry(), NavBuildSettings::vehicle()); }
+void Build_Roads_Cold(benchmark::State& s) {
+  buildCold(s, roadGeometry(), NavBuildSettings::vehicle());
+}
 void Build_Roads_Cold_OneThread(benchmark::State& s) {
   buildCold(s, roadGeometry(), withThreads(NavBuildSettings::vehicle(), 1));
 }
-void Build_Roads_FromCache(benchmark::State& s) { buildFromCache(s, roadGeometry(), NavBuildSettings::vehicle()); }
-void Build_Pavements_Cold(benchmark::State& s) { buildCold(s, pavementGeometry(), NavBuildSettings::walker()); }
+void Build_Roads_FromCache(benchmark::State& s) {
+  buildFromCache(s, roadGeometry(), NavBuildSettings::vehicle());
+}
+void Build_Pavements_Cold(benchmark::State& s) {
+  buildCold(s, pavementGeometry(), NavBuildSettings::walker());
+}
 void Build_Pavements_FromCache(benchmark::State& s) {
   buildFromCache(s, pavementGeometry(), NavBuildSettings::walker());
 }

@@ -1,9 +1,9 @@
 // What the street crowds cost: the gameplay scene headless, its frames measured over 30 s of game
 // time with the bus driving a fixed script, once with no walkers, once with the four spawners of
 // one plaza full (100 walkers each: the most the bus meets at once in play, where spawners beyond
-// 80 m are off), and once with every spawner full and all of them on. Prints milliseconds of CPU per frame at the median and the 99th percentile
-// of each, and each against the scene without walkers.
-// Run: build/default/bench/pedestrians/bench_pedestrians
+// 80 m are off), and once with every spawner full and all of them on. Prints milliseconds of CPU
+// per frame at the median and the 99th percentile of each, and each against the scene without
+// walkers. Run: build/default/bench/pedestrians/bench_pedestrians
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,8 @@ Result measure(app::Runtime& run, Crowd crowd) {
   int k = 0;
   for (auto* s : engine.findObjectsOfType<game::SpawnPedestrian>()) {
     s->numPoints = 100;
-    if (!(crowd == Crowd::AllOn || (crowd == Crowd::OnePlaza && k++ < 4))) s->object().setActive(false);
+    if (!(crowd == Crowd::AllOn || (crowd == Crowd::OnePlaza && k++ < 4)))
+      s->object().setActive(false);
   }
   // All crowds stay on wherever the bus goes.
   for (auto* l : engine.findObjectsOfType<game::LevelPositions>()) l->spawnPedestriansList.clear();
@@ -67,7 +68,8 @@ Result measure(app::Runtime& run, Crowd crowd) {
     costs.push_back((cpuSeconds() - c) * 1000.0);
   }
   Result r;
-  for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>()) r.walkers += w->object().activeInHierarchy();
+  for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>())
+    r.walkers += w->object().activeInHierarchy();
   std::sort(costs.begin(), costs.end());
   r.median = costs[costs.size() / 2];
   r.p99 = costs[static_cast<std::size_t>(0.99 * static_cast<double>(costs.size() - 1))];
@@ -92,8 +94,8 @@ int main() {
   std::printf("frame CPU over 30 s of driving, headless (ms)\n");
   std::printf("%-38s %8s %8s %8s %10s %10s\n", "", "walkers", "median", "p99", "median x", "p99 x");
   auto row = [&](const char* name, const Result& r) {
-    std::printf("%-38s %8d %8.2f %8.2f %10.2f %10.2f\n", name, r.walkers, r.median, r.p99, r.median / none.median,
-                r.p99 / none.p99);
+    std::printf("%-38s %8d %8.2f %8.2f %10.2f %10.2f\n", name, r.walkers, r.median, r.p99,
+                r.median / none.median, r.p99 / none.p99);
   };
   row("no walkers", none);
   row("one plaza's four spawners full", plaza);

@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ratio_main.hpp"
 #include <btBulletDynamicsCommon.h>
+#include "bench/common/ratio_main.hpp"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,10 +47,13 @@ struct Street {
   std::vector<Mover> movers;
 
   Street() {
-    for (int i = 0; i < kZones; ++i) zones.push_back({{-36.0f + 8.0f * (i % 10), 1.5f, -36.0f + 8.0f * (i / 10)}});
+    for (int i = 0; i < kZones; ++i)
+      zones.push_back({{-36.0f + 8.0f * (i % 10), 1.5f, -36.0f + 8.0f * (i / 10)}});
     for (int i = 0; i < kDynamic; ++i)
-      crates.push_back({{-30.0f + 4.0f * (i % 15), 2.0f + 1.5f * (i % 4), -30.0f + 6.0f * (i / 15)}, i % 3 == 0});
-    for (int i = 0; i < kMovers; ++i) movers.push_back({8.0f + 0.6f * i, 0.37f * i, 0.4f + 0.01f * i});
+      crates.push_back({{-30.0f + 4.0f * (i % 15), 2.0f + 1.5f * (i % 4), -30.0f + 6.0f * (i / 15)},
+                        i % 3 == 0});
+    for (int i = 0; i < kMovers; ++i)
+      movers.push_back({8.0f + 0.6f * i, 0.37f * i, 0.4f + 0.01f * i});
   }
   static glm::vec3 moverAt(const Mover& m, float t) {
     float a = m.phase + m.speed * t;
@@ -137,7 +140,8 @@ void BM_EngineStep(benchmark::State& state) {
     pairs += static_cast<double>(physics.triggerPairCount());
   }
   state.counters["zone_pairs"] = pairs / static_cast<double>(state.iterations());
-  state.counters["events"] = static_cast<double>(ZoneCounter::heard) / static_cast<double>(state.iterations());
+  state.counters["events"] =
+      static_cast<double>(ZoneCounter::heard) / static_cast<double>(state.iterations());
 }
 
 // ---------------------------------------------------------------- bare Bullet
@@ -146,7 +150,15 @@ void BM_EngineStep(benchmark::State& state) {
 // but what any game needs: moving the kinematic bodies and throwing the crates.
 struct BareWorld {
   // Collision groups as the physics system sets them up.
-  enum : int { kQuery = 1, kStaticSolid = 2, kDynamic = 4, kKinematic = 8, kStaticTrigger = 16, kBodyTrigger = 32, kAll = 63 };
+  enum : int {
+    kQuery = 1,
+    kStaticSolid = 2,
+    kDynamic = 4,
+    kKinematic = 8,
+    kStaticTrigger = 16,
+    kBodyTrigger = 32,
+    kAll = 63
+  };
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -166,7 +178,8 @@ struct BareWorld {
     shapes.push_back(std::move(s));
     return shapes.back().get();
   }
-  btRigidBody* body(float mass, btCollisionShape* shape, const btTransform& at, int group, int mask) {
+  btRigidBody* body(float mass, btCollisionShape* shape, const btTransform& at, int group,
+                    int mask) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -187,8 +200,8 @@ struct BareWorld {
     const Street& st = street();
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
-    body(0, keep(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100))), pose({0, -0.5f, 0}), kStaticSolid,
-         kQuery | kDynamic | kBodyTrigger);
+    body(0, keep(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100))), pose({0, -0.5f, 0}),
+         kStaticSolid, kQuery | kDynamic | kBodyTrigger);
     for (auto& z : st.zones) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(keep(std::make_unique<btBoxShape>(btVector3(2, 1.5f, 2))));
@@ -200,8 +213,9 @@ struct BareWorld {
       objects.push_back(std::move(o));
     }
     for (auto& c : st.crates) {
-      btCollisionShape* shape = c.ball ? keep(std::make_unique<btSphereShape>(0.5f))
-                                       : keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+      btCollisionShape* shape =
+          c.ball ? keep(std::make_unique<btSphereShape>(0.5f))
+                 : keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
       btRigidBody* rb = body(1, shape, pose(c.at), kDynamic, kAll);
       rb->setDamping(0, static_cast<btScalar>(1.0 - std::pow(1.0 + 0.05 * kStep, -1.0 / kStep)));
       crates.push_back(rb);
@@ -212,7 +226,8 @@ struct BareWorld {
                           kQuery | kDynamic | kStaticTrigger | kBodyTrigger));
   }
   ~BareWorld() {
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) world.removeCollisionObject(it->get());
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+      world.removeCollisionObject(it->get());
   }
 
   void step() {
@@ -220,7 +235,8 @@ struct BareWorld {
     const float t = static_cast<float>(steps) * kStep;
     const Street& st = street();
     for (std::size_t i = 0; i < cars.size(); ++i)
-      cars[i]->setWorldTransform(pose(Street::moverAt(st.movers[i], t), Street::moverFacing(st.movers[i], t)));
+      cars[i]->setWorldTransform(
+          pose(Street::moverAt(st.movers[i], t), Street::moverFacing(st.movers[i], t)));
     if (steps % kKickEvery == 0)
       for (auto* rb : crates) {
         rb->applyCentralImpulse(btVector3(0, kKick / rb->getInvMass(), 0));
@@ -241,5 +257,6 @@ BENCHMARK(BM_BareBulletStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatio(argc, argv, "BM_EngineStep", "BM_BareBulletStep", "engine step / bare Bullet step");
+  return bench::runWithRatio(argc, argv, "BM_EngineStep", "BM_BareBulletStep",
+                             "engine step / bare Bullet step");
 }

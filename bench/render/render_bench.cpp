@@ -37,7 +37,8 @@ struct Walker : cb::Behaviour {
   float radius = 3, speed = 1, phase = 0;
   void update() override {
     phase += speed * static_cast<float>(time().deltaTime) / radius;
-    object().setPosition(centre + glm::vec3(std::cos(phase) * radius, 0.9f, std::sin(phase) * radius));
+    object().setPosition(centre +
+                         glm::vec3(std::cos(phase) * radius, 0.9f, std::sin(phase) * radius));
     object().setEulerAngles({0, -glm::degrees(phase), 0});
   }
 };
@@ -45,15 +46,19 @@ struct Walker : cb::Behaviour {
 cb::Mesh personMesh() {
   cb::MeshMerger m;
   m.add(cb::makeCapsule(0.28f, 1.4f, 8, 2), glm::mat4(1));
-  m.add(cb::makeSphere(0.2f, 8, 5, {0.96f, 0.80f, 0.66f, 1}), glm::translate(glm::mat4(1), {0, 0.9f, 0}));
+  m.add(cb::makeSphere(0.2f, 8, 5, {0.96f, 0.80f, 0.66f, 1}),
+        glm::translate(glm::mat4(1), {0, 0.9f, 0}));
   return m.build();
 }
 
 void buildCity(cb::Engine& engine, bool uniqueMaterials) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0, 1);
-  const glm::vec4 palette[] = {{0.72f, 0.36f, 0.28f, 1}, {0.86f, 0.74f, 0.52f, 1}, {0.27f, 0.60f, 0.58f, 1},
-                               {0.93f, 0.89f, 0.78f, 1}, {0.62f, 0.64f, 0.67f, 1}};
+  const glm::vec4 palette[] = {{0.72f, 0.36f, 0.28f, 1},
+                               {0.86f, 0.74f, 0.52f, 1},
+                               {0.27f, 0.60f, 0.58f, 1},
+                               {0.93f, 0.89f, 0.78f, 1},
+                               {0.62f, 0.64f, 0.67f, 1}};
   std::vector<cb::MaterialPtr> shared;
   for (const auto& c : palette) shared.push_back(cb::makeMaterial(c));
 
@@ -70,7 +75,8 @@ void buildCity(cb::Engine& engine, bool uniqueMaterials) {
     streets.add(strip, glm::scale(glm::translate(glm::mat4(1), {0, 0.012f, at}), {820, 1, 6}));
     streets.add(stripe, glm::scale(glm::translate(glm::mat4(1), {at, 0.03f, 0}), {0.15f, 1, 820}));
   }
-  engine.createObject("Streets").add<cb::MeshRenderer>(cb::share(streets.build()), cb::makeMaterial({1, 1, 1, 1}));
+  engine.createObject("Streets").add<cb::MeshRenderer>(cb::share(streets.build()),
+                                                       cb::makeMaterial({1, 1, 1, 1}));
 
   auto box = cb::share(cb::makeBox());
   const int columns = 50;
@@ -82,7 +88,8 @@ void buildCity(cb::Engine& engine, bool uniqueMaterials) {
     o.setPosition({gx * 16.0f, height * 0.5f, gz * 16.0f});
     o.setLocalScale({w, height, d});
     int k = static_cast<int>(u(rng) * 5) % 5;
-    cb::MaterialPtr m = uniqueMaterials ? cb::makeMaterial(palette[k]) : shared[static_cast<std::size_t>(k)];
+    cb::MaterialPtr m =
+        uniqueMaterials ? cb::makeMaterial(palette[k]) : shared[static_cast<std::size_t>(k)];
     auto* r = o.add<cb::MeshRenderer>(box, m);
     float shade = 0.9f + 0.1f * u(rng);
     r->color = {shade, shade, shade, 1};
@@ -96,7 +103,8 @@ void buildCity(cb::Engine& engine, bool uniqueMaterials) {
     r->color = {0.3f + 0.7f * u(rng), 0.3f + 0.7f * u(rng), 0.3f + 0.7f * u(rng), 1};
     auto* w = o.add<Walker>();
     // On the pavements of the blocks in front of the camera.
-    w->centre = {(static_cast<int>(u(rng) * 8) - 4) * 16.0f + 8.0f, 0, (static_cast<int>(u(rng) * 5) - 3) * 16.0f + 8.0f};
+    w->centre = {(static_cast<int>(u(rng) * 8) - 4) * 16.0f + 8.0f, 0,
+                 (static_cast<int>(u(rng) * 5) - 3) * 16.0f + 8.0f};
     w->radius = 6.5f + u(rng);
     w->speed = 1.0f + u(rng);
     w->phase = 6.283f * u(rng);
@@ -176,8 +184,18 @@ class CityFrame : public benchmark::Fixture {
 BENCHMARK_DEFINE_F(CityFrame, Draw)(benchmark::State& state) { run(state, false); }
 BENCHMARK_DEFINE_F(CityFrame, DrawCallsSkipped)(benchmark::State& state) { run(state, true); }
 // Arg 0: buildings share five palette materials; 1: every building has its own.
-BENCHMARK_REGISTER_F(CityFrame, Draw)->ArgName("unique")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_REGISTER_F(CityFrame, DrawCallsSkipped)->ArgName("unique")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(CityFrame, Draw)
+    ->ArgName("unique")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_REGISTER_F(CityFrame, DrawCallsSkipped)
+    ->ArgName("unique")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

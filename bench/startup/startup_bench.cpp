@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("bench-startup-" + std::to_string(::getpid()) + "-" + name);
+  auto dir =
+      fs::temp_directory_path() / ("bench-startup-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   return dir;
 }
@@ -73,5 +74,6 @@ BENCHMARK(CachedStartUp)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 int main(int argc, char** argv) {
   cb::Log::get().setEcho(false);
   warmedCache();
-  return bench::runWithRatio(argc, argv, "ColdStartUp", "CachedStartUp", "first start over a later start");
+  return bench::runWithRatio(argc, argv, "ColdStartUp", "CachedStartUp",
+                             "first start over a later start");
 }

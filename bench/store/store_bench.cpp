@@ -47,12 +47,16 @@ fs::path freshFile(const char* name) {
 void rawUpsert(benchmark::State& state) {
   const fs::path file = freshFile("raw.db");
   sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+  sqlite3_open_v2(
+      file.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+      nullptr);
   sqlite3_busy_timeout(db, 250);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+  sqlite3_exec(db,
+               "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+               "WITHOUT ROWID",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* upsert = nullptr;
   sqlite3_prepare_v3(db,
@@ -75,7 +79,8 @@ void rawUpsert(benchmark::State& state) {
 
 void storeSetInt(benchmark::State& state) {
   auto store = cb::SettingsStore::open(freshFile("store.db"));
-  if (store->mode() != cb::StoreMode::Persistent) state.SkipWithError("the store could not open its file");
+  if (store->mode() != cb::StoreMode::Persistent)
+    state.SkipWithError("the store could not open its file");
   const auto names = keys();
   int value = 0;
   for (auto _ : state) {
@@ -111,8 +116,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("store/raw ratio: not measured\n");
       return;
     }
-    std::printf("median per write: RawUpsert %.1f us, StoreSetInt %.1f us; store/raw ratio: %.3f (target <= 1.3)\n",
-                raw, store, store / raw);
+    std::printf(
+        "median per write: RawUpsert %.1f us, StoreSetInt %.1f us; store/raw ratio: %.3f (target "
+        "<= 1.3)\n",
+        raw, store, store / raw);
   }
 
  private:
@@ -131,8 +138,14 @@ int main(int argc, char** argv) {
   gDir = pattern;
   // Alternating rounds, so a disk that slows down or speeds up during the run weighs on both alike.
   for (int round = 0; round < kRounds; ++round) {
-    benchmark::RegisterBenchmark("RawUpsert", rawUpsert)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
-    benchmark::RegisterBenchmark("StoreSetInt", storeSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
+    benchmark::RegisterBenchmark("RawUpsert", rawUpsert)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
+    benchmark::RegisterBenchmark("StoreSetInt", storeSetInt)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ratio_main.hpp"
 #include <unistd.h>
+#include "bench/common/ratio_main.hpp"
 
 #include <cstdio>
 #include <map>
@@ -34,7 +34,8 @@ struct Rail : cb::Behaviour {
     at += speed * static_cast<float>(time().deltaTime);
     if (at > l.length()) at -= l.length();
     const glm::vec3 d = l.directionAt(at);
-    object().setPositionAndRotation(l.pointAt(at), cb::eulerToQuat({0, glm::degrees(std::atan2(d.x, d.z)), 0}));
+    object().setPositionAndRotation(l.pointAt(at),
+                                    cb::eulerToQuat({0, glm::degrees(std::atan2(d.x, d.z)), 0}));
   }
 };
 
@@ -84,5 +85,6 @@ BENCHMARK(BM_CarsOnRailsStep)->Iterations(kSteps)->Repetitions(5)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatio(argc, argv, "BM_TrafficStep", "BM_CarsOnRailsStep", "traffic step / cars-on-rails step");
+  return bench::runWithRatio(argc, argv, "BM_TrafficStep", "BM_CarsOnRailsStep",
+                             "traffic step / cars-on-rails step");
 }

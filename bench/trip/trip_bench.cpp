@@ -88,7 +88,9 @@ struct Frames {
   void report(benchmark::State& state) {
     if (costs.empty()) return;
     std::sort(costs.begin(), costs.end());
-    auto pct = [&](double p) { return costs[static_cast<std::size_t>(p * static_cast<double>(costs.size() - 1))]; };
+    auto pct = [&](double p) {
+      return costs[static_cast<std::size_t>(p * static_cast<double>(costs.size() - 1))];
+    };
     state.SetIterationTime(pct(0.5) / 1000.0);
     state.counters["p50_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
@@ -141,21 +143,31 @@ void BM_TripIdle(benchmark::State& state) {
     long n = 0;
     frames.run(run, [&] {
       auto* task = engine.findObjectOfType<game::TaskController>();
-      if (task && task->objectivePnl && task->objectivePnl->activeInHierarchy()) task->objectiveDeclineBtnAction();
+      if (task && task->objectivePnl && task->objectivePnl->activeInHierarchy())
+        task->objectiveDeclineBtnAction();
       return n++ < kIdleFrames;
     });
     frames.report(state);
   }
 }
 
-BENCHMARK(BM_TripPlayed)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TripIdle)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TripPlayed)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TripIdle)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   cb::Log::get().setEcho(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("citybus-bench-trip-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("citybus-bench-trip-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   int rc = 0;
   {
@@ -163,7 +175,8 @@ int main(int argc, char** argv) {
     options.headless = true;
     app::Runtime run(options, dir);
     gRuntime = &run;
-    rc = bench::runWithRatio(argc, argv, "BM_TripPlayed", "BM_TripIdle", "frame CPU, trip played / autopilot idle");
+    rc = bench::runWithRatio(argc, argv, "BM_TripPlayed", "BM_TripIdle",
+                             "frame CPU, trip played / autopilot idle");
     gRuntime = nullptr;
   }
   std::filesystem::remove_all(dir);

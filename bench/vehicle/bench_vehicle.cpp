@@ -6,13 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/ratio_main.hpp"
 #include <btBulletDynamicsCommon.h>
+#include "bench/common/ratio_main.hpp"
 
+#include <unistd.h>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/core.hpp"
@@ -28,7 +28,10 @@ constexpr float kThrottle = 0.35f;
 constexpr float kSteer = 1.0f;
 
 // Boxes in a field beside the circle the bus drives.
-glm::vec3 boxAt(int i) { return {-95.0f + 10.0f * static_cast<float>(i % 20), 1.0f, 45.0f + 10.0f * static_cast<float>(i / 20)}; }
+glm::vec3 boxAt(int i) {
+  return {-95.0f + 10.0f * static_cast<float>(i % 20), 1.0f,
+          45.0f + 10.0f * static_cast<float>(i / 20)};
+}
 constexpr glm::vec3 kBoxSize{3, 2, 3};
 
 // ---------------------------------------------------------------- through the engine
@@ -83,10 +86,12 @@ struct BareWorld {
     btDynamicsWorld* world;
     const btCollisionObject* chassis = nullptr;
     explicit NotTheChassis(btDynamicsWorld* w) : world(w) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
       struct Callback : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* skip;
-        Callback(const btVector3& a, const btVector3& b, const btCollisionObject* c) : ClosestRayResultCallback(a, b), skip(c) {}
+        Callback(const btVector3& a, const btVector3& b, const btCollisionObject* c)
+            : ClosestRayResultCallback(a, b), skip(c) {}
         bool needsCollision(btBroadphaseProxy* p) const override {
           return p->m_clientObject != skip && ClosestRayResultCallback::needsCollision(p);
         }
@@ -103,7 +108,9 @@ struct BareWorld {
   std::unique_ptr<btRaycastVehicle> vehicle;
   cb::VehicleTuning tuning = cb::VehicleTuning::cityBus();
 
-  static btTransform at(glm::vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
+  static btTransform at(glm::vec3 p) {
+    return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+  }
 
   void addStatic(glm::vec3 half, glm::vec3 p) {
     shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
@@ -143,8 +150,10 @@ struct BareWorld {
     for (const cb::AxleTuning& a : tuning.axles)
       for (float side : {-1.0f, 1.0f}) {
         glm::vec3 mount = glm::vec3(side * a.halfTrack, tuning.wheelMountHeight, a.z) - com;
-        vehicle->addWheel(btVector3(mount.x, mount.y, mount.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                          tuning.suspensionRestLength, tuning.wheelRadius, bt, a.steering > 0)
+        vehicle
+            ->addWheel(btVector3(mount.x, mount.y, mount.z), btVector3(0, -1, 0),
+                       btVector3(-1, 0, 0), tuning.suspensionRestLength, tuning.wheelRadius, bt,
+                       a.steering > 0)
             .m_rollInfluence = tuning.rollInfluence;
       }
     world.addAction(vehicle.get());
@@ -163,7 +172,8 @@ struct BareWorld {
       const cb::AxleTuning& a = tuning.axles[static_cast<std::size_t>(i / 2)];
       vehicle->applyEngineForce(a.driven ? drive : 0, i);
       // Rolling resistance on the free wheels, as the engine's vehicle has.
-      vehicle->setBrake(a.driven ? 0 : tuning.rollingResistance * tuning.mass * 9.81f / 4 * kStep, i);
+      vehicle->setBrake(a.driven ? 0 : tuning.rollingResistance * tuning.mass * 9.81f / 4 * kStep,
+                        i);
       vehicle->setSteeringValue(steer * a.steering, i);
     }
     world.stepSimulation(kStep, 0);
@@ -184,5 +194,6 @@ BENCHMARK(BM_BareVehicleStep)->Iterations(kSteps)->Repetitions(7)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatio(argc, argv, "BM_EngineVehicleStep", "BM_BareVehicleStep", "engine vehicle step / bare Bullet vehicle step");
+  return bench::runWithRatio(argc, argv, "BM_EngineVehicleStep", "BM_BareVehicleStep",
+                             "engine vehicle step / bare Bullet vehicle step");
 }

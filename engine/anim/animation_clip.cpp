@@ -6,7 +6,9 @@ namespace cb {
 
 void AnimationClip::addCurve(CurveBinding binding, AnimationCurve curve) {
   // Keyed in steps whatever the builder asked: an object is either shown or not.
-  if ((binding.component.empty() || binding.component == "Transform") && binding.property == "active") curve.setInterpolation(Interpolation::Step);
+  if ((binding.component.empty() || binding.component == "Transform") &&
+      binding.property == "active")
+    curve.setInterpolation(Interpolation::Step);
   curves.push_back({std::move(binding), std::move(curve)});
 }
 

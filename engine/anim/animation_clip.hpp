@@ -4,8 +4,9 @@
 //
 // A curve's binding names what it drives:
 //   path       "" for the animator's own object, or a name path below it ("Panel/Title")
-//   component  "" (or "Transform") for the object itself, else a behaviour type name ("RectTransform")
-//   property   on the object: "active", "localPosition", "localEulerAngles", "localScale" and
+//   component  "" (or "Transform") for the object itself, else a behaviour type name
+//   ("RectTransform") property   on the object: "active", "localPosition", "localEulerAngles",
+//   "localScale" and
 //              their ".x" ".y" ".z"; on a behaviour: a field name from its describe() ("alpha"),
 //              or a component of a vector field ("anchoredPosition.x", "color.a"), or a field of a
 //              nested record ("shadow.offset.y"). A whole vector property takes the curve's value

@@ -117,20 +117,30 @@ struct Animator::Runtime {
   }
 
   bool holds(const TransitionCondition& c) {
-    if (c.parameter < 0 || c.parameter >= static_cast<int>(bound->parameters().size())) return false;
+    if (c.parameter < 0 || c.parameter >= static_cast<int>(bound->parameters().size()))
+      return false;
     const ParameterType type = bound->parameters()[static_cast<std::size_t>(c.parameter)].type;
     const ParamValue& v = value(c.parameter);
     const bool flag = type == ParameterType::Trigger || type == ParameterType::Bool;
-    const double number = type == ParameterType::Int ? v.i : type == ParameterType::Float ? v.f : (v.b ? 1 : 0);
-    const bool equal = type == ParameterType::Int ? v.i == static_cast<int>(std::lround(c.threshold))
-                                                  : std::fabs(number - c.threshold) < 1e-6;
+    const double number = type == ParameterType::Int     ? v.i
+                          : type == ParameterType::Float ? v.f
+                                                         : (v.b ? 1 : 0);
+    const bool equal = type == ParameterType::Int
+                           ? v.i == static_cast<int>(std::lround(c.threshold))
+                           : std::fabs(number - c.threshold) < 1e-6;
     switch (c.mode) {
-      case ConditionMode::If: return flag ? v.b : number != 0;
-      case ConditionMode::IfNot: return flag ? !v.b : number == 0;
-      case ConditionMode::Greater: return number > c.threshold;
-      case ConditionMode::Less: return number < c.threshold;
-      case ConditionMode::Equals: return equal;
-      case ConditionMode::NotEqual: return !equal;
+      case ConditionMode::If:
+        return flag ? v.b : number != 0;
+      case ConditionMode::IfNot:
+        return flag ? !v.b : number == 0;
+      case ConditionMode::Greater:
+        return number > c.threshold;
+      case ConditionMode::Less:
+        return number < c.threshold;
+      case ConditionMode::Equals:
+        return equal;
+      case ConditionMode::NotEqual:
+        return !equal;
     }
     return false;
   }
@@ -140,7 +150,8 @@ struct Animator::Runtime {
 
 Animator::Animator() = default;
 
-Animator::Animator(ControllerPtr c, AnimatorUpdateMode mode) : controller(std::move(c)), updateMode(mode) {}
+Animator::Animator(ControllerPtr c, AnimatorUpdateMode mode)
+    : controller(std::move(c)), updateMode(mode) {}
 
 Animator::Animator(const Animator& o)
     : Behaviour(o),
@@ -212,13 +223,15 @@ void Animator::rebind() {
 
 int Animator::parameter(std::string_view name) const {
   if (!controller) {
-    animWarnOnce("nocontroller:" + object().name, "the animator on '" + object().name + "' has no controller");
+    animWarnOnce("nocontroller:" + object().name,
+                 "the animator on '" + object().name + "' has no controller");
     return -1;
   }
   int index = controller->parameterIndex(name);
   if (index < 0)
     animWarnOnce("param:" + controller->name + ":" + std::string(name),
-                 "animator controller '" + controller->name + "' has no parameter '" + std::string(name) + "'");
+                 "animator controller '" + controller->name + "' has no parameter '" +
+                     std::string(name) + "'");
   return index;
 }
 
@@ -291,7 +304,8 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
   crossFade(stateName, 0, layer, normalizedTime);
 }
 
-void Animator::crossFade(std::string_view stateName, float duration, int layer, float normalizedTime) {
+void Animator::crossFade(std::string_view stateName, float duration, int layer,
+                         float normalizedTime) {
   layer = layerIndex(layer, stateName);
   if (layer < 0) return;
   Runtime& rt = bound();
@@ -299,7 +313,8 @@ void Animator::crossFade(std::string_view stateName, float duration, int layer, 
   int index = def.stateIndex(stateName);
   if (index < 0) {
     animWarnOnce("play:" + rt.bound->name + ":" + std::string(stateName),
-                 "animator controller '" + rt.bound->name + "' has no state '" + std::string(stateName) + "'");
+                 "animator controller '" + rt.bound->name + "' has no state '" +
+                     std::string(stateName) + "'");
     return;
   }
   LayerPlayback& l = rt.layers[static_cast<std::size_t>(layer)];
@@ -415,7 +430,8 @@ void Animator::advanceLayer(int index, double dt) {
     const double at = t.exitTime * len;
     if (s->loop() && t.exitTime < 1) {
       // Once a loop, as the state passes that point of it.
-      return std::floor((l.time - at + kTimeEpsilon) / len) > std::floor((t0 - at + kTimeEpsilon) / len);
+      return std::floor((l.time - at + kTimeEpsilon) / len) >
+             std::floor((t0 - at + kTimeEpsilon) / len);
     }
     return l.time + kTimeEpsilon >= at;
   };
@@ -436,7 +452,8 @@ void Animator::advanceLayer(int index, double dt) {
   if (!taken) return;
 
   for (const auto& c : taken->conditions)
-    if (c.parameter >= 0 && rt.bound->parameters()[static_cast<std::size_t>(c.parameter)].type == ParameterType::Trigger)
+    if (c.parameter >= 0 && rt.bound->parameters()[static_cast<std::size_t>(c.parameter)].type ==
+                                ParameterType::Trigger)
       rt.value(c.parameter).b = false;
   for (int p : taken->resetTriggers) rt.value(p).b = false;
   l.from = l.state;

@@ -71,7 +71,8 @@ class Animator : public Behaviour {
   // Jumps at once to a state (layer -1 means 0), at a normalized time, ending any fade.
   void play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
   // Fades to a state over `duration` seconds from wherever the layer is.
-  void crossFade(std::string_view stateName, float duration, int layer = -1, float normalizedTime = 0);
+  void crossFade(std::string_view stateName, float duration, int layer = -1,
+                 float normalizedTime = 0);
   AnimatorStateInfo currentStateInfo(int layer = 0) const;
   // The state being faded from; no state (stateIndex -1) when the layer is not fading.
   AnimatorStateInfo previousStateInfo(int layer = 0) const;

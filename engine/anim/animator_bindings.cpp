@@ -64,7 +64,8 @@ bool AnimatorBindings::ensureTarget(Channel& c) {
   c.target = PropertyBinding::resolve(*root, c.binding, problem);
   if (c.target.alive()) return true;
   c.missing = true;
-  const std::string where = root->name + ":" + c.binding.path + ":" + c.binding.component + ":" + c.binding.property;
+  const std::string where =
+      root->name + ":" + c.binding.path + ":" + c.binding.component + ":" + c.binding.property;
   animWarnOnce("bind:" + where, "animation of '" + root->name + "': " + problem);
   return false;
 }
@@ -87,10 +88,14 @@ AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o) {
 float AnimatorBindings::current(const Channel& c) {
   SceneObject* o = c.target.object();
   switch (c.target.kind()) {
-    case PropertyBinding::Kind::LocalPosition: return o ? getComponent(o->localPosition(), c.target.component()) : 0;
-    case PropertyBinding::Kind::LocalEuler: return o ? getComponent(eulerOf(*o), c.target.component()) : 0;
-    case PropertyBinding::Kind::LocalScale: return o ? getComponent(o->localScale(), c.target.component()) : 0;
-    default: return c.target.read();
+    case PropertyBinding::Kind::LocalPosition:
+      return o ? getComponent(o->localPosition(), c.target.component()) : 0;
+    case PropertyBinding::Kind::LocalEuler:
+      return o ? getComponent(eulerOf(*o), c.target.component()) : 0;
+    case PropertyBinding::Kind::LocalScale:
+      return o ? getComponent(o->localScale(), c.target.component()) : 0;
+    default:
+      return c.target.read();
   }
 }
 
@@ -174,8 +179,12 @@ void AnimatorBindings::write() {
           p.hasScale = true;
         }
         break;
-      case PropertyBinding::Kind::Active: activeFlags.push_back(index); break;
-      default: c.target.write(c.value); break;
+      case PropertyBinding::Kind::Active:
+        activeFlags.push_back(index);
+        break;
+      default:
+        c.target.write(c.value);
+        break;
     }
   }
   written_.clear();

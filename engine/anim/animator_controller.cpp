@@ -75,7 +75,9 @@ int AnimatorLayer::stateIndex(std::string_view n) const {
 
 // ---------------------------------------------------------------- controller
 
-AnimatorController::AnimatorController(std::string n) : name(std::move(n)) { addLayer("Base Layer"); }
+AnimatorController::AnimatorController(std::string n) : name(std::move(n)) {
+  addLayer("Base Layer");
+}
 
 int AnimatorController::addParameter(AnimatorParameter parameter) {
   if (int existing = parameterIndex(parameter.name); existing >= 0) return existing;
@@ -83,7 +85,9 @@ int AnimatorController::addParameter(AnimatorParameter parameter) {
   return static_cast<int>(parameters_.size()) - 1;
 }
 
-int AnimatorController::addTrigger(std::string n) { return addParameter({std::move(n), ParameterType::Trigger}); }
+int AnimatorController::addTrigger(std::string n) {
+  return addParameter({std::move(n), ParameterType::Trigger});
+}
 
 int AnimatorController::addBool(std::string n, bool d) {
   AnimatorParameter p{std::move(n), ParameterType::Bool};
@@ -129,8 +133,8 @@ AnimatorState& AnimatorController::addState(std::string n, ClipPtr clip, int lay
   AnimatorLayer* l = layerOrNull(layerIndex);
   if (!l) l = &layers_.front();
   if (int existing = l->stateIndex(n); existing >= 0) {
-    animWarnOnce("state:" + name + ":" + n, "animator controller '" + name + "' declares state '" + n +
-                                                "' twice; the first one is kept");
+    animWarnOnce("state:" + name + ":" + n, "animator controller '" + name + "' declares state '" +
+                                                n + "' twice; the first one is kept");
     return l->states[static_cast<std::size_t>(existing)];
   }
   AnimatorState& s = l->states.emplace_back();
@@ -140,26 +144,28 @@ AnimatorState& AnimatorController::addState(std::string n, ClipPtr clip, int lay
   return s;
 }
 
-AnimatorTransition& AnimatorController::newTransition(AnimatorLayer& l, int from, std::string_view to) {
+AnimatorTransition& AnimatorController::newTransition(AnimatorLayer& l, int from,
+                                                      std::string_view to) {
   AnimatorTransition& t = l.transitions.emplace_back();
   t.owner_ = this;
   t.from = from;
   t.to = l.stateIndex(to);
   if (t.to < 0)
-    animWarnOnce("to:" + name + ":" + std::string(to), "animator controller '" + name +
-                                                           "': a transition leads to unknown state '" +
-                                                           std::string(to) + "'");
+    animWarnOnce("to:" + name + ":" + std::string(to),
+                 "animator controller '" + name + "': a transition leads to unknown state '" +
+                     std::string(to) + "'");
   return t;
 }
 
-AnimatorTransition& AnimatorController::addTransition(std::string_view from, std::string_view to, int layerIndex) {
+AnimatorTransition& AnimatorController::addTransition(std::string_view from, std::string_view to,
+                                                      int layerIndex) {
   AnimatorLayer* l = layerOrNull(layerIndex);
   if (!l) l = &layers_.front();
   int fromIndex = l->stateIndex(from);
   if (fromIndex < 0) {
-    animWarnOnce("from:" + name + ":" + std::string(from), "animator controller '" + name +
-                                                               "': a transition leaves unknown state '" +
-                                                               std::string(from) + "'");
+    animWarnOnce("from:" + name + ":" + std::string(from),
+                 "animator controller '" + name + "': a transition leaves unknown state '" +
+                     std::string(from) + "'");
     AnimatorTransition& inert = newTransition(*l, AnimatorTransition::kAnyState, to);
     inert.to = -1;
     return inert;
@@ -178,8 +184,9 @@ bool AnimatorController::setDefaultState(std::string_view n, int layerIndex) {
   if (!l) return false;
   int index = l->stateIndex(n);
   if (index < 0) {
-    animWarnOnce("default:" + name + ":" + std::string(n),
-                 "animator controller '" + name + "' has no state '" + std::string(n) + "' to start in");
+    animWarnOnce(
+        "default:" + name + ":" + std::string(n),
+        "animator controller '" + name + "' has no state '" + std::string(n) + "' to start in");
     return false;
   }
   l->defaultState = index;

@@ -29,11 +29,11 @@ struct AnimatorParameter {
 };
 
 enum class ConditionMode {
-  If,        // trigger set, bool true (a number counts as true when not 0)
-  IfNot,     // bool false
-  Greater,   // number > threshold
-  Less,      // number < threshold
-  Equals,    // int == threshold (floats within 1e-6)
+  If,       // trigger set, bool true (a number counts as true when not 0)
+  IfNot,    // bool false
+  Greater,  // number > threshold
+  Less,     // number < threshold
+  Equals,   // int == threshold (floats within 1e-6)
   NotEqual,
 };
 
@@ -52,9 +52,9 @@ struct AnimatorTransition {
   int to = -1;           // -1: the destination was unknown; the transition never fires
   std::vector<TransitionCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;     // normalized time of the source state
-  float duration = 0;     // crossfade, in seconds; 0 switches at once
-  float offset = 0;       // normalized time the destination starts at
+  float exitTime = 1;                // normalized time of the source state
+  float duration = 0;                // crossfade, in seconds; 0 switches at once
+  float offset = 0;                  // normalized time the destination starts at
   bool canTransitionToSelf = false;  // any-state transitions only
   // Triggers cleared when the transition is taken, besides those its conditions use: a panel's
   // entry clears an "in" fired again while it was already entering.
@@ -96,7 +96,7 @@ struct AnimatorState {
 struct AnimatorLayer {
   std::string name;
   float weight = 1;  // overrides the layers below by this much; the first layer always counts fully
-  int defaultState = -1;  // the first state added, unless set
+  int defaultState = -1;                       // the first state added, unless set
   std::deque<AnimatorState> states;            // a deque, so references handed out stay valid
   std::deque<AnimatorTransition> transitions;  // in the order they are tried
 
@@ -124,7 +124,9 @@ class AnimatorController {
   int addLayer(std::string name, float weight = 1);
   int layerCount() const { return static_cast<int>(layers_.size()); }
   AnimatorLayer& layer(int index) { return layers_.at(static_cast<std::size_t>(index)); }
-  const AnimatorLayer& layer(int index) const { return layers_.at(static_cast<std::size_t>(index)); }
+  const AnimatorLayer& layer(int index) const {
+    return layers_.at(static_cast<std::size_t>(index));
+  }
 
   // ---- states and transitions; an unknown state name is logged once and gives an inert transition
   AnimatorState& addState(std::string name, ClipPtr clip = nullptr, int layer = 0);

@@ -22,7 +22,8 @@ AnimatorSystem::~AnimatorSystem() {
 }
 
 std::size_t AnimatorSystem::animatorCount() const {
-  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+  return static_cast<std::size_t>(
+      std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimatorSystem::add(Animator* animator) { animators_.push_back(animator); }

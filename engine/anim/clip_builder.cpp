@@ -18,12 +18,14 @@ ClipBuilder& ClipBuilder::curve(std::string path, std::string component, std::st
 
 ClipBuilder& ClipBuilder::smooth(std::string path, std::string component, std::string property,
                                  std::vector<Keyframe> keys) {
-  return curve(std::move(path), std::move(component), std::move(property), std::move(keys), Interpolation::Smooth);
+  return curve(std::move(path), std::move(component), std::move(property), std::move(keys),
+               Interpolation::Smooth);
 }
 
 ClipBuilder& ClipBuilder::step(std::string path, std::string component, std::string property,
                                std::vector<Keyframe> keys) {
-  return curve(std::move(path), std::move(component), std::move(property), std::move(keys), Interpolation::Step);
+  return curve(std::move(path), std::move(component), std::move(property), std::move(keys),
+               Interpolation::Step);
 }
 
 ClipBuilder& ClipBuilder::active(std::string path, std::vector<Keyframe> keys) {
@@ -31,8 +33,10 @@ ClipBuilder& ClipBuilder::active(std::string path, std::vector<Keyframe> keys) {
 }
 
 template <int N, class V>
-ClipBuilder& ClipBuilder::components(std::string path, std::string component, const std::string& property,
-                                     const std::vector<std::pair<float, V>>& keys, Interpolation interpolation) {
+ClipBuilder& ClipBuilder::components(std::string path, std::string component,
+                                     const std::string& property,
+                                     const std::vector<std::pair<float, V>>& keys,
+                                     Interpolation interpolation) {
   static constexpr const char* kSuffix[] = {".x", ".y", ".z"};
   for (int c = 0; c < N; ++c) {
     std::vector<Keyframe> one;
@@ -42,13 +46,17 @@ ClipBuilder& ClipBuilder::components(std::string path, std::string component, co
   return *this;
 }
 
-ClipBuilder& ClipBuilder::curve2(std::string path, std::string component, const std::string& property,
-                                 const std::vector<std::pair<float, glm::vec2>>& keys, Interpolation interpolation) {
+ClipBuilder& ClipBuilder::curve2(std::string path, std::string component,
+                                 const std::string& property,
+                                 const std::vector<std::pair<float, glm::vec2>>& keys,
+                                 Interpolation interpolation) {
   return components<2>(std::move(path), std::move(component), property, keys, interpolation);
 }
 
-ClipBuilder& ClipBuilder::curve3(std::string path, std::string component, const std::string& property,
-                                 const std::vector<std::pair<float, glm::vec3>>& keys, Interpolation interpolation) {
+ClipBuilder& ClipBuilder::curve3(std::string path, std::string component,
+                                 const std::string& property,
+                                 const std::vector<std::pair<float, glm::vec3>>& keys,
+                                 Interpolation interpolation) {
   return components<3>(std::move(path), std::move(component), property, keys, interpolation);
 }
 

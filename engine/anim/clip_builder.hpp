@@ -22,11 +22,14 @@ class ClipBuilder {
   ClipBuilder(std::string name, float length);
 
   ClipBuilder& loop(bool on = true);
-  ClipBuilder& curve(std::string path, std::string component, std::string property, std::vector<Keyframe> keys,
+  ClipBuilder& curve(std::string path, std::string component, std::string property,
+                     std::vector<Keyframe> keys,
                      Interpolation interpolation = Interpolation::Linear);
   // Eased in and out between keys (or along the keys' tangents).
-  ClipBuilder& smooth(std::string path, std::string component, std::string property, std::vector<Keyframe> keys);
-  ClipBuilder& step(std::string path, std::string component, std::string property, std::vector<Keyframe> keys);
+  ClipBuilder& smooth(std::string path, std::string component, std::string property,
+                      std::vector<Keyframe> keys);
+  ClipBuilder& step(std::string path, std::string component, std::string property,
+                    std::vector<Keyframe> keys);
   // The active flag of the object at `path`; values above 0.5 show it.
   ClipBuilder& active(std::string path, std::vector<Keyframe> keys);
   // One curve per component: "anchoredPosition" keyed as vectors becomes ".x" and ".y" curves.
@@ -45,7 +48,8 @@ class ClipBuilder {
  private:
   template <int N, class V>
   ClipBuilder& components(std::string path, std::string component, const std::string& property,
-                          const std::vector<std::pair<float, V>>& keys, Interpolation interpolation);
+                          const std::vector<std::pair<float, V>>& keys,
+                          Interpolation interpolation);
   AnimationClip clip_;
 };
 

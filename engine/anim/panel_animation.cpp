@@ -8,17 +8,24 @@ std::shared_ptr<AnimationClip> makePanelClip(const PanelAnimation& p, bool enter
   const float d = p.duration;
   ClipBuilder b(entering ? "in" : "out", d);
   auto ends = [&](float atRest, float away) {
-    return entering ? std::vector<Keyframe>{{0, away}, {d, atRest}} : std::vector<Keyframe>{{0, atRest}, {d, away}};
+    return entering ? std::vector<Keyframe>{{0, away}, {d, atRest}}
+                    : std::vector<Keyframe>{{0, atRest}, {d, away}};
   };
   switch (p.motion) {
     case PanelMotion::Slide: {
       const glm::vec2 away = p.restPosition + p.offset;
-      b.curve(p.path, p.slideComponent, p.slideProperty + ".x", ends(p.restPosition.x, away.x), p.easing);
-      b.curve(p.path, p.slideComponent, p.slideProperty + ".y", ends(p.restPosition.y, away.y), p.easing);
+      b.curve(p.path, p.slideComponent, p.slideProperty + ".x", ends(p.restPosition.x, away.x),
+              p.easing);
+      b.curve(p.path, p.slideComponent, p.slideProperty + ".y", ends(p.restPosition.y, away.y),
+              p.easing);
       break;
     }
-    case PanelMotion::Fade: b.curve(p.path, p.fadeComponent, p.fadeProperty, ends(1, 0), p.easing); break;
-    case PanelMotion::Scale: b.curve(p.path, "", "localScale", ends(1, 0), p.easing); break;
+    case PanelMotion::Fade:
+      b.curve(p.path, p.fadeComponent, p.fadeProperty, ends(1, 0), p.easing);
+      break;
+    case PanelMotion::Scale:
+      b.curve(p.path, "", "localScale", ends(1, 0), p.easing);
+      break;
   }
   for (const AnimationEvent& e : entering ? p.inEvents : p.outEvents)
     b.event(e.time < 0 ? d : e.time, e.operation, e.arg);

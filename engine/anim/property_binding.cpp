@@ -24,11 +24,20 @@ struct FieldHit {
 int componentIndex(std::string_view suffix) {
   if (suffix.size() != 1) return -1;
   switch (suffix[0]) {
-    case 'x': case 'r': return 0;
-    case 'y': case 'g': return 1;
-    case 'z': case 'b': return 2;
-    case 'w': case 'a': return 3;
-    default: return -1;
+    case 'x':
+    case 'r':
+      return 0;
+    case 'y':
+    case 'g':
+      return 1;
+    case 'z':
+    case 'b':
+      return 2;
+    case 'w':
+    case 'a':
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -61,7 +70,8 @@ class FieldFinder : public NullFields {
   // Whether the path starts with this field's full name; `rest` is what follows it.
   bool matches(std::string_view n, std::string_view& rest) const {
     if (found_ || path_.size() < prefix_.size() + n.size()) return false;
-    if (path_.substr(0, prefix_.size()) != prefix_ || path_.substr(prefix_.size(), n.size()) != n) return false;
+    if (path_.substr(0, prefix_.size()) != prefix_ || path_.substr(prefix_.size(), n.size()) != n)
+      return false;
     rest = path_.substr(prefix_.size() + n.size());
     return true;
   }
@@ -108,10 +118,14 @@ bool onThisStack(const void* p) {
 
 float readAt(const FieldHit& h) {
   switch (h.kind) {
-    case ValueKind::Float: return static_cast<float*>(h.address)[h.component < 0 ? 0 : h.component];
-    case ValueKind::Double: return static_cast<float>(*static_cast<double*>(h.address));
-    case ValueKind::Int: return static_cast<float>(*static_cast<int*>(h.address));
-    case ValueKind::Bool: return *static_cast<bool*>(h.address) ? 1.0f : 0.0f;
+    case ValueKind::Float:
+      return static_cast<float*>(h.address)[h.component < 0 ? 0 : h.component];
+    case ValueKind::Double:
+      return static_cast<float>(*static_cast<double*>(h.address));
+    case ValueKind::Int:
+      return static_cast<float>(*static_cast<int*>(h.address));
+    case ValueKind::Bool:
+      return *static_cast<bool*>(h.address) ? 1.0f : 0.0f;
   }
   return 0;
 }
@@ -125,9 +139,15 @@ void writeAt(const FieldHit& h, float v) {
         for (int i = 0; i < h.width; ++i) f[i] = v;
       break;
     }
-    case ValueKind::Double: *static_cast<double*>(h.address) = v; break;
-    case ValueKind::Int: *static_cast<int*>(h.address) = static_cast<int>(std::lround(v)); break;
-    case ValueKind::Bool: *static_cast<bool*>(h.address) = v > 0.5f; break;
+    case ValueKind::Double:
+      *static_cast<double*>(h.address) = v;
+      break;
+    case ValueKind::Int:
+      *static_cast<int*>(h.address) = static_cast<int>(std::lround(v));
+      break;
+    case ValueKind::Bool:
+      *static_cast<bool*>(h.address) = v > 0.5f;
+      break;
   }
 }
 
@@ -149,7 +169,8 @@ bool parseTransform(std::string_view property, PropertyBinding::Kind& kind, int&
 
 }  // namespace
 
-PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& b, std::string& problem) {
+PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& b,
+                                         std::string& problem) {
   PropertyBinding out;
   SceneObject* target = b.path.empty() ? &root : root.find(b.path);
   if (!target) {
@@ -170,7 +191,8 @@ PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& 
     FieldFinder finder(b.property, [&](const FieldHit& h) { found = h; });
     behaviour->describe(finder);
     if (!finder.found()) {
-      problem = b.component + " on '" + target->name + "' has no animatable field '" + b.property + "'";
+      problem =
+          b.component + " on '" + target->name + "' has no animatable field '" + b.property + "'";
       return out;
     }
     out.object_ = target;
@@ -193,10 +215,13 @@ PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& 
 
 bool PropertyBinding::alive() const {
   switch (kind_) {
-    case Kind::None: return false;
+    case Kind::None:
+      return false;
     case Kind::Direct:
-    case Kind::Visitor: return behaviour_.get() != nullptr;
-    default: return object_.get() != nullptr;
+    case Kind::Visitor:
+      return behaviour_.get() != nullptr;
+    default:
+      return object_.get() != nullptr;
   }
 }
 

@@ -22,7 +22,8 @@ class PropertyBinding {
   enum class Kind { None, Active, LocalPosition, LocalEuler, LocalScale, Direct, Visitor };
 
   // Resolves `binding` below `root`; on failure kind() is None and `problem` says why.
-  static PropertyBinding resolve(SceneObject& root, const CurveBinding& binding, std::string& problem);
+  static PropertyBinding resolve(SceneObject& root, const CurveBinding& binding,
+                                 std::string& problem);
 
   Kind kind() const { return kind_; }
   // The target (object, and behaviour for fields) still exists.
@@ -46,7 +47,7 @@ class PropertyBinding {
   void* address_ = nullptr;  // Direct: the field (or its first component)
   int width_ = 1;            // number of components of a vector field
   int component_ = -1;
-  std::string fieldPath_;    // Visitor: the property, looked up on every access
+  std::string fieldPath_;  // Visitor: the property, looked up on every access
 };
 
 }  // namespace cb

@@ -17,8 +17,8 @@ class AudioClip {
   // mono (with a log line), so a misbuilt clip still plays.
   AudioClip(std::string name, int channels, std::vector<float> samples, bool seamless = false);
 
-  static std::shared_ptr<const AudioClip> make(std::string name, int channels, std::vector<float> samples,
-                                               bool seamless = false);
+  static std::shared_ptr<const AudioClip> make(std::string name, int channels,
+                                               std::vector<float> samples, bool seamless = false);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }

@@ -10,7 +10,8 @@ namespace {
 // A stopped or ended voice stays in the table only until the mixing thread has faded it out.
 template <class V>
 auto findVoice(V& voices, VoiceId id) {
-  auto it = std::lower_bound(voices.begin(), voices.end(), id, [](const auto& v, VoiceId i) { return v.id < i; });
+  auto it = std::lower_bound(voices.begin(), voices.end(), id,
+                             [](const auto& v, VoiceId i) { return v.id < i; });
   return (it != voices.end() && it->id == id) ? &*it : nullptr;
 }
 
@@ -173,9 +174,10 @@ void AudioMixer::render(Voice& v, float* out, int frames) const {
     v.gainR = targetR;
     v.gainSet = true;
   }
-  const double step = std::isfinite(v.params.pitch) ? std::clamp(static_cast<double>(v.params.pitch), 0.0,
-                                                                 static_cast<double>(kMaxPitch))
-                                                    : 1.0;
+  const double step =
+      std::isfinite(v.params.pitch)
+          ? std::clamp(static_cast<double>(v.params.pitch), 0.0, static_cast<double>(kMaxPitch))
+          : 1.0;
   const int ramp = std::min(frames, kRampFrames);
   const float dl = (targetL - v.gainL) / static_cast<float>(ramp);
   const float dr = (targetR - v.gainR) / static_cast<float>(ramp);

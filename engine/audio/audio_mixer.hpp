@@ -48,7 +48,8 @@ class AudioMixer {
   // Every active voice, oldest first.
   std::vector<VoiceInfo> voices() const;
 
-  // While paused the output is silence and no voice advances (after a 5 ms fade of the first block).
+  // While paused the output is silence and no voice advances (after a 5 ms fade of the first
+  // block).
   void setPaused(bool paused) { paused_.store(paused); }
   bool paused() const { return paused_.load(); }
   void setMasterVolume(float volume);
@@ -73,7 +74,7 @@ class AudioMixer {
     double position = 0;     // frames into the clip
     std::uint32_t seek = 0;  // bumped when the main thread moves the position
     float gainL = 0, gainR = 0;
-    bool gainSet = false;    // the first block starts at the target gain, not from 0
+    bool gainSet = false;  // the first block starts at the target gain, not from 0
     bool stopping = false;
     int fadeLeft = kFadeFrames;
     bool ended = false;

@@ -12,7 +12,8 @@ namespace cb {
 namespace {
 
 bool sameParams(const VoiceParams& a, const VoiceParams& b) {
-  return a.volume == b.volume && a.pitch == b.pitch && a.pan == b.pan && a.loop == b.loop && a.paused == b.paused;
+  return a.volume == b.volume && a.pitch == b.pitch && a.pan == b.pan && a.loop == b.loop &&
+         a.paused == b.paused;
 }
 
 float unitVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
@@ -39,13 +40,15 @@ VoiceParams AudioSource::oneShotParams(float volumeScale) const {
 bool AudioSource::canPlay(const char* what) {
   if (!isActiveAndEnabled()) {
     if (!playback_.warnedInactive)
-      logWarning(std::string("AudioSource on '") + object().name + "': " + what + " on an inactive source is ignored");
+      logWarning(std::string("AudioSource on '") + object().name + "': " + what +
+                 " on an inactive source is ignored");
     playback_.warnedInactive = true;
     return false;
   }
   auto* system = AudioSystem::current();
   if (!system) {
-    if (!playback_.warnedNoSystem) logWarning(std::string("AudioSource on '") + object().name + "': no audio system");
+    if (!playback_.warnedNoSystem)
+      logWarning(std::string("AudioSource on '") + object().name + "': no audio system");
     playback_.warnedNoSystem = true;
     return false;
   }
@@ -60,7 +63,8 @@ bool AudioSource::canPlay(const char* what) {
 void AudioSource::play() {
   if (!canPlay("play")) return;
   if (!clip) {
-    if (!playback_.warnedNoClip) logWarning("AudioSource on '" + object().name + "' has no clip to play");
+    if (!playback_.warnedNoClip)
+      logWarning("AudioSource on '" + object().name + "' has no clip to play");
     playback_.warnedNoClip = true;
     return;
   }
@@ -74,13 +78,15 @@ void AudioSource::play() {
 void AudioSource::playOneShot(AudioClipPtr oneShot, float volumeScale) {
   if (!canPlay("playOneShot")) return;
   if (!oneShot) {
-    if (!playback_.warnedNoClip) logWarning("AudioSource on '" + object().name + "': playOneShot without a clip");
+    if (!playback_.warnedNoClip)
+      logWarning("AudioSource on '" + object().name + "': playOneShot without a clip");
     playback_.warnedNoClip = true;
     return;
   }
   AudioMixer& mixer = AudioSystem::current()->mixer();
   // Ended one-shots are forgotten here, so a source firing many never grows its list.
-  std::erase_if(playback_.oneShots, [&](const Playback::OneShot& s) { return !mixer.isActive(s.id); });
+  std::erase_if(playback_.oneShots,
+                [&](const Playback::OneShot& s) { return !mixer.isActive(s.id); });
   Playback::OneShot shot;
   shot.volumeScale = volumeScale;
   shot.sent = oneShotParams(volumeScale);
@@ -124,7 +130,8 @@ double AudioSource::time() const {
 }
 
 void AudioSource::setTime(double seconds) {
-  if (auto* system = AudioSystem::current(); system && playback_.main) system->mixer().setTime(playback_.main, seconds);
+  if (auto* system = AudioSystem::current(); system && playback_.main)
+    system->mixer().setTime(playback_.main, seconds);
 }
 
 void AudioSource::sync(AudioMixer& mixer, const AudioPlacement& placement) {
@@ -155,7 +162,8 @@ void AudioSource::onEnable() {
 
 void AudioSource::onDisable() {
   stopVoices();
-  if (auto* system = AudioSystem::current(); system && playback_.registered) system->removeSource(*this);
+  if (auto* system = AudioSystem::current(); system && playback_.registered)
+    system->removeSource(*this);
   playback_.registered = false;
 }
 

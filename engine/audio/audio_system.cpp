@@ -34,7 +34,8 @@ std::vector<VoiceInfo> AudioSystem::playingVoices() const {
 
 bool AudioSystem::isClipPlaying(std::string_view clipName) const {
   auto all = playingVoices();
-  return std::any_of(all.begin(), all.end(), [&](const VoiceInfo& v) { return v.clip->name() == clipName; });
+  return std::any_of(all.begin(), all.end(),
+                     [&](const VoiceInfo& v) { return v.clip->name() == clipName; });
 }
 
 void AudioSystem::addSource(AudioSource& source) {

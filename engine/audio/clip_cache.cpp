@@ -33,7 +33,8 @@ struct Header {
 std::uint64_t checksumOf(const std::vector<float>& samples) {
   std::uint64_t h = 0x9e3779b97f4a7c15ull;
   const auto* words = reinterpret_cast<const std::uint32_t*>(samples.data());
-  for (std::size_t i = 0; i < samples.size(); ++i) h = (h ^ words[i]) * 0x100000001b3ull + (h >> 29);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    h = (h ^ words[i]) * 0x100000001b3ull + (h >> 29);
   return h;
 }
 
@@ -63,16 +64,22 @@ AudioClipPtr ClipCache::load(std::string_view name, std::string_view recipeKey) 
   if (!in) return nullptr;
   Header h{};
   if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
-  if (h.magic != kMagic || h.keyHash != keyHash(recipeKey) || h.sampleRate != AudioClip::kSampleRate ||
-      (h.channels != 1 && h.channels != 2) || h.nameLength != name.size() || h.frames > (1ull << 32))
+  if (h.magic != kMagic || h.keyHash != keyHash(recipeKey) ||
+      h.sampleRate != AudioClip::kSampleRate || (h.channels != 1 && h.channels != 2) ||
+      h.nameLength != name.size() || h.frames > (1ull << 32))
     return nullptr;
   std::string storedName(h.nameLength, '\0');
-  if (!in.read(storedName.data(), static_cast<std::streamsize>(storedName.size())) || storedName != name) return nullptr;
-  std::vector<float> samples(static_cast<std::size_t>(h.frames) * h.channels);
-  if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float))))
+  if (!in.read(storedName.data(), static_cast<std::streamsize>(storedName.size())) ||
+      storedName != name)
     return nullptr;
-  if (in.peek() != std::char_traits<char>::eof() || checksumOf(samples) != h.checksum) return nullptr;
-  return AudioClip::make(std::string(name), static_cast<int>(h.channels), std::move(samples), h.seamless != 0);
+  std::vector<float> samples(static_cast<std::size_t>(h.frames) * h.channels);
+  if (!in.read(reinterpret_cast<char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * sizeof(float))))
+    return nullptr;
+  if (in.peek() != std::char_traits<char>::eof() || checksumOf(samples) != h.checksum)
+    return nullptr;
+  return AudioClip::make(std::string(name), static_cast<int>(h.channels), std::move(samples),
+                         h.seamless != 0);
 }
 
 bool ClipCache::store(const AudioClip& clip, std::string_view recipeKey) const {

@@ -26,7 +26,9 @@ float gate(double t, double attack, double held, double release) {
 }
 
 // Ends a fixed-length note without a click.
-float tailOff(double t, double seconds, double fade) { return 1.0f - smooth((t - (seconds - fade)) / fade); }
+float tailOff(double t, double seconds, double fade) {
+  return 1.0f - smooth((t - (seconds - fade)) / fade);
+}
 
 float vibratoRatio(const Wavetable& s, Phase& lfo, double t, double delay, float depth) {
   return 1.0f + depth * smooth((t - delay) / 0.3) * s.at(lfo.next());
@@ -46,7 +48,8 @@ void epiano(Buffer& b, const PlayedNote& n) {
   renderNote(b, n.start, n.seconds + release, n.pan, [&](double t) {
     const float index = indexScale * (1.4f * indexFall.next() + 0.25f);
     const std::uint32_t p = carrier.next();
-    const float x = s.at(offset(p, s.at(p) * index)) + 0.25f * s.at(octave.next()) * octaveFall.next();
+    const float x =
+        s.at(offset(p, s.at(p) * index)) + 0.25f * s.at(octave.next()) * octaveFall.next();
     return gain * gate(t, 0.002, n.seconds, release) * body.next() * x;
   });
 }
@@ -82,7 +85,8 @@ void flute(Buffer& b, const PlayedNote& n) {
   Phase osc(n.hz), lfo(5.2);
   renderNote(b, n.start, n.seconds + release, n.pan, [&](double t) {
     const std::uint32_t p = osc.next(vibratoRatio(s, lfo, t, 0.15, 0.003f));
-    return 0.4f * n.velocity * gate(t, 0.03, n.seconds, release) * (0.8f * s.at(p) + 0.2f * w.at(p));
+    return 0.4f * n.velocity * gate(t, 0.03, n.seconds, release) *
+           (0.8f * s.at(p) + 0.2f * w.at(p));
   });
 }
 
@@ -93,8 +97,10 @@ void bell(Buffer& b, const PlayedNote& n) {
   Decay indexFall(0.25), ring(0.55);
   const float indexScale = 1.1f / static_cast<float>(2 * kPi);
   renderNote(b, n.start, seconds, n.pan, [&](double t) {
-    const float x = s.at(offset(carrier.next(), indexScale * indexFall.next() * s.at(modulator.next())));
-    const float env = std::min(1.0f, static_cast<float>(t / 0.002)) * ring.next() * tailOff(t, seconds, 0.2);
+    const float x =
+        s.at(offset(carrier.next(), indexScale * indexFall.next() * s.at(modulator.next())));
+    const float env =
+        std::min(1.0f, static_cast<float>(t / 0.002)) * ring.next() * tailOff(t, seconds, 0.2);
     return 0.45f * n.velocity * env * x;
   });
 }
@@ -109,7 +115,8 @@ void pluck(Buffer& b, const PlayedNote& n) {
     const float bright = brightFall.next();
     const std::uint32_t p = osc.next();
     const float x = bright * w.at(p) + (1 - bright) * s.at(p);
-    const float env = std::min(1.0f, static_cast<float>(t / 0.002)) * ring.next() * tailOff(t, seconds, 0.1);
+    const float env =
+        std::min(1.0f, static_cast<float>(t / 0.002)) * ring.next() * tailOff(t, seconds, 0.1);
     return 0.45f * n.velocity * env * x;
   });
 }
@@ -134,7 +141,8 @@ void kick(Buffer& b, std::size_t start, float velocity) {
   Decay sweep(0.035), ring(0.16);
   renderNote(b, start, 0.4, 0, [&](double t) {
     const std::uint32_t p = osc.next(1.0f + 75.0f / 48.0f * sweep.next());
-    const float env = std::min(1.0f, static_cast<float>(t / 0.001)) * ring.next() * tailOff(t, 0.4, 0.1);
+    const float env =
+        std::min(1.0f, static_cast<float>(t / 0.001)) * ring.next() * tailOff(t, 0.4, 0.1);
     return 0.9f * velocity * env * s.at(p);
   });
 }
@@ -147,7 +155,8 @@ void snare(Buffer& b, std::size_t start, float velocity, Noise& noise) {
   Decay rattle(0.07), body(0.04);
   renderNote(b, start, 0.3, 0, [&](double t) {
     const float attack = std::min(1.0f, static_cast<float>(t / 0.001));
-    const float x = band.process(noise.white()).band * rattle.next() + 0.5f * s.at(osc.next()) * body.next();
+    const float x =
+        band.process(noise.white()).band * rattle.next() + 0.5f * s.at(osc.next()) * body.next();
     return 0.5f * velocity * attack * tailOff(t, 0.3, 0.08) * x;
   });
 }
@@ -160,7 +169,8 @@ void hat(Buffer& b, std::size_t start, float velocity, bool open, Noise& noise) 
   Decay ring(open ? 0.1 : 0.022);
   renderNote(b, start, seconds, 0.15f, [&](double t) {
     const float x = low.process(high.process(noise.white()).high).low;
-    const float env = std::min(1.0f, static_cast<float>(t / 0.0008)) * ring.next() * tailOff(t, seconds, 0.04);
+    const float env =
+        std::min(1.0f, static_cast<float>(t / 0.0008)) * ring.next() * tailOff(t, seconds, 0.04);
     return 0.3f * velocity * env * x;
   });
 }
@@ -175,8 +185,8 @@ void shaker(Buffer& b, std::size_t start, float velocity, Noise& noise) {
   });
 }
 
-void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& notes, std::size_t beatFrames,
-               float gain, float pan, int transpose) {
+void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& notes,
+               std::size_t beatFrames, float gain, float pan, int transpose) {
   const double beatSeconds = static_cast<double>(beatFrames) / kRate;
   for (const auto& e : notes) {
     PlayedNote n;

@@ -20,7 +20,7 @@ struct NoteEvent {
 struct PlayedNote {
   std::size_t start = 0;  // frame
   double hz = 440;
-  double seconds = 1;     // held for
+  double seconds = 1;  // held for
   float velocity = 1;
   float pan = 0;
 };
@@ -49,7 +49,7 @@ void shaker(Buffer& b, std::size_t start, float velocity, Noise& noise);
 using Instrument = void (*)(Buffer&, const PlayedNote&);
 
 // Plays `notes` at `beatFrames` frames a beat, every `transpose` semitones up.
-void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& notes, std::size_t beatFrames,
-               float gain, float pan = 0, int transpose = 0);
+void playNotes(Buffer& b, Instrument instrument, const std::vector<NoteEvent>& notes,
+               std::size_t beatFrames, float gain, float pan = 0, int transpose = 0);
 
 }  // namespace cb::synth

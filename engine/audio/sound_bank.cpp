@@ -71,7 +71,8 @@ void SoundBank::make(const std::vector<std::string_view>& names) {
   for (auto name : names) {
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.clip || !it->second.recipe) continue;
-    if (std::find_if(todo.begin(), todo.end(), [&](auto& t) { return t.second == &it->second; }) == todo.end())
+    if (std::find_if(todo.begin(), todo.end(), [&](auto& t) { return t.second == &it->second; }) ==
+        todo.end())
       todo.emplace_back(&it->first, &it->second);
   }
   makeSideBySide(std::move(todo));
@@ -82,9 +83,11 @@ void SoundBank::makeSideBySide(std::vector<std::pair<const std::string*, Entry*>
   std::vector<AudioClipPtr> made(todo.size());
   std::atomic<std::size_t> nextJob{0};
   auto work = [&] {
-    for (std::size_t i; (i = nextJob.fetch_add(1)) < todo.size();) made[i] = makeClip(*todo[i].second, *todo[i].first);
+    for (std::size_t i; (i = nextJob.fetch_add(1)) < todo.size();)
+      made[i] = makeClip(*todo[i].second, *todo[i].first);
   };
-  const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t threads =
+      std::min<std::size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> pool;
   for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
   work();

@@ -70,7 +70,9 @@ float adsr(double t, double attack, double decay, float sustain, double gate, do
 void Buffer::mixIn(const Buffer& other, float gain) {
   const std::size_t n = std::min(frames_, other.frames_);
   for (std::size_t i = 0; i < n; ++i)
-    for (int c = 0; c < channels_; ++c) at(i, c) += gain * other.data_[i * static_cast<std::size_t>(other.channels_) + static_cast<std::size_t>(std::min(c, other.channels_ - 1))];
+    for (int c = 0; c < channels_; ++c)
+      at(i, c) += gain * other.data_[i * static_cast<std::size_t>(other.channels_) +
+                                     static_cast<std::size_t>(std::min(c, other.channels_ - 1))];
 }
 
 void lowpass(Buffer& b, double hz) {
@@ -94,7 +96,8 @@ void removeDc(Buffer& b) {
   for (int c = 0; c < b.channels(); ++c) {
     double sum = 0;
     for (std::size_t i = 0; i < b.frames(); ++i) sum += b.at(i, c);
-    const float mean = b.frames() ? static_cast<float>(sum / static_cast<double>(b.frames())) : 0.0f;
+    const float mean =
+        b.frames() ? static_cast<float>(sum / static_cast<double>(b.frames())) : 0.0f;
     for (std::size_t i = 0; i < b.frames(); ++i) b.at(i, c) -= mean;
   }
 }
@@ -219,7 +222,8 @@ void fadeEdges(Buffer& b, double inSeconds, double outSeconds) {
   const std::size_t fin = std::min(frames(inSeconds), b.frames());
   const std::size_t fout = std::min(frames(outSeconds), b.frames());
   for (std::size_t i = 0; i < fin; ++i)
-    for (int c = 0; c < b.channels(); ++c) b.at(i, c) *= smooth(static_cast<double>(i) / static_cast<double>(fin));
+    for (int c = 0; c < b.channels(); ++c)
+      b.at(i, c) *= smooth(static_cast<double>(i) / static_cast<double>(fin));
   for (std::size_t i = 0; i < fout; ++i)
     for (int c = 0; c < b.channels(); ++c)
       b.at(b.frames() - 1 - i, c) *= smooth(static_cast<double>(i) / static_cast<double>(fout));

@@ -17,7 +17,9 @@ namespace cb::synth {
 inline constexpr int kRate = AudioClip::kSampleRate;
 inline constexpr double kPi = 3.14159265358979323846;
 
-inline std::size_t frames(double seconds) { return seconds > 0 ? static_cast<std::size_t>(seconds * kRate + 0.5) : 0; }
+inline std::size_t frames(double seconds) {
+  return seconds > 0 ? static_cast<std::size_t>(seconds * kRate + 0.5) : 0;
+}
 inline double midiHz(double note) { return 440.0 * std::exp2((note - 69.0) / 12.0); }
 
 // One cycle of a band-limited waveform, read with linear interpolation; phase in cycles.
@@ -33,7 +35,8 @@ class Wavetable {
     double p = f * kSize;
     auto i = static_cast<int>(p);
     float t = static_cast<float>(p - i);
-    return table_[static_cast<std::size_t>(i)] + (table_[static_cast<std::size_t>(i) + 1] - table_[static_cast<std::size_t>(i)]) * t;
+    return table_[static_cast<std::size_t>(i)] +
+           (table_[static_cast<std::size_t>(i) + 1] - table_[static_cast<std::size_t>(i)]) * t;
   }
 
   // Phase as a fixed-point fraction of a cycle (2^32 is one cycle): the fast path of the
@@ -58,7 +61,8 @@ class Wavetable {
 
 inline float sine(double phase) { return Wavetable::sine().at(phase); }
 
-static_assert(Wavetable::kSize == 1 << 12, "Wavetable::at(uint32_t) takes the top 12 bits as the index");
+static_assert(Wavetable::kSize == 1 << 12,
+              "Wavetable::at(uint32_t) takes the top 12 bits as the index");
 
 // A fixed-point phase accumulator; wraps at a cycle by integer overflow.
 class Phase {
@@ -67,7 +71,8 @@ class Phase {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround(c * 4294967296.0)));
   }
   static std::uint32_t stepOf(double hz) { return cycles(hz / kRate); }
-  explicit Phase(double hz = 0, double startCycles = 0) : value_(cycles(startCycles)), step_(stepOf(hz)) {}
+  explicit Phase(double hz = 0, double startCycles = 0)
+      : value_(cycles(startCycles)), step_(stepOf(hz)) {}
   std::uint32_t value() const { return value_; }
   // The phase now, then one frame on.
   std::uint32_t next() {
@@ -89,7 +94,8 @@ class Phase {
 
 // A modulation (in cycles) added to a fixed-point phase, for FM.
 inline std::uint32_t offset(std::uint32_t phase, float cyclesOffset) {
-  return phase + static_cast<std::uint32_t>(static_cast<std::int64_t>(cyclesOffset * 4294967296.0f));
+  return phase +
+         static_cast<std::uint32_t>(static_cast<std::int64_t>(cyclesOffset * 4294967296.0f));
 }
 
 class Noise {
@@ -141,7 +147,9 @@ class Svf {
 
 // 0 → 1 over `attack`, down to `sustain` over `decay`, held until `gate`, then to 0 over `release`.
 float adsr(double t, double attack, double decay, float sustain, double gate, double release);
-inline float expDecay(double t, double tau) { return t < 0 ? 0.0f : static_cast<float>(std::exp(-t / tau)); }
+inline float expDecay(double t, double tau) {
+  return t < 0 ? 0.0f : static_cast<float>(std::exp(-t / tau));
+}
 // exp(-t / tau) stepped one frame at a time, without an exp per sample.
 class Decay {
  public:
@@ -172,14 +180,19 @@ inline void panGains(float pan, float& l, float& r) {
 class Buffer {
  public:
   Buffer(int channels, std::size_t frames, bool loop)
-      : channels_(channels), frames_(frames), loop_(loop), data_(frames * static_cast<std::size_t>(channels), 0.0f) {}
+      : channels_(channels),
+        frames_(frames),
+        loop_(loop),
+        data_(frames * static_cast<std::size_t>(channels), 0.0f) {}
 
   int channels() const { return channels_; }
   std::size_t frames() const { return frames_; }
   bool loop() const { return loop_; }
   std::vector<float>& data() { return data_; }
   const std::vector<float>& data() const { return data_; }
-  float& at(std::size_t frame, int channel) { return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)]; }
+  float& at(std::size_t frame, int channel) {
+    return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)];
+  }
 
   void add(std::size_t frame, int channel, float v) {
     if (frame >= frames_) {

@@ -16,8 +16,8 @@ void put16(std::ofstream& f, std::uint16_t v) {
 }
 
 void put32(std::ofstream& f, std::uint32_t v) {
-  const char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff), static_cast<char>((v >> 16) & 0xff),
-                     static_cast<char>(v >> 24)};
+  const char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                     static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
   f.write(b, 4);
 }
 
@@ -45,7 +45,8 @@ bool writeWav(const std::filesystem::path& path, const AudioClip& clip, int repe
   std::vector<char> pcm;
   pcm.reserve(clip.samples().size() * 2);
   for (float s : clip.samples()) {
-    const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    const auto v = static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
     pcm.push_back(static_cast<char>(v & 0xff));
     pcm.push_back(static_cast<char>(v >> 8));
   }

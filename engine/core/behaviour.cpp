@@ -24,8 +24,8 @@ bool Behaviour::isActiveAndEnabled() const {
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
   if (!object_ || destroyed_ || !object_->activeInHierarchy()) {
-    logWarning("a routine of " + std::string(typeName()) + " on '" + (object_ ? object_->name : "?") +
-               "' was not started: the object is inactive");
+    logWarning("a routine of " + std::string(typeName()) + " on '" +
+               (object_ ? object_->name : "?") + "' was not started: the object is inactive");
     return {};
   }
   return engine().routines().start(*this, std::move(routine));
@@ -44,7 +44,8 @@ void Behaviour::invoke(std::string op, double delay) {
 }
 
 void Behaviour::invokeRepeating(std::string op, double first, double every) {
-  if (object_ && !destroyed_) engine().delayedCalls().invokeRepeating(*this, std::move(op), first, every);
+  if (object_ && !destroyed_)
+    engine().delayedCalls().invokeRepeating(*this, std::move(op), first, every);
 }
 
 void Behaviour::cancelInvoke(std::string_view op) {

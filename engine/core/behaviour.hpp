@@ -120,7 +120,8 @@ const BehaviourType& BehaviourType::of() {
       };
     }
     t.hasUpdate = !std::is_same_v<decltype(&T::update), decltype(&Behaviour::update)>;
-    t.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Behaviour::fixedUpdate)>;
+    t.hasFixedUpdate =
+        !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Behaviour::fixedUpdate)>;
     t.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), decltype(&Behaviour::lateUpdate)>;
     enrol(t);
     return t;
@@ -156,4 +157,3 @@ void Operations::run(Behaviour& b, F fn, Args&&... args) {
 }
 
 }  // namespace cb
-

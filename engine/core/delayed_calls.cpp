@@ -8,7 +8,8 @@
 namespace cb {
 
 void DelayedCalls::invoke(Behaviour& owner, std::string op, double delay) {
-  entries_.push_back({owner.handleId(), std::move(op), time_.time + std::max(0.0, delay), 0, nextSeq_++});
+  entries_.push_back(
+      {owner.handleId(), std::move(op), time_.time + std::max(0.0, delay), 0, nextSeq_++});
 }
 
 void DelayedCalls::invokeRepeating(Behaviour& owner, std::string op, double first, double every) {
@@ -47,7 +48,8 @@ void DelayedCalls::run() {
     if (!e.cancelled && time_.time + kTimeEpsilon >= e.due) order.emplace_back(e.due, e.seq);
   std::sort(order.begin(), order.end());
   for (auto& [t, seq] : order) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [seq](const Entry& e) { return e.seq == seq; });
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [seq](const Entry& e) { return e.seq == seq; });
     if (it == entries_.end() || it->cancelled) continue;
     auto* target = static_cast<Handled*>(HandleRegistry::get().resolve(it->owner));
     auto* owner = dynamic_cast<Behaviour*>(target);

@@ -124,7 +124,8 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
 // ---------------------------------------------------------------- systems
 
 void Engine::addSystem(EngineSystem* system) {
-  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
   forgetServices();
 }
 
@@ -145,7 +146,9 @@ void Engine::registerScene(std::string name, SceneBuilder builder) {
   builders_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool Engine::hasScene(std::string_view name) const {
+  return builders_.find(name) != builders_.end();
+}
 
 bool Engine::loadScene(std::string_view name) {
   if (!hasScene(name)) {
@@ -181,7 +184,8 @@ void Engine::performSceneLoad(const std::string& name) {
     for (auto* s : systems_) s->sceneUnloading(*active_);
     unloadActiveScene();
   }
-  int index = static_cast<int>(std::find(sceneOrder_.begin(), sceneOrder_.end(), name) - sceneOrder_.begin());
+  int index = static_cast<int>(std::find(sceneOrder_.begin(), sceneOrder_.end(), name) -
+                               sceneOrder_.begin());
   active_ = std::make_unique<Scene>(*this, name, index);
   for (auto* s : systems_) s->sceneLoading(*active_);
   {
@@ -226,7 +230,9 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
   ConstructionScope scope(*this);
   std::map<std::uint64_t, HandleId> remap;  // old handle index → new handle
-  auto key = [](HandleId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; };
+  auto key = [](HandleId id) {
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+  };
   std::vector<Behaviour*> copies;
 
   std::function<SceneObject&(const SceneObject&, SceneObject*)> copyTree =
@@ -351,11 +357,15 @@ void Engine::retire(Behaviour& b) {
 
 void Engine::unlist(Behaviour& b) {
   std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
-  std::replace(pendingActivation_.begin(), pendingActivation_.end(), Ref<Behaviour>(&b), Ref<Behaviour>());
+  std::replace(pendingActivation_.begin(), pendingActivation_.end(), Ref<Behaviour>(&b),
+               Ref<Behaviour>());
   if (!b.listed_ || !b.type_) return;
-  if (b.type_->hasUpdate) std::replace(updateList_.begin(), updateList_.end(), &b, static_cast<Behaviour*>(nullptr));
-  if (b.type_->hasFixedUpdate) std::replace(fixedList_.begin(), fixedList_.end(), &b, static_cast<Behaviour*>(nullptr));
-  if (b.type_->hasLateUpdate) std::replace(lateList_.begin(), lateList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.type_->hasUpdate)
+    std::replace(updateList_.begin(), updateList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.type_->hasFixedUpdate)
+    std::replace(fixedList_.begin(), fixedList_.end(), &b, static_cast<Behaviour*>(nullptr));
+  if (b.type_->hasLateUpdate)
+    std::replace(lateList_.begin(), lateList_.end(), &b, static_cast<Behaviour*>(nullptr));
   b.listed_ = false;
   listsDirty_ = true;
 }
@@ -472,20 +482,23 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
-Behaviour* Engine::findByTypeName(std::string_view typeName, bool includeInactive, std::size_t index) const {
+Behaviour* Engine::findByTypeName(std::string_view typeName, bool includeInactive,
+                                  std::size_t index) const {
   std::vector<Behaviour*> found;
   for (const BehaviourType* t : BehaviourType::named(typeName))
     for (Behaviour* b : t->live())
       if (findable(*b, includeInactive)) found.push_back(b);
   if (index >= found.size()) return nullptr;
   auto before = [this](Behaviour* a, Behaviour* b) { return precedes(*a, *b); };
-  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(index), found.end(), before);
+  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(index), found.end(),
+                   before);
   return found[index];
 }
 
 bool Engine::findable(const Behaviour& b, bool includeInactive) const {
   const SceneObject& o = *b.object_;
-  return findable(o, includeInactive) && (o.scene_ == active_.get() || o.scene_ == survivors_.get());
+  return findable(o, includeInactive) &&
+         (o.scene_ == active_.get() || o.scene_ == survivors_.get());
 }
 
 bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {

@@ -114,7 +114,8 @@ class Engine {
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
   // The behaviour whose class has the short name `typeName` ("TaskController"), the `index`-th
   // in scene order: for the driver's "#Type[i]" and code that cannot name the class.
-  Behaviour* findByTypeName(std::string_view typeName, bool includeInactive = false, std::size_t index = 0) const;
+  Behaviour* findByTypeName(std::string_view typeName, bool includeInactive = false,
+                            std::size_t index = 0) const;
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -211,9 +212,18 @@ T* Engine::service() const {
         return t;
       }
   }
-  if constexpr (requires { { T::current() } -> std::convertible_to<T*>; }) return T::current();
-  else if constexpr (requires { { T::current() } -> std::same_as<T&>; }) return &T::current();
-  else if constexpr (requires { { T::get() } -> std::same_as<T&>; }) return &T::get();
+  if constexpr (requires {
+                  { T::current() } -> std::convertible_to<T*>;
+                })
+    return T::current();
+  else if constexpr (requires {
+                       { T::current() } -> std::same_as<T&>;
+                     })
+    return &T::current();
+  else if constexpr (requires {
+                       { T::get() } -> std::same_as<T&>;
+                     })
+    return &T::get();
   else return nullptr;
 }
 

@@ -76,8 +76,7 @@ class Event : public EventBase {
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
                   std::is_same_v<T, std::string>)
       return OpArg(v);
-    else
-      return {};
+    else return {};
   }
   template <class T, class U, class... R>
   static OpArg toArg(const T&, const U&, const R&...) {

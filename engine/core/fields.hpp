@@ -37,7 +37,9 @@ struct RefInfo {
 };
 
 template <class T>
-concept Describable = requires(T& t, Fields& f) { t.describe(f); };
+concept Describable = requires(T& t, Fields& f) {
+  t.describe(f);
+};
 
 std::string_view demangledTypeName(const std::type_info& info);
 
@@ -84,19 +86,17 @@ class Fields {
 
   template <class T>
   void field(std::string_view name, std::vector<T>& v) {
-    ListAccess access{
-        [&v] { return v.size(); },
-        [&v](std::size_t n) { v.resize(n); },
-        [&v](std::size_t i, Fields& f) {
-          std::string elementName = "[" + std::to_string(i) + "]";
-          if constexpr (std::is_same_v<T, bool>) {
-            bool b = v[i];
-            f.field(elementName, b);
-            v[i] = b;
-          } else {
-            f.field(elementName, v[i]);
-          }
-        }};
+    ListAccess access{[&v] { return v.size(); }, [&v](std::size_t n) { v.resize(n); },
+                      [&v](std::size_t i, Fields& f) {
+                        std::string elementName = "[" + std::to_string(i) + "]";
+                        if constexpr (std::is_same_v<T, bool>) {
+                          bool b = v[i];
+                          f.field(elementName, b);
+                          v[i] = b;
+                        } else {
+                          f.field(elementName, v[i]);
+                        }
+                      }};
     list(name, access);
   }
 
@@ -128,7 +128,9 @@ class NullFields : public Fields {
   void value(std::string_view, glm::quat&) override {}
   void reference(std::string_view, HandleId&, const RefInfo&) override {}
   void event(std::string_view, EventBase&) override {}
-  void record(std::string_view, const std::function<void(Fields&)>& visit) override { visit(*this); }
+  void record(std::string_view, const std::function<void(Fields&)>& visit) override {
+    visit(*this);
+  }
   void list(std::string_view, const ListAccess& access) override {
     for (std::size_t i = 0, n = access.size(); i < n; ++i) access.element(i, *this);
   }

@@ -52,12 +52,17 @@ class Reader : public Fields {
   void value(std::string_view n, glm::vec2& v) override { put(n, vecToJson<2>(v)); }
   void value(std::string_view n, glm::vec3& v) override { put(n, vecToJson<3>(v)); }
   void value(std::string_view n, glm::vec4& v) override { put(n, vecToJson<4>(v)); }
-  void value(std::string_view n, glm::quat& v) override { put(n, json::array({v.x, v.y, v.z, v.w})); }
-  void reference(std::string_view n, HandleId& id, const RefInfo&) override { put(n, refToJson(id)); }
+  void value(std::string_view n, glm::quat& v) override {
+    put(n, json::array({v.x, v.y, v.z, v.w}));
+  }
+  void reference(std::string_view n, HandleId& id, const RefInfo&) override {
+    put(n, refToJson(id));
+  }
   void event(std::string_view n, EventBase& e) override {
     json calls = json::array();
     for (auto& c : e.persistent) {
-      calls.push_back({{"target", refToJson(c.target.id())}, {"op", c.op}, {"arg", describeOpArg(c.arg)}});
+      calls.push_back(
+          {{"target", refToJson(c.target.id())}, {"op", c.op}, {"arg", describeOpArg(c.arg)}});
     }
     put(n, {{"persistent", calls}});
   }
@@ -107,8 +112,8 @@ class Writer : public Fields {
       error = "expected [x, y, z, w]";
       return;
     }
-    v = glm::normalize(glm::quat(value_[3].get<float>(), value_[0].get<float>(), value_[1].get<float>(),
-                                 value_[2].get<float>()));
+    v = glm::normalize(glm::quat(value_[3].get<float>(), value_[0].get<float>(),
+                                 value_[1].get<float>(), value_[2].get<float>()));
   }
   void reference(std::string_view n, HandleId& id, const RefInfo& info) override {
     if (!here(n)) return;
@@ -201,7 +206,8 @@ class Writer : public Fields {
     if (!here(n)) return;
     if (value_.is_boolean()) v = static_cast<T>(value_.get<bool>());
     else if (!value_.is_number()) error = "expected a number";
-    else if (integral && !value_.is_number_integer() && std::floor(value_.get<double>()) != value_.get<double>())
+    else if (integral && !value_.is_number_integer() &&
+             std::floor(value_.get<double>()) != value_.get<double>())
       error = "expected an integer";
     else v = static_cast<T>(value_.get<double>());
   }
@@ -233,7 +239,8 @@ json refToJson(HandleId id) {
   auto* h = static_cast<Handled*>(HandleRegistry::get().resolve(id));
   if (!h) return nullptr;
   if (auto* o = dynamic_cast<SceneObject*>(h)) return {{"path", o->path()}};
-  if (auto* b = dynamic_cast<Behaviour*>(h)) return {{"path", b->object().path()}, {"type", b->typeName()}};
+  if (auto* b = dynamic_cast<Behaviour*>(h))
+    return {{"path", b->object().path()}, {"type", b->typeName()}};
   return nullptr;
 }
 
@@ -260,8 +267,8 @@ bool readField(const std::function<void(Fields&)>& describe, std::string_view pa
   return true;
 }
 
-std::string writeField(const std::function<void(Fields&)>& describe, std::string_view path, const json& value,
-                       const RefResolver& resolve) {
+std::string writeField(const std::function<void(Fields&)>& describe, std::string_view path,
+                       const json& value, const RefResolver& resolve) {
   auto tokens = splitPath(path);
   if (tokens.empty()) return "no field given";
   Writer w(tokens, value, resolve);

@@ -20,7 +20,8 @@ using RefResolver = std::function<Handled*(std::string_view)>;
 nlohmann::json readFields(const std::function<void(Fields&)>& describe);
 
 // One field by path; false when there is no such field.
-bool readField(const std::function<void(Fields&)>& describe, std::string_view path, nlohmann::json& out);
+bool readField(const std::function<void(Fields&)>& describe, std::string_view path,
+               nlohmann::json& out);
 
 // Sets one field by path. Returns an empty string on success, else the reason ("no field 'x'",
 // "expected a number", "no object '/A'", "'/A' is not a Door").

@@ -6,10 +6,14 @@ namespace cb {
 
 std::string_view logLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -25,7 +29,8 @@ void Log::write(LogLevel level, std::string text) {
   {
     std::lock_guard lock(mutex_);
     if (level < level_) return;
-    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", logLevelName(level).data(), line.text.c_str());
+    if (echo_ && level >= echoLevel_)
+      std::fprintf(stderr, "[%s] %s\n", logLevelName(level).data(), line.text.c_str());
     if (buffer_.size() >= 4096) buffer_.erase(buffer_.begin(), buffer_.begin() + 1024);
     buffer_.push_back(line);
     sinks.reserve(sinks_.size());

@@ -39,7 +39,8 @@ class Operations {
                                : std::is_same_v<Arg, float>       ? OpArgKind::Float
                                : std::is_same_v<Arg, std::string> ? OpArgKind::String
                                                                   : OpArgKind::None;
-    static_assert(kind != OpArgKind::None, "operations take no argument or one int/bool/float/string");
+    static_assert(kind != OpArgKind::None,
+                  "operations take no argument or one int/bool/float/string");
     put(std::move(name), kind, [fn](Behaviour& b, const OpArg& arg) {
       Arg value{};
       if (auto* p = std::get_if<Arg>(&arg)) value = *p;

@@ -34,12 +34,20 @@ struct Wait {
   RoutineHandle routine;
 };
 
-struct WaitSeconds { double seconds; };
-struct WaitRealSeconds { double seconds; };
+struct WaitSeconds {
+  double seconds;
+};
+struct WaitRealSeconds {
+  double seconds;
+};
 struct WaitNextFrame {};
 struct WaitPhysicsStep {};
-struct WaitUntil { std::function<bool()> condition; };
-struct WaitRoutine { RoutineHandle routine; };
+struct WaitUntil {
+  std::function<bool()> condition;
+};
+struct WaitRoutine {
+  RoutineHandle routine;
+};
 
 // Seconds of scaled game time (a time scale of 0 holds the routine).
 inline WaitSeconds waitSeconds(double s) { return {s}; }
@@ -65,7 +73,8 @@ class Routine {
     void await_resume() const noexcept {}
   };
 
-  // `co_await otherRoutine(...)` starts the inner routine under the same behaviour and waits for it.
+  // `co_await otherRoutine(...)` starts the inner routine under the same behaviour and waits for
+  // it.
   struct NestedAwaiter {
     promise_type* promise;
     RoutineHandle inner;
@@ -85,7 +94,9 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
 
-    WaitAwaiter await_transform(WaitSeconds w) { return {this, Wait{WaitKind::Seconds, w.seconds}}; }
+    WaitAwaiter await_transform(WaitSeconds w) {
+      return {this, Wait{WaitKind::Seconds, w.seconds}};
+    }
     WaitAwaiter await_transform(WaitRealSeconds w) {
       return {this, Wait{WaitKind::RealSeconds, w.seconds}};
     }

@@ -92,12 +92,18 @@ bool RoutineScheduler::ready(const Entry& e, bool physicsPhase) const {
   bool laterFrame = time_.frameCount > e.suspendFrame;
   switch (w.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return laterFrame;
-    case WaitKind::Seconds: return laterFrame && time_.time + kTimeEpsilon >= e.due;
-    case WaitKind::RealSeconds: return laterFrame && time_.unscaledTime + kTimeEpsilon >= e.due;
-    case WaitKind::PhysicsStep: return false;
-    case WaitKind::Until: return laterFrame && (!w.condition || w.condition());
-    case WaitKind::Routine: return !isRunning(w.routine);
+    case WaitKind::NextFrame:
+      return laterFrame;
+    case WaitKind::Seconds:
+      return laterFrame && time_.time + kTimeEpsilon >= e.due;
+    case WaitKind::RealSeconds:
+      return laterFrame && time_.unscaledTime + kTimeEpsilon >= e.due;
+    case WaitKind::PhysicsStep:
+      return false;
+    case WaitKind::Until:
+      return laterFrame && (!w.condition || w.condition());
+    case WaitKind::Routine:
+      return !isRunning(w.routine);
   }
   return false;
 }
@@ -120,9 +126,9 @@ bool RoutineScheduler::isRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return !e.stopped && !e.handle.done();
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const Entry& e) { return !e.stopped && !e.handle.done(); }));
 }
 
 void RoutineScheduler::resumeFrame() {

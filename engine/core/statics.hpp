@@ -4,7 +4,8 @@
 // at namespace scope there: it registers as the program starts, and since it sits in the same
 // object file as the type's own code it is linked in whenever the type is.
 //
-//   const cb::Statics::Entry kStatics{"Pathway", [](cb::Fields& f) { f.field("This", Pathway::This); }};
+//   const cb::Statics::Entry kStatics{"Pathway", [](cb::Fields& f) { f.field("This",
+//   Pathway::This); }};
 
 #include <functional>
 #include <map>
@@ -19,7 +20,9 @@ namespace cb {
 class Statics {
  public:
   struct Entry {
-    Entry(std::string name, std::function<void(Fields&)> describe) { get().add(std::move(name), std::move(describe)); }
+    Entry(std::string name, std::function<void(Fields&)> describe) {
+      get().add(std::move(name), std::move(describe));
+    }
   };
 
   static Statics& get();

@@ -8,15 +8,15 @@ namespace cb {
 
 struct Time {
   double timeScale = 1.0;
-  double fixedDeltaTime = 0.02;    // physics step, in scaled time
-  double maximumDeltaTime = 0.333; // most scaled time one frame may catch up
+  double fixedDeltaTime = 0.02;     // physics step, in scaled time
+  double maximumDeltaTime = 0.333;  // most scaled time one frame may catch up
 
-  double deltaTime = 0;            // scaled; equals fixedDeltaTime inside a physics step
+  double deltaTime = 0;  // scaled; equals fixedDeltaTime inside a physics step
   double unscaledDeltaTime = 0;
-  double time = 0;                 // scaled time since start
-  double unscaledTime = 0;         // real time since start
-  double fixedTime = 0;            // scaled time of the last physics step
-  double frameDeltaTime = 0;       // this frame's scaled time, kept while deltaTime is the step
+  double time = 0;            // scaled time since start
+  double unscaledTime = 0;    // real time since start
+  double fixedTime = 0;       // scaled time of the last physics step
+  double frameDeltaTime = 0;  // this frame's scaled time, kept while deltaTime is the step
   std::int64_t frameCount = 0;
   std::int64_t physicsStepCount = 0;
   bool inPhysicsStep = false;

@@ -39,9 +39,13 @@ int Device::systemMemoryMb() const {
   return *systemMemoryMb_;
 }
 
-glm::ivec2 Device::screenSize() const { return platform_ ? platform_->screenSize() : glm::ivec2(0); }
+glm::ivec2 Device::screenSize() const {
+  return platform_ ? platform_->screenSize() : glm::ivec2(0);
+}
 
-int Device::targetFrameRate() const { return platform_ ? platform_->targetFrameRate() : targetFrameRate_; }
+int Device::targetFrameRate() const {
+  return platform_ ? platform_->targetFrameRate() : targetFrameRate_;
+}
 
 void Device::setTargetFrameRate(int fps) {
   targetFrameRate_ = fps;
@@ -87,7 +91,8 @@ UrlOpening Device::openUrlWatched(std::string_view address) {
 }
 
 UrlOpening Device::launch(const std::vector<std::string>& argv) {
-  if (launchHook_) return UrlOpening(launchHook_(argv) ? UrlOpenState::Opened : UrlOpenState::NotStarted);
+  if (launchHook_)
+    return UrlOpening(launchHook_(argv) ? UrlOpenState::Opened : UrlOpenState::NotStarted);
   UrlOpening opening(UrlOpenState::Pending);
   std::string why;
   // The reaping thread only writes the atomic; the game reads it on its own thread.
@@ -102,7 +107,8 @@ UrlOpening Device::launch(const std::vector<std::string>& argv) {
   return opening;
 }
 
-bool spawnDetached(const std::vector<std::string>& argv, std::string* why, std::function<void(int)> onExit) {
+bool spawnDetached(const std::vector<std::string>& argv, std::string* why,
+                   std::function<void(int)> onExit) {
   if (argv.empty()) {
     if (why) *why = "no program";
     return false;

@@ -28,7 +28,8 @@ enum class UrlOpenState { Refused, NotStarted, Pending, Opened, Failed };
 class UrlOpening {
  public:
   UrlOpening() = default;
-  explicit UrlOpening(UrlOpenState state) : state_(std::make_shared<std::atomic<int>>(static_cast<int>(state))) {}
+  explicit UrlOpening(UrlOpenState state)
+      : state_(std::make_shared<std::atomic<int>>(static_cast<int>(state))) {}
   UrlOpenState state() const {
     return state_ ? static_cast<UrlOpenState>(state_->load()) : UrlOpenState::NotStarted;
   }
@@ -45,7 +46,8 @@ class UrlOpening {
 
 // The store's web page for an app id, on machines without the store app: the id is appended.
 // The one place this address is written; change it with Device::setMarketWebBase.
-inline constexpr std::string_view kDefaultMarketWebBase = "https://play.google.com/store/apps/details?id=";
+inline constexpr std::string_view kDefaultMarketWebBase =
+    "https://play.google.com/store/apps/details?id=";
 
 class Device {
  public:
@@ -59,7 +61,9 @@ class Device {
   // MemTotal from /proc/meminfo in MB (read once), or the override (the app's --memory-mb).
   int systemMemoryMb() const;
   // <= 0 removes the override.
-  void setMemoryOverrideMb(int mb) { memoryOverrideMb_ = mb > 0 ? std::optional<int>(mb) : std::nullopt; }
+  void setMemoryOverrideMb(int mb) {
+    memoryOverrideMb_ = mb > 0 ? std::optional<int>(mb) : std::nullopt;
+  }
 
   // ---- screen and frames
   glm::ivec2 screenSize() const;

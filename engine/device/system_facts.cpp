@@ -38,7 +38,8 @@ std::optional<int> readSystemMemoryMb() {
 
 NetworkReachability classifyInterface(std::string_view name) {
   for (std::string_view carrier : {"wwan", "rmnet", "ccmni", "pdp", "ppp"})
-    if (name.substr(0, carrier.size()) == carrier) return NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (name.substr(0, carrier.size()) == carrier)
+      return NetworkReachability::ReachableViaCarrierDataNetwork;
   return NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
@@ -64,7 +65,9 @@ bool hexValue(std::string_view text, unsigned long& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool allZero(std::string_view hex) { return !hex.empty() && hex.find_first_not_of('0') == std::string_view::npos; }
+bool allZero(std::string_view hex) {
+  return !hex.empty() && hex.find_first_not_of('0') == std::string_view::npos;
+}
 
 // Calls `fn` with the words of every line of a /proc table.
 template <class F>
@@ -95,7 +98,8 @@ std::optional<std::string> defaultRouteInterfaceV4(std::string_view text) {
   // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
   return firstRoute(text, [](const std::vector<std::string_view>& w) -> std::optional<std::string> {
     unsigned long flags = 0;
-    if (w.size() < 8 || !allZero(w[1]) || !allZero(w[7]) || !hexValue(w[3], flags)) return std::nullopt;
+    if (w.size() < 8 || !allZero(w[1]) || !allZero(w[7]) || !hexValue(w[3], flags))
+      return std::nullopt;
     if (!(flags & kRouteUp) || (flags & kRouteReject) || w[0] == "lo") return std::nullopt;
     return std::string(w[0]);
   });
@@ -105,7 +109,8 @@ std::optional<std::string> defaultRouteInterfaceV6(std::string_view text) {
   // dest destlen src srclen nexthop metric refcnt use flags iface
   return firstRoute(text, [](const std::vector<std::string_view>& w) -> std::optional<std::string> {
     unsigned long flags = 0;
-    if (w.size() < 10 || w[0].size() != 32 || !allZero(w[0]) || !allZero(w[1]) || !hexValue(w[8], flags))
+    if (w.size() < 10 || w[0].size() != 32 || !allZero(w[0]) || !allZero(w[1]) ||
+        !hexValue(w[8], flags))
       return std::nullopt;
     if (!(flags & kRouteUp) || (flags & kRouteReject) || w[9] == "lo") return std::nullopt;
     return std::string(w[9]);
@@ -142,7 +147,8 @@ NetworkReachability probeInterfaces() {
     }
     NetworkReachability kind = classifyInterface(a->ifa_name);
     // A local network wins over mobile data, as the phone would use it.
-    if (kind == NetworkReachability::ReachableViaLocalAreaNetwork || best == NetworkReachability::NotReachable)
+    if (kind == NetworkReachability::ReachableViaLocalAreaNetwork ||
+        best == NetworkReachability::NotReachable)
       best = kind;
   }
   freeifaddrs(list);

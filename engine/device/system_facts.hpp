@@ -7,7 +7,11 @@
 
 namespace cb {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 // MemTotal of a /proc/meminfo text, in MB; nullopt when absent.
 std::optional<int> parseMemTotalMb(std::string_view meminfo);

@@ -42,8 +42,8 @@ bool isAppId(std::string_view id) {
   });
 }
 
-std::optional<std::string> resolveOpenableUrl(std::string_view address, std::string_view marketWebBase,
-                                              std::string* why) {
+std::optional<std::string> resolveOpenableUrl(std::string_view address,
+                                              std::string_view marketWebBase, std::string* why) {
   if (address.empty()) return refuse(why, "empty address");
   if (address.size() > kMaxUrlLength)
     return refuse(why, "longer than " + std::to_string(kMaxUrlLength) + " characters");
@@ -58,14 +58,16 @@ std::optional<std::string> resolveOpenableUrl(std::string_view address, std::str
   }
   if (startsWithNoCase(address, "market://")) {
     constexpr std::string_view kDetails = "market://details?id=";
-    if (!startsWithNoCase(address, kDetails)) return refuse(why, "only market://details?id= is known");
+    if (!startsWithNoCase(address, kDetails))
+      return refuse(why, "only market://details?id= is known");
     std::string_view id = address.substr(kDetails.size());
     id = id.substr(0, id.find('&'));  // other parameters (a referrer) mean nothing on the web page
     if (!isAppId(id)) return refuse(why, "the app id is not letters, digits, '.' and '_'");
     std::string web = std::string(marketWebBase) + std::string(id);
     // The base is a setting; what it makes must pass the same rules.
     if (!startsWithNoCase(web, "https://")) return refuse(why, "the market web base is not https");
-    if (auto bad = characterProblem(web)) return refuse(why, "the market web base contains " + *bad);
+    if (auto bad = characterProblem(web))
+      return refuse(why, "the market web base contains " + *bad);
     return web;
   }
   return refuse(why, "the scheme is not https or market");

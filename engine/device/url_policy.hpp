@@ -14,7 +14,8 @@ namespace cb {
 inline constexpr std::size_t kMaxUrlLength = 2048;
 
 // The address to open, or nullopt with the reason in `why`.
-std::optional<std::string> resolveOpenableUrl(std::string_view address, std::string_view marketWebBase,
+std::optional<std::string> resolveOpenableUrl(std::string_view address,
+                                              std::string_view marketWebBase,
                                               std::string* why = nullptr);
 
 // An app id as stores spell them: letters, digits, '.' and '_'.

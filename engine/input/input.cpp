@@ -68,9 +68,11 @@ void Input::beginFrame() {
     t.delta = {0, 0};
   }
   for (auto& p : pendingTouches_) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == p.id; });
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.id == p.id; });
     if (it == touches_.end()) {
-      if (p.phase == TouchPhase::Moved || p.phase == TouchPhase::Stationary) p.phase = TouchPhase::Began;
+      if (p.phase == TouchPhase::Moved || p.phase == TouchPhase::Stationary)
+        p.phase = TouchPhase::Began;
       touches_.push_back(p);
     } else {
       it->delta += p.position - it->position;

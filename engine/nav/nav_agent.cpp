@@ -29,7 +29,8 @@ bool NavAgent::computePath() {
     resetPath();
     return false;
   }
-  setPath(nav->findPath(object().position(), destination_, kind, static_cast<NavAreaMask>(areaMask)));
+  setPath(
+      nav->findPath(object().position(), destination_, kind, static_cast<NavAreaMask>(areaMask)));
   return path_.found();
 }
 
@@ -46,7 +47,9 @@ void NavAgent::resetPath() {
   pending_ = false;
 }
 
-glm::vec3 NavAgent::steeringTarget() const { return hasPath() ? path_.corners[next_] : object().position(); }
+glm::vec3 NavAgent::steeringTarget() const {
+  return hasPath() ? path_.corners[next_] : object().position();
+}
 
 float NavAgent::remainingDistance() const {
   if (!hasPath()) return 0;
@@ -85,7 +88,8 @@ void NavAgent::update() {
     if (budget <= 0) break;
   }
   object().setPosition(pos);
-  if (faceMovement && glm::length(glm::vec2(heading.x, heading.z)) > 1e-4f) turnTowards(heading, dt);
+  if (faceMovement && glm::length(glm::vec2(heading.x, heading.z)) > 1e-4f)
+    turnTowards(heading, dt);
   if (!hasPath()) arrived.invoke();
 }
 

@@ -24,8 +24,9 @@ NavBuildSettings NavBuildSettings::walker() {
 }
 
 std::uint64_t NavBuildSettings::hash(std::uint64_t h) const {
-  for (float f : {cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, regionMinSize,
-                  regionMergeSize, edgeMaxLength, edgeMaxError, detailSampleDistance, detailSampleMaxError})
+  for (float f :
+       {cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, regionMinSize,
+        regionMergeSize, edgeMaxLength, edgeMaxError, detailSampleDistance, detailSampleMaxError})
     h = fnv1aValue(f, h);
   h = fnv1aValue(vertsPerPoly, h);
   h = fnv1aValue(tileSize, h);

@@ -16,11 +16,11 @@ struct NavBuildSettings {
   float regionMinSize = 8;     // cells (side of a square); smaller islands are dropped
   float regionMergeSize = 20;  // cells; smaller regions merge into neighbours
   float edgeMaxLength = 12.0f;
-  float edgeMaxError = 1.3f;   // cells
+  float edgeMaxError = 1.3f;  // cells
   int vertsPerPoly = 6;
   float detailSampleDistance = 6.0f;  // cells; below 0.9 no detail samples are taken
   float detailSampleMaxError = 1.0f;  // cell heights
-  int tileSize = 64;  // cells per tile side
+  int tileSize = 64;                  // cells per tile side
   // Worker threads for a build (0: one per hardware thread). Not part of the mesh's identity:
   // the tiles come out the same whatever the count.
   int threads = 0;

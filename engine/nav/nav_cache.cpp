@@ -79,19 +79,23 @@ bool tileWellFormed(const unsigned char* data, std::size_t size) {
   dtMeshHeader h;
   std::memcpy(&h, data, sizeof h);
   if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
-                h.bvNodeCount, h.offMeshConCount})
+  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
     if (n < 0 || n > (1 << 24)) return false;
-  if (h.detailMeshCount != h.polyCount || h.offMeshBase < 0 || h.offMeshBase > h.polyCount) return false;
-  std::size_t expected = static_cast<std::size_t>(dtAlign4(sizeof(dtMeshHeader))) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.vertCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount)) +
-                         static_cast<std::size_t>(dtAlign4(4 * h.detailTriCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount)) +
-                         static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount));
+  if (h.detailMeshCount != h.polyCount || h.offMeshBase < 0 || h.offMeshBase > h.polyCount)
+    return false;
+  std::size_t expected =
+      static_cast<std::size_t>(dtAlign4(sizeof(dtMeshHeader))) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.vertCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount)) +
+      static_cast<std::size_t>(
+          dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount)) +
+      static_cast<std::size_t>(dtAlign4(4 * h.detailTriCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount)) +
+      static_cast<std::size_t>(
+          dtAlign4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount));
   return expected == size;
 }
 
@@ -105,7 +109,8 @@ bool paramsSane(const dtNavMeshParams& p) {
 
 // "<label>-<16 hex digits>" when `stem` is a cache name of `label`.
 bool isCacheStem(std::string_view stem, std::string_view label) {
-  if (stem.size() != label.size() + 17 || stem.substr(0, label.size()) != label || stem[label.size()] != '-')
+  if (stem.size() != label.size() + 17 || stem.substr(0, label.size()) != label ||
+      stem[label.size()] != '-')
     return false;
   for (char c : stem.substr(label.size() + 1))
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
@@ -136,7 +141,8 @@ fs::path navCacheFile(const fs::path& dir, std::string_view label, std::uint64_t
   return dir / (safe + "-" + hex + kSuffix);
 }
 
-NavCacheRead readNavCache(const fs::path& file, std::uint64_t hash, NavMeshData& out, std::string& why) {
+NavCacheRead readNavCache(const fs::path& file, std::uint64_t hash, NavMeshData& out,
+                          std::string& why) {
   out = NavMeshData{};
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return NavCacheRead::Missing;
@@ -157,8 +163,10 @@ NavCacheRead readNavCache(const fs::path& file, std::uint64_t hash, NavMeshData&
   }
   FileHeader header;
   std::memcpy(&header, bytes.data(), sizeof header);
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return invalid("not a navmesh cache file");
-  if (header.format != kNavCacheFormat || header.detourVersion != static_cast<std::uint32_t>(DT_NAVMESH_VERSION))
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
+    return invalid("not a navmesh cache file");
+  if (header.format != kNavCacheFormat ||
+      header.detourVersion != static_cast<std::uint32_t>(DT_NAVMESH_VERSION))
     return invalid("written by another version");
   if (header.hash != hash) return invalid("built from other input");
   if (header.payloadSize != size - sizeof header) return invalid("truncated or padded");
@@ -168,7 +176,8 @@ NavCacheRead readNavCache(const fs::path& file, std::uint64_t hash, NavMeshData&
 
   Reader r(payload, static_cast<std::size_t>(header.payloadSize));
   std::uint32_t tileCount = 0;
-  if (!r.get(out.params) || !paramsSane(out.params) || !r.get(tileCount)) return invalid("bad mesh parameters");
+  if (!r.get(out.params) || !paramsSane(out.params) || !r.get(tileCount))
+    return invalid("bad mesh parameters");
   if (tileCount > static_cast<std::uint32_t>(out.params.maxTiles)) return invalid("too many tiles");
   out.tiles.reserve(tileCount);
   for (std::uint32_t i = 0; i < tileCount; ++i) {
@@ -185,7 +194,8 @@ NavCacheRead readNavCache(const fs::path& file, std::uint64_t hash, NavMeshData&
   return NavCacheRead::Loaded;
 }
 
-bool writeNavCache(const fs::path& file, std::uint64_t hash, const NavMeshData& data, std::string& why) {
+bool writeNavCache(const fs::path& file, std::uint64_t hash, const NavMeshData& data,
+                   std::string& why) {
   Writer payload;
   payload.put(data.params);
   payload.put(static_cast<std::uint32_t>(data.tiles.size()));
@@ -214,7 +224,8 @@ bool writeNavCache(const fs::path& file, std::uint64_t hash, const NavMeshData& 
   {
     std::ofstream outFile(tmp, std::ios::binary | std::ios::trunc);
     outFile.write(reinterpret_cast<const char*>(&header), sizeof header);
-    outFile.write(reinterpret_cast<const char*>(payload.buf.data()), static_cast<std::streamsize>(payload.buf.size()));
+    outFile.write(reinterpret_cast<const char*>(payload.buf.data()),
+                  static_cast<std::streamsize>(payload.buf.size()));
     outFile.close();
     if (!outFile) {
       fs::remove(tmp, ec);

@@ -22,11 +22,14 @@ inline constexpr std::uint32_t kNavCacheFormat = 1;
 std::uint64_t navContentHash(const NavGeometry& geometry, const NavBuildSettings& settings);
 
 // `label` is reduced to letters, digits, '-' and '_' so it can never leave `dir`.
-std::filesystem::path navCacheFile(const std::filesystem::path& dir, std::string_view label, std::uint64_t hash);
+std::filesystem::path navCacheFile(const std::filesystem::path& dir, std::string_view label,
+                                   std::uint64_t hash);
 
 enum class NavCacheRead { Missing, Loaded, Invalid };
-NavCacheRead readNavCache(const std::filesystem::path& file, std::uint64_t hash, NavMeshData& out, std::string& why);
-bool writeNavCache(const std::filesystem::path& file, std::uint64_t hash, const NavMeshData& data, std::string& why);
+NavCacheRead readNavCache(const std::filesystem::path& file, std::uint64_t hash, NavMeshData& out,
+                          std::string& why);
+bool writeNavCache(const std::filesystem::path& file, std::uint64_t hash, const NavMeshData& data,
+                   std::string& why);
 // Removes the other files (and stray temporary files) of the same label: the input changed.
 void pruneNavCache(const std::filesystem::path& keep);
 

@@ -11,15 +11,16 @@ void NavGeometry::clear() {
   areas.clear();
 }
 
-void NavGeometry::addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, NavArea area) {
+void NavGeometry::addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                              NavArea area) {
   auto base = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), {a, b, c});
   indices.insert(indices.end(), {base, base + 1, base + 2});
   areas.push_back(area);
 }
 
-void NavGeometry::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
-                          NavArea area) {
+void NavGeometry::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                          const glm::vec3& d, NavArea area) {
   auto base = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), {a, b, c, d});
   // Counter-clockwise from above means a normal with a positive y; the diagonals' cross product
@@ -40,12 +41,14 @@ void NavGeometry::addRect(float minX, float minZ, float maxX, float maxZ, float 
 void NavGeometry::append(const NavGeometry& other, const glm::mat4& transform) {
   auto base = static_cast<std::uint32_t>(vertices.size());
   vertices.reserve(vertices.size() + other.vertices.size());
-  for (const auto& v : other.vertices) vertices.push_back(glm::vec3(transform * glm::vec4(v, 1.0f)));
+  for (const auto& v : other.vertices)
+    vertices.push_back(glm::vec3(transform * glm::vec4(v, 1.0f)));
   // A mirroring transform turns triangles over; swap two corners to keep them facing the same way.
   bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
   indices.reserve(indices.size() + other.indices.size());
   for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-    std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base, c = other.indices[i + 2] + base;
+    std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base,
+                  c = other.indices[i + 2] + base;
     if (mirrored) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
   }
@@ -65,7 +68,8 @@ bool NavGeometry::valid(const char** reason) const {
   for (auto a : areas)
     if (a > kNavAreaMax) return fail("an area id is above 15");
   for (const auto& v : vertices)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return fail("a vertex is not finite");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return fail("a vertex is not finite");
   return true;
 }
 

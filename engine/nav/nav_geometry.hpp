@@ -19,12 +19,14 @@ struct NavGeometry {
   bool empty() const { return areas.empty(); }
   void clear();
 
-  void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, NavArea area = kNavAreaDefault);
+  void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                   NavArea area = kNavAreaDefault);
   // Two triangles; they face up whichever way round the corners are given, as a floor should.
   void addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                NavArea area = kNavAreaDefault);
   // A flat axis-aligned rectangle at height y, from (minX, minZ) to (maxX, maxZ).
-  void addRect(float minX, float minZ, float maxX, float maxZ, float y, NavArea area = kNavAreaDefault);
+  void addRect(float minX, float minZ, float maxX, float maxZ, float y,
+               NavArea area = kNavAreaDefault);
   // All of `other`'s triangles moved by `transform`.
   void append(const NavGeometry& other, const glm::mat4& transform = glm::mat4(1.0f));
 

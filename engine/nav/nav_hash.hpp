@@ -21,8 +21,7 @@ inline std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t h =
 }
 
 template <class T>
-  requires std::is_arithmetic_v<T>
-std::uint64_t fnv1aValue(T v, std::uint64_t h) {
+requires std::is_arithmetic_v<T> std::uint64_t fnv1aValue(T v, std::uint64_t h) {
   return fnv1a(&v, sizeof v, h);
 }
 

@@ -48,27 +48,32 @@ struct NavMesh::Detail {
     return filter;
   }
 
-  dtPolyRef nearest(const glm::vec3& p, const glm::vec3& extent, NavAreaMask mask, glm::vec3& snapped,
-                    bool* over = nullptr) const {
+  dtPolyRef nearest(const glm::vec3& p, const glm::vec3& extent, NavAreaMask mask,
+                    glm::vec3& snapped, bool* over = nullptr) const {
     dtPolyRef ref = 0;
     float pt[3] = {p.x, p.y, p.z};
     bool overPoly = false;
-    if (dtStatusFailed(query->findNearestPoly(&p.x, &extent.x, &filterFor(mask), &ref, pt, &overPoly))) return 0;
+    if (dtStatusFailed(
+            query->findNearestPoly(&p.x, &extent.x, &filterFor(mask), &ref, pt, &overPoly)))
+      return 0;
     if (ref) snapped = toVec(pt);
     if (over) *over = overPoly;
     return ref;
   }
 };
 
-NavMesh::NavMesh(const NavBuildSettings& settings) : d_(std::make_unique<Detail>()), settings_(settings) {
+NavMesh::NavMesh(const NavBuildSettings& settings)
+    : d_(std::make_unique<Detail>()), settings_(settings) {
   float reach = std::max(2.0f, settings.agentRadius * 2 + 1);
   extent_ = {reach, std::max(2.0f, settings.agentHeight), reach};
 }
 
 NavMesh::~NavMesh() = default;
 
-std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                        const std::filesystem::path& cacheDir, std::string_view label) {
+std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry,
+                                        const NavBuildSettings& settings,
+                                        const std::filesystem::path& cacheDir,
+                                        std::string_view label) {
   auto t0 = std::chrono::steady_clock::now();
   std::string name(label);
   const char* reason = nullptr;
@@ -83,7 +88,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
 
   std::unique_ptr<NavMesh> mesh(new NavMesh(settings));
   mesh->info_.contentHash = navContentHash(geometry, settings);
-  if (!cacheDir.empty()) mesh->info_.cacheFile = navCacheFile(cacheDir, label, mesh->info_.contentHash);
+  if (!cacheDir.empty())
+    mesh->info_.cacheFile = navCacheFile(cacheDir, label, mesh->info_.contentHash);
   const auto& file = mesh->info_.cacheFile;
 
   NavMeshData data;
@@ -149,7 +155,8 @@ bool NavMesh::adopt(NavMeshData& data, std::string& why) {
   for (auto& tile : data.tiles) {
     const dtMeshHeader* header = reinterpret_cast<const dtMeshHeader*>(tile.data());
     // The mesh frees an added tile's data; a rejected tile stays ours.
-    if (dtStatusFailed(d_->mesh->addTile(tile.mutableData(), tile.size(), DT_TILE_FREE_DATA, 0, nullptr))) {
+    if (dtStatusFailed(
+            d_->mesh->addTile(tile.mutableData(), tile.size(), DT_TILE_FREE_DATA, 0, nullptr))) {
       why = "a tile was rejected";
       return false;
     }
@@ -191,25 +198,27 @@ NavPath NavMesh::findPath(const glm::vec3& from, const glm::vec3& to, NavAreaMas
 
   const dtQueryFilter& filter = d_->filterFor(areaMask);
   int polyCount = 0;
-  dtStatus status = d_->query->findPath(startRef, endRef, &start.x, &end.x, &filter, d_->polys.data(), &polyCount,
-                                        kMaxPathPolys);
+  dtStatus status = d_->query->findPath(startRef, endRef, &start.x, &end.x, &filter,
+                                        d_->polys.data(), &polyCount, kMaxPathPolys);
   if (dtStatusFailed(status) || polyCount == 0) return path;
   if (d_->polys[static_cast<std::size_t>(polyCount - 1)] != endRef) {
     // Cut off (an island) or out of search nodes: end at the reachable point nearest the target.
     complete = false;
     float closest[3];
-    if (dtStatusSucceed(d_->query->closestPointOnPoly(d_->polys[static_cast<std::size_t>(polyCount - 1)], &end.x,
-                                                       closest, nullptr)))
+    if (dtStatusSucceed(d_->query->closestPointOnPoly(
+            d_->polys[static_cast<std::size_t>(polyCount - 1)], &end.x, closest, nullptr)))
       end = toVec(closest);
   }
 
   int cornerCount = 0;
-  status = d_->query->findStraightPath(&start.x, &end.x, d_->polys.data(), polyCount, d_->corners.data(), nullptr,
-                                       nullptr, &cornerCount, kMaxCorners);
+  status =
+      d_->query->findStraightPath(&start.x, &end.x, d_->polys.data(), polyCount, d_->corners.data(),
+                                  nullptr, nullptr, &cornerCount, kMaxCorners);
   if (dtStatusFailed(status) || cornerCount == 0) return path;
   if (status & DT_BUFFER_TOO_SMALL) complete = false;
   path.corners.reserve(static_cast<std::size_t>(cornerCount));
-  for (int i = 0; i < cornerCount; ++i) path.corners.push_back(toVec(&d_->corners[static_cast<std::size_t>(i) * 3]));
+  for (int i = 0; i < cornerCount; ++i)
+    path.corners.push_back(toVec(&d_->corners[static_cast<std::size_t>(i) * 3]));
   path.status = complete ? NavPathStatus::Complete : NavPathStatus::Partial;
   return path;
 }
@@ -227,7 +236,8 @@ bool NavMesh::isOnMesh(const glm::vec3& point, float tolerance, NavAreaMask area
   return sampleNearest(point, std::max(tolerance, 0.001f), areaMask).has_value();
 }
 
-NavRaycastHit NavMesh::raycast(const glm::vec3& from, const glm::vec3& to, NavAreaMask areaMask) const {
+NavRaycastHit NavMesh::raycast(const glm::vec3& from, const glm::vec3& to,
+                               NavAreaMask areaMask) const {
   NavRaycastHit hit;
   glm::vec3 start{0.0f};
   dtPolyRef startRef = d_->nearest(from, extent_, areaMask, start);
@@ -240,8 +250,8 @@ NavRaycastHit NavMesh::raycast(const glm::vec3& from, const glm::vec3& to, NavAr
   float t = 0;
   float normal[3] = {0, 0, 0};
   int visited = 0;
-  dtStatus status = d_->query->raycast(startRef, &start.x, &to.x, &d_->filterFor(areaMask), &t, normal,
-                                       d_->polys.data(), &visited, kMaxPathPolys);
+  dtStatus status = d_->query->raycast(startRef, &start.x, &to.x, &d_->filterFor(areaMask), &t,
+                                       normal, d_->polys.data(), &visited, kMaxPathPolys);
   if (dtStatusFailed(status)) {
     hit.hit = true;
     hit.fraction = 0;
@@ -263,10 +273,14 @@ void NavMesh::setAreaCost(NavArea area, float cost) {
   if (area <= kNavAreaMax) d_->filter.setAreaCost(area, std::max(cost, 0.01f));
 }
 
-float NavMesh::areaCost(NavArea area) const { return area <= kNavAreaMax ? d_->filter.getAreaCost(area) : 0; }
+float NavMesh::areaCost(NavArea area) const {
+  return area <= kNavAreaMax ? d_->filter.getAreaCost(area) : 0;
+}
 
 const dtNavMesh& NavMesh::detour() const { return *d_->mesh; }
 const dtNavMeshQuery& NavMesh::detourQuery() const { return *d_->query; }
-const dtQueryFilter& NavMesh::detourFilter(NavAreaMask areaMask) const { return d_->filterFor(areaMask); }
+const dtQueryFilter& NavMesh::detourFilter(NavAreaMask areaMask) const {
+  return d_->filterFor(areaMask);
+}
 
 }  // namespace cb

@@ -24,7 +24,7 @@ struct NavMeshData;
 
 struct NavBuildInfo {
   bool fromCache = false;
-  std::uint64_t contentHash = 0;   // of the geometry and the settings
+  std::uint64_t contentHash = 0;    // of the geometry and the settings
   std::filesystem::path cacheFile;  // empty when no cache directory was given
   int tiles = 0;
   int polygons = 0;
@@ -36,7 +36,8 @@ class NavMesh {
   // Loads the mesh from `cacheDir` when a file of the same input is there and intact, otherwise
   // builds it and stores it there (no cache when `cacheDir` is empty). `label` names the file and
   // the log lines. Null, with one log line, when the geometry is invalid or has nothing walkable.
-  static std::unique_ptr<NavMesh> build(const NavGeometry& geometry, const NavBuildSettings& settings = {},
+  static std::unique_ptr<NavMesh> build(const NavGeometry& geometry,
+                                        const NavBuildSettings& settings = {},
                                         const std::filesystem::path& cacheDir = {},
                                         std::string_view label = "navmesh");
   ~NavMesh();
@@ -45,19 +46,24 @@ class NavMesh {
 
   // The start must lie within the query extent of the mesh, or the path Fails. A target outside
   // the extent is snapped to the nearest polygon anywhere, and the path is then Partial.
-  NavPath findPath(const glm::vec3& from, const glm::vec3& to, NavAreaMask areaMask = kNavAllAreas) const;
+  NavPath findPath(const glm::vec3& from, const glm::vec3& to,
+                   NavAreaMask areaMask = kNavAllAreas) const;
 
   // The nearest point of the mesh within `maxDistance` (the query extent when 0).
   std::optional<glm::vec3> sampleNearest(const glm::vec3& point, float maxDistance = 0,
                                          NavAreaMask areaMask = kNavAllAreas) const;
-  bool isOnMesh(const glm::vec3& point, float tolerance = 0.5f, NavAreaMask areaMask = kNavAllAreas) const;
+  bool isOnMesh(const glm::vec3& point, float tolerance = 0.5f,
+                NavAreaMask areaMask = kNavAllAreas) const;
   // Walks a straight line over the mesh from the point nearest `from`; a `from` off the mesh
   // counts as blocked at once.
-  NavRaycastHit raycast(const glm::vec3& from, const glm::vec3& to, NavAreaMask areaMask = kNavAllAreas) const;
+  NavRaycastHit raycast(const glm::vec3& from, const glm::vec3& to,
+                        NavAreaMask areaMask = kNavAllAreas) const;
 
   // Half sizes of the box searched around a query point; by default about an agent's reach.
   glm::vec3 queryExtent() const { return extent_; }
-  void setQueryExtent(const glm::vec3& halfExtent) { extent_ = glm::max(halfExtent, glm::vec3(0.01f)); }
+  void setQueryExtent(const glm::vec3& halfExtent) {
+    extent_ = glm::max(halfExtent, glm::vec3(0.01f));
+  }
   // Path cost per metre on an area (1 by default): the autopilot may shun some areas.
   void setAreaCost(NavArea area, float cost);
   float areaCost(NavArea area) const;

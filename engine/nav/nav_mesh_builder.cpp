@@ -23,7 +23,8 @@ class BuildContext : public rcContext {
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR && firstError.empty()) firstError.assign(msg, static_cast<std::size_t>(len));
+    if (category == RC_LOG_ERROR && firstError.empty())
+      firstError.assign(msg, static_cast<std::size_t>(len));
   }
 };
 
@@ -69,9 +70,11 @@ class TiledBuild {
 
   bool configure(std::string& error) {
     const auto& s = settings_;
-    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f)) return fail(error, "cell size and height must be above 1 cm");
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f))
+      return fail(error, "cell size and height must be above 1 cm");
     if (s.tileSize < 8 || s.tileSize > 1024) return fail(error, "tile size must be 8..1024 cells");
-    if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON) return fail(error, "verts per polygon must be 3..6");
+    if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
+      return fail(error, "verts per polygon must be 3..6");
     if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentMaxClimb >= 0))
       return fail(error, "agent sizes must not be negative");
 
@@ -96,7 +99,8 @@ class TiledBuild {
     cfg_.height = cfg_.tileSize + cfg_.borderSize * 2;
     cfg_.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
     cfg_.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-    if (cfg_.walkableHeight < 3) return fail(error, "agent height must be at least three cell heights");
+    if (cfg_.walkableHeight < 3)
+      return fail(error, "agent height must be at least three cell heights");
 
     int gridW = 0, gridH = 0;
     rcCalcGridSize(&bmin_.x, &bmax_.x, cfg_.cs, &gridW, &gridH);
@@ -106,7 +110,8 @@ class TiledBuild {
     // Detour packs the tile, the polygon and a salt into a 32-bit reference: 22 bits for the
     // first two, at most 14 of them for tiles.
     int tileBits = ilog2(nextPow2(tilesX_ * tilesZ_));
-    if (tileBits > 14) return fail(error, "too many tiles for 32-bit polygon references: raise the tile size");
+    if (tileBits > 14)
+      return fail(error, "too many tiles for 32-bit polygon references: raise the tile size");
     polyBits_ = 22 - tileBits;
     params_ = dtNavMeshParams{};
     params_.orig[0] = bmin_.x;
@@ -136,20 +141,24 @@ class TiledBuild {
       const glm::vec3& b = v[idx[t * 3 + 1]];
       const glm::vec3& c = v[idx[t * 3 + 2]];
       glm::vec3 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
-      int x0 = tileIndex(lo.x - border - bmin_.x, tilesX_), x1 = tileIndex(hi.x + border - bmin_.x, tilesX_);
-      int z0 = tileIndex(lo.z - border - bmin_.z, tilesZ_), z1 = tileIndex(hi.z + border - bmin_.z, tilesZ_);
+      int x0 = tileIndex(lo.x - border - bmin_.x, tilesX_),
+          x1 = tileIndex(hi.x + border - bmin_.x, tilesX_);
+      int z0 = tileIndex(lo.z - border - bmin_.z, tilesZ_),
+          z1 = tileIndex(hi.z + border - bmin_.z, tilesZ_);
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
           auto& j = jobs_[static_cast<std::size_t>(z * tilesX_ + x)];
-          j.tris.insert(j.tris.end(), {static_cast<int>(idx[t * 3]), static_cast<int>(idx[t * 3 + 1]),
-                                       static_cast<int>(idx[t * 3 + 2])});
+          j.tris.insert(j.tris.end(),
+                        {static_cast<int>(idx[t * 3]), static_cast<int>(idx[t * 3 + 1]),
+                         static_cast<int>(idx[t * 3 + 2])});
           j.areas.push_back(geometry_.areas[t]);
         }
     }
   }
 
   void run() {
-    int threads = settings_.threads > 0 ? settings_.threads : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = settings_.threads > 0 ? settings_.threads
+                                        : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs_.size())));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -212,11 +221,14 @@ class TiledBuild {
     const int nt = static_cast<int>(job.areas.size());
 
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
       return failed("heightfield");
     // Steeper than the agent can go becomes solid; every other triangle keeps its own area.
-    rcClearUnwalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, job.tris.data(), nt, job.areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nv, job.tris.data(), job.areas.data(), nt, *solid, cfg.walkableClimb))
+    rcClearUnwalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, job.tris.data(), nt,
+                               job.areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nv, job.tris.data(), job.areas.data(), nt, *solid,
+                              cfg.walkableClimb))
       return failed("rasterize");
     job.tris = {};
     job.areas = {};
@@ -225,27 +237,31 @@ class TiledBuild {
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
       return failed("compact heightfield");
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return failed("erode");
     if (!rcBuildDistanceField(&ctx, *chf)) return failed("distance field");
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return failed("regions");
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+      return failed("regions");
 
     std::unique_ptr<rcContourSet, ContourFree> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
       return failed("contours");
     if (cset->nconts == 0) return;
     std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return failed("polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+      return failed("polygons");
     std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
       return failed("detail mesh");
     chf.reset();
     cset.reset();
     if (pmesh->npolys == 0) return;
-    if (pmesh->nverts >= 0xffff) return failed("more than 65535 vertices in a tile: lower the tile size");
+    if (pmesh->nverts >= 0xffff)
+      return failed("more than 65535 vertices in a tile: lower the tile size");
     if (pmesh->npolys > (1 << polyBits_)) {
       job.error = "more polygons in a tile than references can address: lower the tile size";
       return;
@@ -253,7 +269,8 @@ class TiledBuild {
 
     // A polygon's flag is the bit of its area, so an area mask is the query's include flags.
     std::vector<unsigned short> flags(static_cast<std::size_t>(pmesh->npolys));
-    for (int i = 0; i < pmesh->npolys; ++i) flags[static_cast<std::size_t>(i)] = navAreaBit(pmesh->areas[i]);
+    for (int i = 0; i < pmesh->npolys; ++i)
+      flags[static_cast<std::size_t>(i)] = navAreaBit(pmesh->areas[i]);
 
     dtNavMeshCreateParams p{};
     p.verts = pmesh->verts;
@@ -298,8 +315,8 @@ class TiledBuild {
 
 }  // namespace
 
-bool buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshData& out,
-                      std::string& error) {
+bool buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings,
+                      NavMeshData& out, std::string& error) {
   out = NavMeshData{};
   const char* reason = nullptr;
   if (!geometry.valid(&reason)) {

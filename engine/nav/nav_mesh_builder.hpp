@@ -12,7 +12,7 @@ namespace cb {
 // Tiles are built on worker threads and come out in tile order. False, with the reason in
 // `error`, when the settings are out of range or Recast fails; geometry that yields no walkable
 // polygon gives true and no tiles.
-bool buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshData& out,
-                      std::string& error);
+bool buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings,
+                      NavMeshData& out, std::string& error);
 
 }  // namespace cb

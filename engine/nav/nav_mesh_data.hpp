@@ -15,7 +15,8 @@ class NavTileData {
  public:
   NavTileData() = default;
   NavTileData(unsigned char* data, int size) : data_(data), size_(size) {}
-  NavTileData(NavTileData&& o) noexcept : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+  NavTileData(NavTileData&& o) noexcept
+      : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
   NavTileData& operator=(NavTileData&& o) noexcept {
     if (this != &o) {
       dtFree(data_);

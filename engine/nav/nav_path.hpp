@@ -16,14 +16,17 @@ inline constexpr NavArea kNavAreaMax = 15;
 
 using NavAreaMask = std::uint16_t;
 inline constexpr NavAreaMask kNavAllAreas = 0xFFFF;
-constexpr NavAreaMask navAreaBit(NavArea area) { return static_cast<NavAreaMask>(1u << (area & 15u)); }
+constexpr NavAreaMask navAreaBit(NavArea area) {
+  return static_cast<NavAreaMask>(1u << (area & 15u));
+}
 
 // Which of the scene's two meshes a query or an agent uses.
 enum class NavKind : std::uint8_t { Drivable, Walkable };
 
 enum class NavPathStatus : std::uint8_t {
   Complete,  // the corners reach the point of the mesh nearest the target
-  Partial,   // the target is off the mesh or cut off: the corners end as near to it as the mesh allows
+  Partial,   // the target is off the mesh or cut off: the corners end as near to it as the mesh
+             // allows
   Failed,    // no mesh, or no polygon near the start point
 };
 
@@ -36,7 +39,8 @@ struct NavPath {
   bool found() const { return status != NavPathStatus::Failed; }
   float length() const {
     float total = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      total += glm::distance(corners[i - 1], corners[i]);
     return total;
   }
 };

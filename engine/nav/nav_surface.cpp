@@ -4,13 +4,15 @@
 
 namespace cb {
 
-void NavSurface::setQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
+void NavSurface::setQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                         const glm::vec3& d) {
   vertices.clear();
   indices.clear();
   addQuad(a, b, c, d);
 }
 
-void NavSurface::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
+void NavSurface::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                         const glm::vec3& d) {
   NavGeometry quad;
   quad.addQuad(a, b, c, d);
   int base = static_cast<int>(vertices.size());
@@ -21,8 +23,8 @@ void NavSurface::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3
 void NavSurface::setBoxTop(const glm::vec3& centre, const glm::vec3& size) {
   glm::vec3 h = size * 0.5f;
   float y = centre.y + h.y;
-  setQuad({centre.x - h.x, y, centre.z - h.z}, {centre.x + h.x, y, centre.z - h.z}, {centre.x + h.x, y, centre.z + h.z},
-          {centre.x - h.x, y, centre.z + h.z});
+  setQuad({centre.x - h.x, y, centre.z - h.z}, {centre.x + h.x, y, centre.z - h.z},
+          {centre.x + h.x, y, centre.z + h.z}, {centre.x - h.x, y, centre.z + h.z});
 }
 
 void NavSurface::setBox(const glm::vec3& centre, const glm::vec3& size) {

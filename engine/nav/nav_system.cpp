@@ -13,7 +13,8 @@ const char* kindName(NavKind kind) { return kind == NavKind::Drivable ? "drivabl
 std::string describeMesh(const NavMesh* mesh) {
   if (!mesh) return "none";
   const auto& info = mesh->buildInfo();
-  return std::to_string(info.polygons) + " polygons (" + (info.fromCache ? "cached" : "built") + ")";
+  return std::to_string(info.polygons) + " polygons (" + (info.fromCache ? "cached" : "built") +
+         ")";
 }
 
 }  // namespace
@@ -53,17 +54,21 @@ void NavSystem::build(Scene& scene) {
     if (s->drivable) drive.append(world);
     if (s->walkable) walk.append(world);
   }
-  if (!drive.empty()) drivable_ = NavMesh::build(drive, drivableSettings, cacheDir_, sceneName_ + "-drivable");
-  if (!walk.empty()) walkable_ = NavMesh::build(walk, walkableSettings, cacheDir_, sceneName_ + "-walkable");
+  if (!drive.empty())
+    drivable_ = NavMesh::build(drive, drivableSettings, cacheDir_, sceneName_ + "-drivable");
+  if (!walk.empty())
+    walkable_ = NavMesh::build(walk, walkableSettings, cacheDir_, sceneName_ + "-walkable");
   ready_ = true;
-  logInfo("navigation for scene '" + sceneName_ + "': drivable " + describeMesh(drivable()) + ", walkable " +
-          describeMesh(walkable()));
+  logInfo("navigation for scene '" + sceneName_ + "': drivable " + describeMesh(drivable()) +
+          ", walkable " + describeMesh(walkable()));
 }
 
-NavPath NavSystem::findPath(const glm::vec3& from, const glm::vec3& to, NavKind kind, NavAreaMask areaMask) {
+NavPath NavSystem::findPath(const glm::vec3& from, const glm::vec3& to, NavKind kind,
+                            NavAreaMask areaMask) {
   if (NavMesh* m = mesh(kind)) return m->findPath(from, to, areaMask);
   if (warnedMissing_.insert(kind).second)
-    logWarning(std::string("no ") + kindName(kind) + " navmesh in scene '" + sceneName_ + "': paths fail");
+    logWarning(std::string("no ") + kindName(kind) + " navmesh in scene '" + sceneName_ +
+               "': paths fail");
   return {};
 }
 

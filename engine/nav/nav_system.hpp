@@ -36,7 +36,8 @@ class NavSystem : public EngineSystem {
   NavMesh* drivable() const { return drivable_.get(); }
   NavMesh* walkable() const { return walkable_.get(); }
   NavMesh* mesh(NavKind kind) const { return kind == NavKind::Drivable ? drivable() : walkable(); }
-  NavPath findPath(const glm::vec3& from, const glm::vec3& to, NavKind kind, NavAreaMask areaMask = kNavAllAreas);
+  NavPath findPath(const glm::vec3& from, const glm::vec3& to, NavKind kind,
+                   NavAreaMask areaMask = kNavAllAreas);
   const std::filesystem::path& cacheDir() const { return cacheDir_; }
 
  private:

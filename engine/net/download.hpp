@@ -22,9 +22,9 @@ struct DownloadResult {
   bool ok = false;
   bool fromCache = false;  // served from the disk cache after the network failed
   int httpStatus = 0;
-  std::string text;        // Text: the body (checked UTF-8)
-  ImagePtr image;          // Image: the decoded picture
-  std::string error;       // why it failed, for the debug log
+  std::string text;   // Text: the body (checked UTF-8)
+  ImagePtr image;     // Image: the decoded picture
+  std::string error;  // why it failed, for the debug log
 };
 
 namespace detail {

@@ -27,7 +27,8 @@ ParsedUrl parse(std::string_view url) {
   if (!u) return p;
   std::string text(url);
   // Unknown schemes are parsed too, so that they can be named in the refusal.
-  if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return p;
+  if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return p;
   p.scheme = part(u.get(), CURLUPART_SCHEME);
   p.host = part(u.get(), CURLUPART_HOST);
   p.user = part(u.get(), CURLUPART_USER);
@@ -62,7 +63,8 @@ std::string fetchRefusal(std::string_view url, const FetchRules& rules) {
 
 bool isLoopbackHttpUrl(std::string_view url) {
   ParsedUrl p = parse(url);
-  return p.ok && p.scheme == "http" && isLoopbackHost(p.host) && p.user.empty() && p.password.empty();
+  return p.ok && p.scheme == "http" && isLoopbackHost(p.host) && p.user.empty() &&
+         p.password.empty();
 }
 
 }  // namespace cb

@@ -27,7 +27,8 @@ namespace cb {
 namespace {
 
 std::uint32_t be32(const unsigned char* p) {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+         p[3];
 }
 int be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
 
@@ -53,10 +54,12 @@ std::optional<ImageHeader> jpegHeader(const unsigned char* p, std::size_t n) {
       i += 2;
       continue;
     }
-    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image end or scan before any frame
+    if (marker == 0xD9 || marker == 0xDA)
+      return std::nullopt;  // image end or scan before any frame
     int len = be16(p + i + 2);
     if (len < 2) return std::nullopt;
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
       if (len < 7 || i + 2 + 7 > n) return std::nullopt;
       int h = be16(p + i + 5), w = be16(p + i + 7);
@@ -109,7 +112,9 @@ struct JpegError {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void onJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+[[noreturn]] void onJpegError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 void onJpegMessage(j_common_ptr) {}  // warnings of corrupt data end as errors below, or not at all
 
 // Decodes into `out` (already sized from the header); false on any error, warnings included.
@@ -124,9 +129,11 @@ bool decodeJpeg(std::string_view bytes, const ImageHeader& header, std::vector<s
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-      static_cast<int>(info.image_width) != header.width || static_cast<int>(info.image_height) != header.height) {
+      static_cast<int>(info.image_width) != header.width ||
+      static_cast<int>(info.image_height) != header.height) {
     jpeg_destroy_decompress(&info);
     return false;
   }

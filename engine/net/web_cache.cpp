@@ -36,7 +36,9 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::filesystem::path WebCache::fileFor(std::string_view url) const { return folder_ / (hashName(url) + ".cache"); }
+std::filesystem::path WebCache::fileFor(std::string_view url) const {
+  return folder_ / (hashName(url) + ".cache");
+}
 
 std::optional<std::string> WebCache::read(std::string_view url, std::size_t maxBytes) const {
   if (!enabled()) return std::nullopt;

@@ -80,7 +80,8 @@ Hop fetchHop(const std::string& url, long timeoutMs, const WebClientConfig& conf
   hop.code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &hop.status);
   char* location = nullptr;
-  if (curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) hop.location = location;
+  if (curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+    hop.location = location;
   curl_easy_cleanup(c);
   return hop;
 }
@@ -123,8 +124,8 @@ bool accept(const detail::DownloadState& request, std::string body, DownloadResu
   return true;
 }
 
-DownloadResult perform(const WebClientConfig& config, const WebCache& cache, const detail::DownloadState& request,
-                       const std::atomic<bool>& stopping) {
+DownloadResult perform(const WebClientConfig& config, const WebCache& cache,
+                       const detail::DownloadState& request, const std::atomic<bool>& stopping) {
   DownloadResult r;
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::milliseconds(config.totalTimeoutMs);
@@ -135,7 +136,8 @@ DownloadResult perform(const WebClientConfig& config, const WebCache& cache, con
       r.error = "refused: " + why;
       return r;
     }
-    long left = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    long left = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (left <= 0) {
       r.error = "timed out";
       networkFailed = true;
@@ -149,7 +151,8 @@ DownloadResult perform(const WebClientConfig& config, const WebCache& cache, con
       return r;
     }
     if (hop.code != CURLE_OK) {
-      r.error = t.tooLarge || hop.code == CURLE_FILESIZE_EXCEEDED ? "body past the size cap" : curl_easy_strerror(hop.code);
+      r.error = t.tooLarge || hop.code == CURLE_FILESIZE_EXCEEDED ? "body past the size cap"
+                                                                  : curl_easy_strerror(hop.code);
       networkFailed = isNetworkFailure(hop.code);
       break;
     }
@@ -226,7 +229,8 @@ struct WebClient::Workers {
   std::vector<std::thread> threads;
 };
 
-WebClient::WebClient(WebClientConfig config) : config_(std::move(config)), workers_(std::make_unique<Workers>(config_)) {}
+WebClient::WebClient(WebClientConfig config)
+    : config_(std::move(config)), workers_(std::make_unique<Workers>(config_)) {}
 
 WebClient::~WebClient() {
   workers_.reset();
@@ -258,7 +262,8 @@ void WebClient::deliver() {
     if (!s->finished.load(std::memory_order_acquire)) return false;
     if (!s->cancelled.load()) {
       s->delivered = true;
-      if (!s->result.ok) logDebug("download failed (" + s->result.error + "): " + s->url.substr(0, 120));
+      if (!s->result.ok)
+        logDebug("download failed (" + s->result.error + "): " + s->url.substr(0, 120));
     }
     return true;
   });

@@ -22,14 +22,14 @@
 
 namespace cb {
 
-inline constexpr std::size_t kMaxTextDownloadBytes = 64 * 1024;          // a feed is a few kB
-inline constexpr std::size_t kMaxImageDownloadBytes = 4 * 1024 * 1024;   // an image a few MB
+inline constexpr std::size_t kMaxTextDownloadBytes = 64 * 1024;         // a feed is a few kB
+inline constexpr std::size_t kMaxImageDownloadBytes = 4 * 1024 * 1024;  // an image a few MB
 
 struct WebClientConfig {
   std::filesystem::path cacheFolder;  // empty: no disk cache
   FetchRules rules;
   long connectTimeoutMs = 8000;
-  long totalTimeoutMs = 20000;        // for the whole chain of redirects
+  long totalTimeoutMs = 20000;  // for the whole chain of redirects
   int maxRedirects = 3;
 };
 

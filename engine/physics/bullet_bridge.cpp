@@ -9,13 +9,19 @@ namespace cb::bullet {
 
 int maskOf(int group) {
   switch (group) {
-    case kStaticSolid: return kBulletQuery | kDynamic | kBodyTrigger;
-    case kDynamic: return kAllGroups;
-    case kKinematic: return kBulletQuery | kDynamic | kStaticTrigger | kBodyTrigger;
+    case kStaticSolid:
+      return kBulletQuery | kDynamic | kBodyTrigger;
+    case kDynamic:
+      return kAllGroups;
+    case kKinematic:
+      return kBulletQuery | kDynamic | kStaticTrigger | kBodyTrigger;
     // Triggers stay out of Bullet's own queries: a wheel ray must not stop at a bus bay.
-    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
-    case kBodyTrigger: return kAllGroups & ~kBulletQuery;
-    default: return kBulletQuery;
+    case kStaticTrigger:
+      return kDynamic | kKinematic | kBodyTrigger;
+    case kBodyTrigger:
+      return kAllGroups & ~kBulletQuery;
+    default:
+      return kBulletQuery;
   }
 }
 
@@ -73,7 +79,8 @@ Collider* colliderAt(const btCollisionObject& object, int childIndex) {
       Handled* h = live(shape->getUserPointer(), shape->getUserIndex(), shape->getUserIndex2());
       return h ? static_cast<Collider*>(h) : nullptr;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -106,8 +113,8 @@ World::World()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get())),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
       filter_(std::make_unique<Filter>()) {
   world_->setGravity(btVector3(0, -9.81f, 0));
   // Resting and static objects keep their boxes; the system refreshes the ones it moves.
@@ -117,7 +124,8 @@ World::World()
 
 World::~World() {
   // Whatever is still in the world belongs to its owners; the world only lets go of it.
-  for (int i = world_->getNumConstraints() - 1; i >= 0; --i) world_->removeConstraint(world_->getConstraint(i));
+  for (int i = world_->getNumConstraints() - 1; i >= 0; --i)
+    world_->removeConstraint(world_->getConstraint(i));
   auto& objects = world_->getCollisionObjectArray();
   for (int i = objects.size() - 1; i >= 0; --i) world_->removeCollisionObject(objects[i]);
 }

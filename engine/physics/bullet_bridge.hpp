@@ -21,7 +21,9 @@ inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline btTransform toBt(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
+inline btTransform toBt(const glm::vec3& p, const glm::quat& q) {
+  return btTransform(toBt(q), toBt(p));
+}
 
 // Broadphase groups. A pair is only looked at when each side's group is in the other's mask, so
 // static–static pairs and pairs of two kinematic bodies never reach the narrowphase. Bit 1 is

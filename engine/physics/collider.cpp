@@ -24,7 +24,8 @@ RigidBody* Collider::attachedRigidbody() const {
   if (system_) return owner_;
   for (const SceneObject* o = &object(); o; o = o->parent())
     for (auto& b : o->behaviours())
-      if (auto* body = behaviourAs<RigidBody>(b.get()); body && body->isActiveAndEnabled()) return body;
+      if (auto* body = behaviourAs<RigidBody>(b.get()); body && body->isActiveAndEnabled())
+        return body;
   return nullptr;
 }
 
@@ -63,6 +64,8 @@ void Collider::describe(Fields& f) {
   f.field("center", center);
 }
 
-RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+RigidBody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 }  // namespace cb

@@ -76,7 +76,7 @@ class Collider : public Behaviour {
 
   PhysicsSystem* system_ = nullptr;  // set while registered
   RigidBody* owner_ = nullptr;
-  std::uint64_t order_ = 0;          // order of addition to the physics system
+  std::uint64_t order_ = 0;  // order of addition to the physics system
   Placement placement_ = Placement::None;
   BuiltShape built_;
   ShapeParams builtParams_;

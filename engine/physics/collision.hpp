@@ -12,8 +12,8 @@ class RigidBody;
 
 struct ContactPoint {
   glm::vec3 point{0.0f};
-  glm::vec3 normal{0.0f};   // from the other side towards this one: the way this side is pushed
-  float separation = 0;     // negative while the shapes overlap
+  glm::vec3 normal{0.0f};  // from the other side towards this one: the way this side is pushed
+  float separation = 0;    // negative while the shapes overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
 };

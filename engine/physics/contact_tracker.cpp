@@ -22,7 +22,8 @@ bool ContactTracker::actorOf(const btCollisionObject& o, Actor& out) {
 }
 
 bool ContactTracker::isTriggerPlacement(const Collider& c) {
-  return c.placement_ == Collider::Placement::Trigger || c.placement_ == Collider::Placement::BodyTrigger;
+  return c.placement_ == Collider::Placement::Trigger ||
+         c.placement_ == Collider::Placement::BodyTrigger;
 }
 
 bool ContactTracker::registered(const Ref<Collider>& ref, std::uint64_t order) {
@@ -60,9 +61,10 @@ void ContactTracker::scan(btCollisionDispatcher& dispatcher) {
 
   // Trigger pairs: one entry per pair, however many contact points or manifolds it has.
   std::sort(current_.begin(), current_.end());
-  current_.erase(std::unique(current_.begin(), current_.end(),
-                             [](const TriggerPair& x, const TriggerPair& y) { return x.sameAs(y); }),
-                 current_.end());
+  current_.erase(
+      std::unique(current_.begin(), current_.end(),
+                  [](const TriggerPair& x, const TriggerPair& y) { return x.sameAs(y); }),
+      current_.end());
   std::size_t i = 0, j = 0;
   while (i < previous_.size() || j < current_.size()) {
     if (j == current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
@@ -140,7 +142,9 @@ void ContactTracker::buildCollisionEvents(const Touch* first, const Touch* last)
   }
   if (sides[0].contacts.empty()) return;
 
-  auto velocityOf = [](const Actor& a) { return a.body ? a.body->preStepVelocity_ : glm::vec3(0.0f); };
+  auto velocityOf = [](const Actor& a) {
+    return a.body ? a.body->preStepVelocity_ : glm::vec3(0.0f);
+  };
   for (int s = 0; s < 2; ++s) {
     const Side& self = sides[s];
     const Side& other = sides[1 - s];
@@ -163,10 +167,12 @@ void ContactTracker::buildCollisionEvents(const Touch* first, const Touch* last)
     }
     for (auto& c : self.contacts)
       for (Collider* named : {c.thisCollider, c.otherCollider})
-        if (std::none_of(e.colliders.begin(), e.colliders.end(), [&](auto& g) { return g.first.get() == named; }))
+        if (std::none_of(e.colliders.begin(), e.colliders.end(),
+                         [&](auto& g) { return g.first.get() == named; }))
           e.colliders.emplace_back(Ref<Collider>(named), named->order_);
     for (const Side* side : {&self, &other})
-      if (side->actor.body) e.bodies.emplace_back(Ref<RigidBody>(side->actor.body), side->actor.body->order_);
+      if (side->actor.body)
+        e.bodies.emplace_back(Ref<RigidBody>(side->actor.body), side->actor.body->order_);
     collisionEvents_.push_back(std::move(e));
   }
 }
@@ -226,7 +232,9 @@ void ContactTracker::deliverTrigger(const TriggerEvent& e) {
   for (auto& t : targets)
     toEveryBehaviour(
         t.object, [&] { return stillValid(e.pair); },
-        [&](Behaviour& behaviour) { (behaviour.*hook)(t.hearsOfB ? *e.pair.b.get() : *e.pair.a.get()); });
+        [&](Behaviour& behaviour) {
+          (behaviour.*hook)(t.hearsOfB ? *e.pair.b.get() : *e.pair.a.get());
+        });
 }
 
 void ContactTracker::deliver() {
@@ -240,11 +248,13 @@ void ContactTracker::deliver() {
   for (auto& e : collisions)
     for (auto& r : e.recipients)
       toEveryBehaviour(
-          r, [&] { return stillValid(e); }, [&](Behaviour& behaviour) { behaviour.onCollisionEnter(e.collision); });
+          r, [&] { return stillValid(e); },
+          [&](Behaviour& behaviour) { behaviour.onCollisionEnter(e.collision); });
 }
 
 void ContactTracker::forget(const Collider& c) {
-  std::erase_if(previous_, [&](const TriggerPair& p) { return p.orderA == c.order_ || p.orderB == c.order_; });
+  std::erase_if(previous_,
+                [&](const TriggerPair& p) { return p.orderA == c.order_ || p.orderB == c.order_; });
   std::erase_if(touching_, [&](const ActorPair& p) { return p.a == c.order_ || p.b == c.order_; });
 }
 

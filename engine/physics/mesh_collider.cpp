@@ -6,7 +6,8 @@
 
 namespace cb {
 
-void MeshCollider::setTriangles(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices) {
+void MeshCollider::setTriangles(std::vector<glm::vec3> vertices,
+                                std::vector<std::uint32_t> indices) {
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
   ++version_;
@@ -15,7 +16,8 @@ void MeshCollider::setTriangles(std::vector<glm::vec3> vertices, std::vector<std
 Collider::ShapeParams MeshCollider::shapeParams() const { return {4, {}, version_}; }
 
 const char* MeshCollider::unusableReason(bool onBody) const {
-  if (onBody) return "mesh colliders are for static geometry; this one is on a rigid body and is left out";
+  if (onBody)
+    return "mesh colliders are for static geometry; this one is on a rigid body and is left out";
   if (indices_.size() < 3) return "the mesh has no triangles";
   for (auto i : indices_)
     if (i >= vertices_.size()) return "a triangle index is past the vertex list";
@@ -26,7 +28,8 @@ Collider::BuiltShape MeshCollider::makeShape(const glm::vec3& scale) const {
   if (unusableReason(false)) return {};
   auto mesh = std::make_unique<btTriangleMesh>();
   for (std::size_t t = 0; t + 2 < indices_.size(); t += 3)
-    mesh->addTriangle(bullet::toBt(vertices_[indices_[t]] * scale), bullet::toBt(vertices_[indices_[t + 1]] * scale),
+    mesh->addTriangle(bullet::toBt(vertices_[indices_[t]] * scale),
+                      bullet::toBt(vertices_[indices_[t + 1]] * scale),
                       bullet::toBt(vertices_[indices_[t + 2]] * scale));
   auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
   return {std::move(mesh), std::move(shape)};

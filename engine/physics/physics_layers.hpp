@@ -11,7 +11,8 @@ using LayerMask = std::uint32_t;
 inline constexpr int kIgnoreRaycastLayer = 2;
 
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-inline constexpr LayerMask kDefaultRaycastLayers = kAllLayers & ~(LayerMask{1} << kIgnoreRaycastLayer);
+inline constexpr LayerMask kDefaultRaycastLayers =
+    kAllLayers & ~(LayerMask{1} << kIgnoreRaycastLayer);
 
 // Layers outside 0..31 are in no mask.
 constexpr LayerMask layerBit(int layer) {

@@ -43,8 +43,9 @@ void PhysicsSystem::place(Collider& c) {
   if (c.owner_ && !c.isTrigger) {
     c.placement_ = Collider::Placement::Part;
     auto& parts = c.owner_->parts_;
-    auto at = std::upper_bound(parts.begin(), parts.end(), &c,
-                               [](const Collider* x, const Collider* y) { return x->order_ < y->order_; });
+    auto at = std::upper_bound(
+        parts.begin(), parts.end(), &c,
+        [](const Collider* x, const Collider* y) { return x->order_ < y->order_; });
     parts.insert(at, &c);
     markCompound(*c.owner_);
     return;
@@ -77,14 +78,15 @@ void PhysicsSystem::place(Collider& c) {
   c.seenPose_ = c.object().poseVersion();
   c.poseKnown_ = true;
   if (c.placement_ == Collider::Placement::Static)
-    world_->dynamics().addRigidBody(static_cast<btRigidBody*>(c.object_.get()), group, bullet::maskOf(group));
-  else
-    world_->dynamics().addCollisionObject(c.object_.get(), group, bullet::maskOf(group));
+    world_->dynamics().addRigidBody(static_cast<btRigidBody*>(c.object_.get()), group,
+                                    bullet::maskOf(group));
+  else world_->dynamics().addCollisionObject(c.object_.get(), group, bullet::maskOf(group));
 }
 
 void PhysicsSystem::unplace(Collider& c) {
   switch (c.placement_) {
-    case Collider::Placement::None: return;
+    case Collider::Placement::None:
+      return;
     case Collider::Placement::Part: {
       RigidBody& b = *c.owner_;
       if (b.inWorld_) removeBodyFromWorld(b);
@@ -136,15 +138,18 @@ void PhysicsSystem::rebuildCompound(RigidBody& b) {
   b.compoundDirty_ = false;
   if (b.inWorld_) removeBodyFromWorld(b);
   btCompoundShape& compound = *b.compound_;
-  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  while (compound.getNumChildShapes() > 0)
+    compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   for (Collider* p : b.parts_) {
     partPose(*p, b, p->partPosition_, p->partRotation_);
-    compound.addChildShape(toBt(p->partPosition_ - b.centerOfMass, p->partRotation_), p->built_.shape.get());
+    compound.addChildShape(toBt(p->partPosition_ - b.centerOfMass, p->partRotation_),
+                           p->built_.shape.get());
   }
   // One collider sitting at the body's centre needs no compound around it.
   btCollisionShape* shape = &compound;
   if (b.parts_.empty()) shape = &bullet::emptyShape();
-  else if (b.parts_.size() == 1 && nearlyEqual(b.parts_[0]->partPosition_ - b.centerOfMass, glm::vec3(0.0f)) &&
+  else if (b.parts_.size() == 1 &&
+           nearlyEqual(b.parts_[0]->partPosition_ - b.centerOfMass, glm::vec3(0.0f)) &&
            nearlyEqual(b.parts_[0]->partRotation_, glm::quat(1, 0, 0, 0)))
     shape = b.parts_[0]->built_.shape.get();
   b.body_->setCollisionShape(shape);
@@ -174,7 +179,8 @@ void PhysicsSystem::configureBody(RigidBody& b, bool fresh) {
     float m = want.mass;
     if (!(m > 0)) {
       if (!b.warned_) {
-        logWarning("'" + b.object().name + "': a rigid body needs a mass above zero; it moves as 1 kg");
+        logWarning("'" + b.object().name +
+                   "': a rigid body needs a mass above zero; it moves as 1 kg");
         b.warned_ = true;
       }
       m = 1;
@@ -196,8 +202,10 @@ void PhysicsSystem::configureBody(RigidBody& b, bool fresh) {
     b.poseKnown_ = true;
   }
   const int c = want.constraints;
-  rb.setLinearFactor(btVector3(c & Freeze::positionX ? 0 : 1, c & Freeze::positionY ? 0 : 1, c & Freeze::positionZ ? 0 : 1));
-  rb.setAngularFactor(btVector3(c & Freeze::rotationX ? 0 : 1, c & Freeze::rotationY ? 0 : 1, c & Freeze::rotationZ ? 0 : 1));
+  rb.setLinearFactor(btVector3(c & Freeze::positionX ? 0 : 1, c & Freeze::positionY ? 0 : 1,
+                               c & Freeze::positionZ ? 0 : 1));
+  rb.setAngularFactor(btVector3(c & Freeze::rotationX ? 0 : 1, c & Freeze::rotationY ? 0 : 1,
+                                c & Freeze::rotationZ ? 0 : 1));
   const double dt = engine_.time().fixedDeltaTime;
   rb.setDamping(dampingFor(want.drag, dt), dampingFor(want.angularDrag, dt));
   if (want.useGravity && !want.isKinematic) {

@@ -30,7 +30,8 @@ inline btTransform colliderPose(const Collider& c) {
 }
 
 // A part's pose in its body object's frame, through the local transforms between the two.
-inline void partPose(const Collider& c, const RigidBody& b, glm::vec3& position, glm::quat& rotation) {
+inline void partPose(const Collider& c, const RigidBody& b, glm::vec3& position,
+                     glm::quat& rotation) {
   glm::vec3 p = c.center;
   glm::quat r(1, 0, 0, 0);
   const SceneObject* top = &b.object();
@@ -42,8 +43,12 @@ inline void partPose(const Collider& c, const RigidBody& b, glm::vec3& position,
   rotation = r;
 }
 
-inline bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-6f))); }
-inline bool nearlyEqual(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-7f; }
+inline bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) {
+  return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-6f)));
+}
+inline bool nearlyEqual(const glm::quat& a, const glm::quat& b) {
+  return std::abs(glm::dot(a, b)) > 1.0f - 1e-7f;
+}
 
 inline glm::vec3 angularVelocityBetween(const glm::quat& from, const glm::quat& to, double dt) {
   glm::quat dq = to * glm::inverse(from);

@@ -20,8 +20,9 @@ constexpr float kFarAway = 100000.0f;
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, LayerMask layerMask, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin,
+                                                 const glm::vec3& direction, float maxDistance,
+                                                 LayerMask layerMask, bool hitTriggers) {
   if (!world_) return std::nullopt;
   float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0)) return std::nullopt;
@@ -41,20 +42,26 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       switch (bullet::kindOf(*o)) {
-        case bullet::Kind::Body: return true;  // its parts are looked at one by one
-        case bullet::Kind::Collider: return usable(bullet::colliderAt(*o, -1), *o);
-        default: return false;
+        case bullet::Kind::Body:
+          return true;  // its parts are looked at one by one
+        case bullet::Kind::Collider:
+          return usable(bullet::colliderAt(*o, -1), *o);
+        default:
+          return false;
       }
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       Collider* c = bullet::colliderAt(*r.m_collisionObject, child);
-      if (!usable(c, *r.m_collisionObject) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      if (!usable(c, *r.m_collisionObject) || r.m_hitFraction >= m_closestHitFraction)
+        return m_closestHitFraction;
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
       hit = c;
-      normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      normal = normalInWorldSpace
+                   ? r.m_hitNormalLocal
+                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       return r.m_hitFraction;
     }
   } callback;
@@ -71,13 +78,15 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const 
   return hit;
 }
 
-std::vector<Collider*> PhysicsSystem::overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+std::vector<Collider*> PhysicsSystem::overlapBox(const glm::vec3& center,
+                                                 const glm::vec3& halfExtents,
                                                  const glm::quat& rotation, LayerMask layerMask) {
   btBoxShape box(toBt(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
   return overlap(box, center, rotation, layerMask);
 }
 
-std::vector<Collider*> PhysicsSystem::overlapSphere(const glm::vec3& center, float radius, LayerMask layerMask) {
+std::vector<Collider*> PhysicsSystem::overlapSphere(const glm::vec3& center, float radius,
+                                                    LayerMask layerMask) {
   btSphereShape sphere(std::max(std::abs(radius), 1e-4f));
   return overlap(sphere, center, glm::quat(1, 0, 0, 0), layerMask);
 }
@@ -98,13 +107,17 @@ std::vector<Collider*> PhysicsSystem::overlap(btCollisionShape& shape, const glm
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       switch (bullet::kindOf(*o)) {
-        case bullet::Kind::Body: return true;
-        case bullet::Kind::Collider: return usable(bullet::colliderAt(*o, -1));
-        default: return false;
+        case bullet::Kind::Body:
+          return true;
+        case bullet::Kind::Collider:
+          return usable(bullet::colliderAt(*o, -1));
+        default:
+          return false;
       }
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
       if (cp.getDistance() > 0) return 0;
       const bool probeIs0 = w0->getCollisionObject() == probe;
       const btCollisionObject& other = *(probeIs0 ? w1 : w0)->getCollisionObject();
@@ -119,7 +132,8 @@ std::vector<Collider*> PhysicsSystem::overlap(btCollisionShape& shape, const glm
   world_->dynamics().contactTest(&probe, callback);
 
   // The world's order: the order colliders were added.
-  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
+  std::sort(found.begin(), found.end(),
+            [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
 }

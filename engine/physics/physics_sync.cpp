@@ -141,7 +141,8 @@ void PhysicsSystem::syncAfterStep() {
   awakeStatics_.clear();
   // Triggers riding on bodies go where their bodies went, so queries between steps agree.
   for (Collider* c : colliders_)
-    if (c->placement_ == Collider::Placement::BodyTrigger && c->object().poseVersion() != c->seenPose_)
+    if (c->placement_ == Collider::Placement::BodyTrigger &&
+        c->object().poseVersion() != c->seenPose_)
       moveColliderObject(*c, true);
 }
 

@@ -16,7 +16,8 @@ using bullet::toBt;
 
 // ---------------------------------------------------------------- lifetime
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), tracker_(std::make_unique<ContactTracker>()) {
+PhysicsSystem::PhysicsSystem(Engine& engine)
+    : engine_(engine), tracker_(std::make_unique<ContactTracker>()) {
   engine.addSystem(this);
   if (Scene* scene = engine.activeScene()) {
     createWorld();
@@ -56,10 +57,14 @@ void PhysicsSystem::reportMissing(SceneObject& object) {
   static Ref<SceneObject> reported;
   if (SceneObject* last = reported.get(); last && &last->engine() == &object.engine()) return;
   reported = Ref<SceneObject>(&object);
-  logWarning("'" + object.name + "' has colliders or rigid bodies but the engine has no PhysicsSystem; they do nothing");
+  logWarning(
+      "'" + object.name +
+      "' has colliders or rigid bodies but the engine has no PhysicsSystem; they do nothing");
 }
 
-btDiscreteDynamicsWorld* PhysicsSystem::world() const { return world_ ? &world_->dynamics() : nullptr; }
+btDiscreteDynamicsWorld* PhysicsSystem::world() const {
+  return world_ ? &world_->dynamics() : nullptr;
+}
 
 void PhysicsSystem::setGravity(const glm::vec3& g) {
   gravity_ = g;
@@ -158,7 +163,8 @@ void PhysicsSystem::removeBody(RigidBody& b) {
   std::erase(dirtyCompounds_, &b);
   b.compoundDirty_ = false;
   b.parts_.clear();
-  while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
+  while (b.compound_->getNumChildShapes() > 0)
+    b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
   b.body_->setCollisionShape(&bullet::emptyShape());
 }
 

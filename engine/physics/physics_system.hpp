@@ -71,12 +71,14 @@ class PhysicsSystem : public EngineSystem {
   // The first collider the ray meets within maxDistance. Triggers are skipped unless asked for.
   std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
-                                    LayerMask layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
+                                    LayerMask layerMask = kDefaultRaycastLayers,
+                                    bool hitTriggers = false);
   // Every collider overlapping the box, triggers included, in the order they were added.
   std::vector<Collider*> overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                     const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                     LayerMask layerMask = kAllLayers);
-  std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = kAllLayers);
+  std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
+                                       LayerMask layerMask = kAllLayers);
   // Gives Bullet the current poses of moved objects now, for queries within the same frame.
   void syncTransforms();
 
@@ -115,8 +117,8 @@ class PhysicsSystem : public EngineSystem {
   void configureBody(RigidBody& b, bool fresh);
   void addBodyToWorld(RigidBody& b);
   void removeBodyFromWorld(RigidBody& b);
-  std::vector<Collider*> overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& rotation,
-                                 LayerMask layerMask);
+  std::vector<Collider*> overlap(btCollisionShape& shape, const glm::vec3& center,
+                                 const glm::quat& rotation, LayerMask layerMask);
   void createWorld();
   void dropWorld();
 

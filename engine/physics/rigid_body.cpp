@@ -72,10 +72,18 @@ void RigidBody::addForce(const glm::vec3& force, ForceMode mode) {
   btVector3 f = toBt(force);
   float m = body_->getInvMass() > 0 ? 1.0f / body_->getInvMass() : 0.0f;
   switch (mode) {
-    case ForceMode::Force: body_->applyCentralForce(f); break;
-    case ForceMode::Acceleration: body_->applyCentralForce(f * m); break;
-    case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body_->applyCentralImpulse(f * m); break;
+    case ForceMode::Force:
+      body_->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyCentralForce(f * m);
+      break;
+    case ForceMode::Impulse:
+      body_->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyCentralImpulse(f * m);
+      break;
   }
   body_->activate();
 }
@@ -88,12 +96,17 @@ void RigidBody::addTorque(const glm::vec3& torque, ForceMode mode) {
   if (isKinematic) return;
   btVector3 t = toBt(torque);
   switch (mode) {
-    case ForceMode::Force: body_->applyTorque(t); break;
-    case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      body_->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      body_->applyTorqueImpulse(t);
+      break;
     // Spin changes that ignore the inertia, kept to the axes the body may turn about.
     case ForceMode::Acceleration:
       body_->setAngularVelocity(body_->getAngularVelocity() +
-                                t * body_->getAngularFactor() * static_cast<float>(time().fixedDeltaTime));
+                                t * body_->getAngularFactor() *
+                                    static_cast<float>(time().fixedDeltaTime));
       break;
     case ForceMode::VelocityChange:
       body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
@@ -102,16 +115,25 @@ void RigidBody::addTorque(const glm::vec3& torque, ForceMode mode) {
   body_->activate();
 }
 
-void RigidBody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
+void RigidBody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                                   ForceMode mode) {
   if (isKinematic) return;
   btVector3 rel = toBt(worldPoint) - body_->getCenterOfMassPosition();
   btVector3 f = toBt(force);
   float m = body_->getInvMass() > 0 ? 1.0f / body_->getInvMass() : 0.0f;
   switch (mode) {
-    case ForceMode::Force: body_->applyForce(f, rel); break;
-    case ForceMode::Acceleration: body_->applyForce(f * m, rel); break;
-    case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: body_->applyImpulse(f * m, rel); break;
+    case ForceMode::Force:
+      body_->applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyForce(f * m, rel);
+      break;
+    case ForceMode::Impulse:
+      body_->applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyImpulse(f * m, rel);
+      break;
   }
   body_->activate();
 }
@@ -132,7 +154,9 @@ void RigidBody::setRotation(const glm::quat& q) {
 void RigidBody::movePosition(const glm::vec3& p) { object().setPosition(p); }
 void RigidBody::moveRotation(const glm::quat& q) { object().setRotation(q); }
 
-glm::vec3 RigidBody::worldCenterOfMass() const { return object().position() + object().rotation() * centerOfMass; }
+glm::vec3 RigidBody::worldCenterOfMass() const {
+  return object().position() + object().rotation() * centerOfMass;
+}
 
 bool RigidBody::isSleeping() const { return body_->getActivationState() == ISLAND_SLEEPING; }
 

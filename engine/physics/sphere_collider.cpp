@@ -11,7 +11,9 @@ void SphereCollider::describe(Fields& f) {
   f.field("radius", radius);
 }
 
-Collider::ShapeParams SphereCollider::shapeParams() const { return {2, {radius, 0, 0, 0, 0, 0}, 0}; }
+Collider::ShapeParams SphereCollider::shapeParams() const {
+  return {2, {radius, 0, 0, 0, 0, 0}, 0};
+}
 
 Collider::BuiltShape SphereCollider::makeShape(const glm::vec3& scale) const {
   float r = std::max(std::abs(radius) * std::max({scale.x, scale.y, scale.z}), 1e-4f);

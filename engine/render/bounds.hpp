@@ -29,7 +29,8 @@ struct Bounds {
   glm::vec3 center() const { return (min + max) * 0.5f; }
   glm::vec3 extents() const { return (max - min) * 0.5f; }
   bool contains(const glm::vec3& p) const {
-    return !empty && glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
+    return !empty && glm::all(glm::greaterThanEqual(p, min)) &&
+           glm::all(glm::lessThanEqual(p, max));
   }
 
   // The box around this box once moved by `m` (Arvo's method: the extents go through |m|).
@@ -37,7 +38,8 @@ struct Bounds {
     if (empty) return {};
     glm::vec3 c = glm::vec3(m * glm::vec4(center(), 1.0f));
     glm::vec3 e = extents();
-    glm::vec3 r = glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y + glm::abs(glm::vec3(m[2])) * e.z;
+    glm::vec3 r = glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y +
+                  glm::abs(glm::vec3(m[2])) * e.z;
     return fromMinMax(c - r, c + r);
   }
 };

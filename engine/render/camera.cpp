@@ -28,7 +28,8 @@ glm::ivec4 Camera::pixelRect(glm::ivec2 size) const {
   float x0 = r.x * size.x, y0 = r.y * size.y;
   float x1 = std::min(r.x + r.z, 1.0f) * size.x, y1 = std::min(r.y + r.w, 1.0f) * size.y;
   auto ix0 = static_cast<int>(x0 + 0.5f), iy0 = static_cast<int>(y0 + 0.5f);
-  return {ix0, iy0, std::max(static_cast<int>(x1 + 0.5f) - ix0, 1), std::max(static_cast<int>(y1 + 0.5f) - iy0, 1)};
+  return {ix0, iy0, std::max(static_cast<int>(x1 + 0.5f) - ix0, 1),
+          std::max(static_cast<int>(y1 + 0.5f) - iy0, 1)};
 }
 
 float Camera::aspect(glm::ivec2 size) const {

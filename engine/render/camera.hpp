@@ -34,13 +34,16 @@ class Camera : public Behaviour {
   ImagePtr targetTexture;
   // Bit n set: objects on layer n are drawn.
   int cullingMask = -1;
-  // The scene's fog in this camera's picture; a map looking straight down from high up leaves it out.
+  // The scene's fog in this camera's picture; a map looking straight down from high up leaves it
+  // out.
   bool fog = true;
 
   // The enabled camera tagged "MainCamera" with the lowest depth; null when there is none.
   static Camera* main();
 
-  bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1); }
+  bool seesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1);
+  }
   // Pixel size of what it draws into: its target texture, or the given screen.
   glm::ivec2 targetSize(glm::ivec2 screen) const;
   // x, y, width, height in pixels of the target, from the bottom left.

@@ -51,7 +51,8 @@ std::string Mesh::problem() const {
   for (auto i : indices)
     if (i >= n) return "an index is past the last vertex";
   for (const auto& s : submeshes)
-    if (static_cast<std::size_t>(s.firstIndex) + s.indexCount > indices.size()) return "a submesh runs past the indices";
+    if (static_cast<std::size_t>(s.firstIndex) + s.indexCount > indices.size())
+      return "a submesh runs past the indices";
   return {};
 }
 

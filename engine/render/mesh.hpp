@@ -27,8 +27,8 @@ struct Mesh {
   std::string name;
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
-  std::vector<glm::vec2> uvs;      // empty: all (0, 0); v = 0 is the bottom of an image
-  std::vector<glm::vec4> colors;   // empty: all white; multiplied with the material colour
+  std::vector<glm::vec2> uvs;     // empty: all (0, 0); v = 0 is the bottom of an image
+  std::vector<glm::vec4> colors;  // empty: all white; multiplied with the material colour
   // 0..1 per vertex: how much the vertex ignores light and shines with its own colour, scaled
   // by RenderSettings::emissionStrength (lit windows at night). Empty: all 0.
   std::vector<float> emission;

@@ -2,7 +2,8 @@
 
 namespace cb {
 
-void MeshMerger::add(const Mesh& src, const glm::mat4& transform, const glm::vec4& tint, float emission) {
+void MeshMerger::add(const Mesh& src, const glm::mat4& transform, const glm::vec4& tint,
+                     float emission) {
   auto base = static_cast<std::uint32_t>(mesh_.positions.size());
   std::size_t n = src.positions.size();
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
@@ -21,7 +22,9 @@ void MeshMerger::add(const Mesh& src, const glm::mat4& transform, const glm::vec
     mesh_.normals.push_back(len > 0 ? nrm / len : glm::vec3(0, 1, 0));
     mesh_.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0));
     mesh_.colors.push_back((i < src.colors.size() ? src.colors[i] : glm::vec4(1)) * tint);
-    if (anyEmission_) mesh_.emission.push_back(std::max(i < src.emission.size() ? src.emission[i] : 0.0f, emission));
+    if (anyEmission_)
+      mesh_.emission.push_back(
+          std::max(i < src.emission.size() ? src.emission[i] : 0.0f, emission));
   }
   for (std::size_t t = 0; t + 2 < src.indices.size(); t += 3) {
     std::uint32_t a = src.indices[t], b = src.indices[t + 1], c = src.indices[t + 2];

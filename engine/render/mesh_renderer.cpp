@@ -17,7 +17,8 @@ void MeshRenderer::setMaterial(MaterialPtr m) {
 const MeshRenderer::Cache& MeshRenderer::refreshed() const {
   const SceneObject& o = object();
   bool poseChanged = !cache_.valid || cache_.poseVersion != o.poseVersion();
-  bool meshChanged = !cache_.valid || cache_.mesh != mesh.get() || (mesh && cache_.meshVersion != mesh->version);
+  bool meshChanged =
+      !cache_.valid || cache_.mesh != mesh.get() || (mesh && cache_.meshVersion != mesh->version);
   if (!poseChanged && !meshChanged) return cache_;
   if (poseChanged) {
     cache_.world = o.localToWorld();
@@ -34,8 +35,7 @@ const MeshRenderer::Cache& MeshRenderer::refreshed() const {
 void MeshRenderer::describe(Fields& f) {
   f.field("color", color);
   ListAccess access{
-      [this] { return materials.size(); },
-      [this](std::size_t n) { materials.resize(n); },
+      [this] { return materials.size(); }, [this](std::size_t n) { materials.resize(n); },
       [this](std::size_t i, Fields& inner) {
         // An empty slot shows default values; what is written to it goes nowhere.
         Material unset;

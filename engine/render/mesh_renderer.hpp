@@ -21,7 +21,8 @@ class MeshRenderer : public Behaviour {
   glm::vec4 color{1, 1, 1, 1};
 
   MeshRenderer() = default;
-  MeshRenderer(MeshPtr m, MaterialPtr material) : mesh(std::move(m)), materials{std::move(material)} {}
+  MeshRenderer(MeshPtr m, MaterialPtr material)
+      : mesh(std::move(m)), materials{std::move(material)} {}
 
   const MaterialPtr& material() const;
   void setMaterial(MaterialPtr material);

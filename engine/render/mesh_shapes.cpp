@@ -14,7 +14,8 @@ class FaceBuilder {
   explicit FaceBuilder(const glm::vec4& color) : color_(color) {}
 
   // Turned if need be so its front faces away from the origin (the shapes here are convex).
-  void outwardTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc) {
+  void outwardTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb,
+                       glm::vec2 tc) {
     glm::vec3 n = glm::cross(b - a, c - a);
     if (glm::length(n) < 1e-12f) return;  // degenerate, at a pole
     if (glm::dot(n, a + b + c) < 0) {
@@ -29,7 +30,8 @@ class FaceBuilder {
   void quad(const glm::vec3& centre, const glm::vec3& right, const glm::vec3& up) {
     // In this left-handed world a viewer's right × up points away from them, so the corners go
     // up first, then right, for the front to face the viewer.
-    glm::vec3 p0 = centre - right - up, p1 = centre - right + up, p2 = centre + right + up, p3 = centre + right - up;
+    glm::vec3 p0 = centre - right - up, p1 = centre - right + up, p2 = centre + right + up,
+              p3 = centre + right - up;
     triangle(p0, p1, p2, {0, 0}, {0, 1}, {1, 1});
     triangle(p0, p2, p3, {0, 0}, {1, 1}, {1, 0});
   }
@@ -40,7 +42,8 @@ class FaceBuilder {
   }
 
  private:
-  void triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc) {
+  void triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 ta,
+                glm::vec2 tb, glm::vec2 tc) {
     glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
     auto base = static_cast<std::uint32_t>(mesh_.positions.size());
     const glm::vec3 p[3] = {a, b, c};
@@ -65,7 +68,8 @@ glm::vec3 ringPoint(float radius, float y, int i, int segments) {
 }
 
 // A surface of revolution from a profile of (radius, y) pairs, bottom to top.
-Mesh revolve(const std::vector<glm::vec2>& profile, int segments, const glm::vec4& color, bool capEnds) {
+Mesh revolve(const std::vector<glm::vec2>& profile, int segments, const glm::vec4& color,
+             bool capEnds) {
   FaceBuilder f(color);
   segments = std::max(segments, 3);
   float totalHeight = profile.back().y - profile.front().y;
@@ -85,8 +89,11 @@ Mesh revolve(const std::vector<glm::vec2>& profile, int segments, const glm::vec
     for (const glm::vec2& end : {profile.front(), profile.back()}) {
       glm::vec3 centre(0, end.y, 0);
       for (int i = 0; i < segments; ++i) {
-        glm::vec3 a = ringPoint(end.x, end.y, i, segments), b = ringPoint(end.x, end.y, i + 1, segments);
-        auto uv = [&](const glm::vec3& p) { return glm::vec2(0.5f + 0.5f * p.x / end.x, 0.5f + 0.5f * p.z / end.x); };
+        glm::vec3 a = ringPoint(end.x, end.y, i, segments),
+                  b = ringPoint(end.x, end.y, i + 1, segments);
+        auto uv = [&](const glm::vec3& p) {
+          return glm::vec2(0.5f + 0.5f * p.x / end.x, 0.5f + 0.5f * p.z / end.x);
+        };
         f.outwardTriangle(centre, a, b, {0.5f, 0.5f}, uv(a), uv(b));
       }
     }

@@ -47,7 +47,8 @@ void ParticleSystem::simulate(float dt) {
   std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
   for (int i = 0; i < count; ++i) {
     glm::vec3 pos = centre + boxSize * glm::vec3(unit(rng_), unit(rng_), unit(rng_));
-    glm::vec3 vel = startVelocity + 2.0f * velocityJitter * glm::vec3(unit(rng_), unit(rng_), unit(rng_));
+    glm::vec3 vel =
+        startVelocity + 2.0f * velocityJitter * glm::vec3(unit(rng_), unit(rng_), unit(rng_));
     // Spread births over the step so a low frame rate does not rain in sheets.
     float head = (unit(rng_) + 0.5f) * dt;
     particles_.push_back({pos + vel * head, vel, head});

@@ -1,7 +1,7 @@
 #include "engine/render/renderer.hpp"
 
-#include "engine/render/gl/gl_api.hpp"
 #include <stb_image_write.h>
+#include "engine/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -31,8 +31,8 @@ const glm::mat4 kIdentity4(1.0f);
 const glm::mat3 kIdentity3(1.0f);
 
 struct SceneUniforms {
-  GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color, textureTransform, lit,
-      texture, fogColor, fog;
+  GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color,
+      textureTransform, lit, texture, fogColor, fog;
 };
 
 struct SkyUniforms {
@@ -54,8 +54,8 @@ struct DrawItem {
 
 // The offscreen frame the cameras and overlays draw into, then copied to the window.
 struct FrameTarget {
-  GLuint framebuffer = 0, color = 0, depth = 0;                   // single-sampled, kept for screenshots
-  GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;       // drawn into when multisampling
+  GLuint framebuffer = 0, color = 0, depth = 0;              // single-sampled, kept for screenshots
+  GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;  // drawn into when multisampling
   glm::ivec2 size{0};
   int samples = 0;
   GLuint drawFramebuffer() const { return msaaFramebuffer ? msaaFramebuffer : framebuffer; }
@@ -79,7 +79,8 @@ bool makeTarget(FrameTarget& t, glm::ivec2 size, int samples) {
     if (s > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, size.x, size.y);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    if (s > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, size.x, size.y);
+    if (s > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, size.x, size.y);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
@@ -175,15 +176,17 @@ struct Renderer::Impl {
     std::string error;
     sceneProgram = gl::buildProgram(gl::kSceneVertex, gl::kSceneFragment, &error);
     if (sceneProgram) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
-    if (skyProgram) overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
+    if (skyProgram)
+      overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
     if (!overlayProgram) {
       if (why) *why = "shaders: " + error;
       return false;
     }
     auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
-    su = {u("uViewProjection"), u("uCameraPosition"), u("uToSun"), u("uSunColor"), u("uAmbient"),
-          u("uEmissionStrength"), u("uColor"), u("uTextureTransform"), u("uLit"), u("uTexture"),
-          u("uFogColor"), u("uFog")};
+    su = {u("uViewProjection"), u("uCameraPosition"),   u("uToSun"),
+          u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
+          u("uColor"),          u("uTextureTransform"), u("uLit"),
+          u("uTexture"),        u("uFogColor"),         u("uFog")};
     auto k = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
     ku = {k("uInverseViewProjection"), k("uTop"), k("uHorizon"), k("uToSun"), k("uSunColor")};
     glGenVertexArrays(1, &emptyVao);
@@ -206,7 +209,8 @@ struct Renderer::Impl {
     if (frame.size != screen || triedSamples != samples) {
       triedSamples = samples;
       if (!makeTarget(frame, screen, samples)) {
-        logError("the frame buffer of " + std::to_string(screen.x) + "x" + std::to_string(screen.y) + " is incomplete");
+        logError("the frame buffer of " + std::to_string(screen.x) + "x" +
+                 std::to_string(screen.y) + " is incomplete");
         frame.size = {0, 0};
         return;
       }
@@ -239,16 +243,19 @@ struct Renderer::Impl {
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
-    overlay->draw(overlays, screen, *textures, frameNumber, skipDraws, stats.drawCalls, stats.textureUploads);
+    overlay->draw(overlays, screen, *textures, frameNumber, skipDraws, stats.drawCalls,
+                  stats.textureUploads);
 
     if (frame.msaaFramebuffer) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.msaaFramebuffer);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.framebuffer);
-      glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     hasFrame = true;
 
@@ -274,9 +281,12 @@ struct Renderer::Impl {
       (item.material->transparent ? transparent : opaque).push_back(item);
       ++stats.objectsDrawn;
     };
-    auto materialFor = [&](const std::vector<MaterialPtr>& list, int i, const Behaviour& who) -> const MaterialPtr& {
-      if (i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)]) return list[static_cast<std::size_t>(i)];
-      logRenderProblemOnce(who.handleId(), "'" + who.object().path() + "' has no material for submesh " +
+    auto materialFor = [&](const std::vector<MaterialPtr>& list, int i,
+                           const Behaviour& who) -> const MaterialPtr& {
+      if (i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)])
+        return list[static_cast<std::size_t>(i)];
+      logRenderProblemOnce(who.handleId(), "'" + who.object().path() +
+                                               "' has no material for submesh " +
                                                std::to_string(i) + "; drawn plain");
       return defaultMaterial;
     };
@@ -297,7 +307,8 @@ struct Renderer::Impl {
       int n = r->mesh->submeshCount();
       for (int s = 0; s < n; ++s) {
         const MaterialPtr& m = materialFor(r->materials, s, *r);
-        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance, r->handleId(), s, false});
+        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
+              r->handleId(), s, false});
       }
     }
     for (LineRenderer* l : RenderRegistry::get().lines.items()) {
@@ -310,8 +321,8 @@ struct Renderer::Impl {
       }
       static const std::vector<MaterialPtr> none;
       const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, *l);
-      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color, glm::length(ribbon->bounds.center() - eye),
-            l->handleId(), 0, true});
+      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color,
+            glm::length(ribbon->bounds.center() - eye), l->handleId(), 0, true});
     }
     for (ParticleSystem* p : RenderRegistry::get().particles.items()) {
       if (!cam.seesLayer(p->object().layer) || p->particleCount() == 0) continue;
@@ -323,8 +334,8 @@ struct Renderer::Impl {
         continue;
       }
       const MaterialPtr& m = p->drawMaterial();
-      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1), glm::length(mesh->bounds.center() - eye),
-            p->handleId(), 0, false});
+      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1),
+            glm::length(mesh->bounds.center() - eye), p->handleId(), 0, false});
     }
   }
 
@@ -354,8 +365,10 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
     // A fresh store each pass, so the driver need not wait for the last pass's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
+    if (bytes)
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
   }
 
   void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
@@ -395,7 +408,8 @@ struct Renderer::Impl {
       if (&m != bound) {
         bound = &m;
         glUniform4fv(su.color, 1, glm::value_ptr(m.color));
-        glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+                    m.textureOffset.y);
         glUniform1f(su.lit, m.unlit ? 0.0f : 1.0f);
         if (m.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
@@ -416,11 +430,13 @@ struct Renderer::Impl {
       gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
       ++stats.drawCalls;
       if (g.count > 1) ++stats.instancedDrawCalls;
-      stats.triangles += static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
+      stats.triangles +=
+          static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
       if (!skipDraws)
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4),
-                                static_cast<GLsizei>(g.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4),
+            static_cast<GLsizei>(g.count));
       if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindVertexArray(0);
@@ -433,7 +449,8 @@ struct Renderer::Impl {
     glUniformMatrix4fv(ku.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3fv(ku.top, 1, glm::value_ptr(rs.skyTopColor));
     glUniform3fv(ku.horizon, 1, glm::value_ptr(rs.skyHorizonColor));
-    glm::vec3 toSun = glm::length(rs.sunDirection) > 0 ? -glm::normalize(rs.sunDirection) : glm::vec3(0, 1, 0);
+    glm::vec3 toSun =
+        glm::length(rs.sunDirection) > 0 ? -glm::normalize(rs.sunDirection) : glm::vec3(0, 1, 0);
     glUniform3fv(ku.toSun, 1, glm::value_ptr(toSun));
     glUniform3fv(ku.sunColor, 1, glm::value_ptr(rs.sunColor));
     // Only where nothing was drawn: the depth there is still the cleared far plane.
@@ -454,8 +471,9 @@ struct Renderer::Impl {
     glm::ivec2 size = cam.targetSize(screen);
     if (cam.targetTexture) {
       if (!cam.targetTexture->renderTarget) {
-        logRenderProblemOnce(cam.handleId(), "'" + cam.object().path() +
-                                                 "': camera target is not a render texture (makeRenderTexture)");
+        logRenderProblemOnce(cam.handleId(),
+                             "'" + cam.object().path() +
+                                 "': camera target is not a render texture (makeRenderTexture)");
         return;
       }
       const gl::RenderTargetGl* t = textures->target(*cam.targetTexture);
@@ -476,7 +494,8 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       case CameraClear::SolidColor:
-        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                     cam.backgroundColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       case CameraClear::DepthOnly:
@@ -517,15 +536,18 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     std::size_t row = static_cast<std::size_t>(img.width) * 4;
     for (int y = 0; y < img.height; ++y)
-      std::memcpy(&img.rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(img.height - 1 - y) * row], row);
+      std::memcpy(&img.rgba[static_cast<std::size_t>(y) * row],
+                  &raw[static_cast<std::size_t>(img.height - 1 - y) * row], row);
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
   }
 };
 
-std::unique_ptr<Renderer> Renderer::create(Platform& platform, RendererOptions options, std::string* why) {
+std::unique_ptr<Renderer> Renderer::create(Platform& platform, RendererOptions options,
+                                           std::string* why) {
   if (!platform.hasWindow()) {
-    if (why) *why = std::string("the ") + platform.name() + " platform has no window and no GL context";
+    if (why)
+      *why = std::string("the ") + platform.name() + " platform has no window and no GL context";
     return nullptr;
   }
   if (gl::contextVersion() == 0) {
@@ -543,14 +565,16 @@ std::unique_ptr<Renderer> Renderer::create(Platform& platform, RendererOptions o
   return r;
 }
 
-Renderer::Renderer(Platform& platform, RendererOptions options) : impl_(std::make_unique<Impl>(platform, options)) {}
+Renderer::Renderer(Platform& platform, RendererOptions options)
+    : impl_(std::make_unique<Impl>(platform, options)) {}
 
 Renderer::~Renderer() = default;
 
 void Renderer::draw() { impl_->drawFrame(); }
 
 void Renderer::addOverlay(const DrawList2D* list) {
-  if (list && std::find(impl_->overlays.begin(), impl_->overlays.end(), list) == impl_->overlays.end())
+  if (list &&
+      std::find(impl_->overlays.begin(), impl_->overlays.end(), list) == impl_->overlays.end())
     impl_->overlays.push_back(list);
 }
 

@@ -29,8 +29,8 @@ struct RendererOptions {
 struct RenderStats {
   int drawCalls = 0;           // every draw call, sky and overlay included
   int instancedDrawCalls = 0;  // scene draw calls with more than one instance
-  int objectsDrawn = 0;        // renderer × submesh pieces that passed culling, summed over cameras
-  int objectsCulled = 0;       // renderers outside a camera's view
+  int objectsDrawn = 0;   // renderer × submesh pieces that passed culling, summed over cameras
+  int objectsCulled = 0;  // renderers outside a camera's view
   std::int64_t triangles = 0;
   int cameras = 0;
   int meshUploads = 0;
@@ -40,7 +40,8 @@ struct RenderStats {
 class Renderer : public EngineSystem {
  public:
   // Null (and the reason in `why`) when the platform has no window or no usable context.
-  static std::unique_ptr<Renderer> create(Platform& platform, RendererOptions options = {}, std::string* why = nullptr);
+  static std::unique_ptr<Renderer> create(Platform& platform, RendererOptions options = {},
+                                          std::string* why = nullptr);
   // Must go before the platform that owns the context.
   ~Renderer() override;
   Renderer(const Renderer&) = delete;

@@ -32,7 +32,9 @@ std::filesystem::path defaultDataDir() {
   if (base.empty()) {
     auto home = homeDir();
     if (home.empty()) {
-      logWarning("data dir: neither XDG_DATA_HOME nor a home directory is known; using the current directory");
+      logWarning(
+          "data dir: neither XDG_DATA_HOME nor a home directory is known; using the current "
+          "directory");
       home = ".";
     }
     base = home / ".local" / "share";

@@ -20,7 +20,8 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<DirLock>>& heldHere() {
 
 }  // namespace
 
-std::shared_ptr<DirLock> DirLock::acquire(const std::filesystem::path& dir, Result& result, std::string& why) {
+std::shared_ptr<DirLock> DirLock::acquire(const std::filesystem::path& dir, Result& result,
+                                          std::string& why) {
   result = Result::Unavailable;
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {

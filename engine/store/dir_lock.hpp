@@ -15,13 +15,14 @@ namespace cb {
 class DirLock {
  public:
   enum class Result : std::uint8_t {
-    Held,          // this process holds the directory
-    HeldElsewhere, // another process (another copy of the game) holds it
-    Unavailable,   // the directory cannot be opened or locked (missing, not a directory, no flock)
+    Held,           // this process holds the directory
+    HeldElsewhere,  // another process (another copy of the game) holds it
+    Unavailable,    // the directory cannot be opened or locked (missing, not a directory, no flock)
   };
 
   // Stores of one process share the lock: a second store on the same directory gets the same one.
-  static std::shared_ptr<DirLock> acquire(const std::filesystem::path& dir, Result& result, std::string& why);
+  static std::shared_ptr<DirLock> acquire(const std::filesystem::path& dir, Result& result,
+                                          std::string& why);
   ~DirLock();
   DirLock(const DirLock&) = delete;
   DirLock& operator=(const DirLock&) = delete;

@@ -50,7 +50,8 @@ std::optional<fs::path> keepFileAside(const fs::path& file, std::string& why) {
   std::vector<std::pair<fs::path, fs::path>> moved;
   auto undo = [&] {
     std::error_code ignored;
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ignored);
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+      fs::rename(it->second, it->first, ignored);
   };
   std::error_code ec;
   fs::rename(file, aside, ec);

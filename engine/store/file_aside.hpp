@@ -10,6 +10,7 @@ namespace cb {
 // Renames `file` to `<file>.corrupt-<UTC time>` (with `-2`, `-3`, ... when that name is taken) and
 // its -wal, -shm and -journal files to the same name plus their suffix, so the kept copy still
 // opens with its own log. On failure nothing stays half-moved; `why` says what went wrong.
-std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& file, std::string& why);
+std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& file,
+                                                   std::string& why);
 
 }  // namespace cb

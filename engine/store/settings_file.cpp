@@ -20,7 +20,8 @@ constexpr int kBusyTimeoutMs = 250;
 
 // The one table of the file. WITHOUT ROWID: the key is the row, as in a map.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+    "value) WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -72,7 +73,8 @@ std::string immutableUri(const std::filesystem::path& file) {
 // the file itself is writable again; they take the file's own permissions back.
 void letCompanionsBeWritten(const std::filesystem::path& file) {
   struct stat own {};
-  if (stat(file.c_str(), &own) != 0 || faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return;
+  if (stat(file.c_str(), &own) != 0 || faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+    return;
   for (const char* suffix : {"-wal", "-shm"}) {
     std::string companion = file.string() + suffix;
     if (faccessat(AT_FDCWD, companion.c_str(), F_OK, AT_EACCESS) != 0) continue;
@@ -130,7 +132,8 @@ std::optional<SettingValue> rowValue(sqlite3_stmt* stmt, SettingType type) {
 
 bool fileAloneHasSettings(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                           nullptr);
   bool has = false;
   if (rc == SQLITE_OK) {
     Query table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'");
@@ -142,13 +145,18 @@ bool fileAloneHasSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& file, FileAccess access,
-                                                 SettingsMap& values, FileError& error) {
+std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& file,
+                                                 FileAccess access, SettingsMap& values,
+                                                 FileError& error) {
   int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   std::string name = file.string();
   switch (access) {
-    case FileAccess::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case FileAccess::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case FileAccess::ReadWrite:
+      flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+      break;
+    case FileAccess::ReadOnly:
+      flags |= SQLITE_OPEN_READONLY;
+      break;
     case FileAccess::Immutable:
       flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
       name = immutableUri(file);
@@ -163,7 +171,8 @@ std::unique_ptr<SettingsFile> SettingsFile::open(const std::filesystem::path& fi
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // Owns the handle even when opening failed: SQLite hands one back that must be closed.
   std::unique_ptr<SettingsFile> self(new SettingsFile(db));
-  self->foreignWalPossible_ = access != FileAccess::Immutable && hasNonEmptyWal(file) && fileAloneHasSettings(file);
+  self->foreignWalPossible_ =
+      access != FileAccess::Immutable && hasNonEmptyWal(file) && fileAloneHasSettings(file);
   if (rc != SQLITE_OK) {
     error = self->fail(rc, "opening");
     return nullptr;
@@ -199,7 +208,8 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
     int rc = check.step();
     if (rc != SQLITE_ROW) return fail(rc, "checking");
     if (std::string verdict = columnText(check.get(), 0); verdict != "ok") {
-      return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "integrity_check: " + verdict};
+      return FileError{
+          .code = SQLITE_CORRUPT, .damaged = true, .what = "integrity_check: " + verdict};
     }
   }
 
@@ -207,7 +217,8 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
   if (FileError error = checkTable(exists)) return error;
   if (!exists && foreignWalPossible_) {
     // The file holds the settings table and its -wal takes it away: that log is another database's.
-    return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "its -wal belongs to another database"};
+    return FileError{
+        .code = SQLITE_CORRUPT, .damaged = true, .what = "its -wal belongs to another database"};
   }
 
   // Only a file that passed the checks is changed: a damaged one is kept aside as it was found.
@@ -218,18 +229,22 @@ FileError SettingsFile::setUp(FileAccess access, SettingsMap& values) {
     int rc = wal.step();
     if (rc != SQLITE_ROW) return fail(rc, "setting the WAL journal");
     if (std::string mode = columnText(wal.get(), 0); mode != "wal") {
-      logWarning("settings store: the WAL journal is not available here; journal mode stays " + mode);
+      logWarning("settings store: the WAL journal is not available here; journal mode stays " +
+                 mode);
     }
   }
-  if (int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+  if (int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      rc != SQLITE_OK) {
     return fail(rc, "setting full sync");
   }
   if (!exists && writable_) {
     // Two games starting on a new directory at once: the second finds the table made, not an error.
     const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; COMMIT";
-    if (int created = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr); created != SQLITE_OK) {
+    if (int created = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
+        created != SQLITE_OK) {
       FileError error = fail(created, "creating the table");
-      if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return error;
     }
     exists = true;
@@ -263,14 +278,17 @@ FileError SettingsFile::checkTable(bool& exists) {
     if (other.prepared() != SQLITE_OK) return fail(other.prepared(), "reading the schema");
     int found = other.step();
     if (found == SQLITE_ROW) {
-      return FileError{.code = SQLITE_CORRUPT, .damaged = true,
-                       .what = "it holds '" + columnText(other.get(), 0) + "' and no settings table"};
+      return FileError{
+          .code = SQLITE_CORRUPT,
+          .damaged = true,
+          .what = "it holds '" + columnText(other.get(), 0) + "' and no settings table"};
     }
     if (found != SQLITE_DONE) return fail(found, "reading the schema");
   }
   const std::set<std::string, std::less<>> expected = {"key", "type", "value"};
   if (exists && (columns != expected || !keyIsTheKey || otherKey)) {
-    return FileError{.code = SQLITE_CORRUPT, .damaged = true, .what = "the settings table has the wrong shape"};
+    return FileError{
+        .code = SQLITE_CORRUPT, .damaged = true, .what = "the settings table has the wrong shape"};
   }
   return {};
 }
@@ -281,7 +299,8 @@ FileError SettingsFile::load(SettingsMap& values) {
   int rc;
   while ((rc = rows.step()) == SQLITE_ROW) {
     std::optional<SettingValue> value;
-    if (auto type = settingTypeFromName(columnText(rows.get(), 1))) value = rowValue(rows.get(), *type);
+    if (auto type = settingTypeFromName(columnText(rows.get(), 1)))
+      value = rowValue(rows.get(), *type);
     if (!value) {
       ++skippedRows_;
       continue;
@@ -305,8 +324,8 @@ FileError SettingsFile::prepareWrites() {
 
 FileError SettingsFile::upsert(std::string_view key, const SettingValue& value) {
   // SQLITE_STATIC: the key and value outlive the step; the statement is reset right after.
-  sqlite3_bind_text64(upsert_, 1, key.data() != nullptr ? key.data() : "", key.size(), SQLITE_STATIC,
-                      SQLITE_UTF8);
+  sqlite3_bind_text64(upsert_, 1, key.data() != nullptr ? key.data() : "", key.size(),
+                      SQLITE_STATIC, SQLITE_UTF8);
   std::string_view type = settingTypeName(settingType(value));
   sqlite3_bind_text64(upsert_, 2, type.data(), type.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (const int* i = std::get_if<int>(&value)) {
@@ -355,7 +374,8 @@ FileError SettingsFile::fail(int rc, std::string_view doing) const {
   int primary = rc & 0xff;
   error.damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   error.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-  error.what = std::string(doing) + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  error.what =
+      std::string(doing) + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   return error;
 }
 

@@ -15,7 +15,6 @@ SettingsStore* gCurrent = nullptr;
 SettingsStore* SettingsStore::current() { return gCurrent; }
 void SettingsStore::setCurrent(SettingsStore* store) { gCurrent = store; }
 
-
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file));
   try {
@@ -24,7 +23,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     store->file_.reset();
     store->values_.clear();
     store->mode_ = StoreMode::MemoryOnly;
-    logError("settings store: cannot open " + file.string() + " (" + e.what() + "); keeping values in memory only");
+    logError("settings store: cannot open " + file.string() + " (" + e.what() +
+             "); keeping values in memory only");
   }
   return store;
 }
@@ -32,26 +32,29 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
 SettingsStore::~SettingsStore() {
   if (mode_ != StoreMode::Persistent || unsaved_.empty()) return;
   if (FileError error = file_->writeAll(values_, unsaved_)) {
-    logError("settings store: " + std::to_string(unsaved_.size()) + " changes could not be saved to " +
-             path_.string() + " (" + error.what + ")");
+    logError("settings store: " + std::to_string(unsaved_.size()) +
+             " changes could not be saved to " + path_.string() + " (" + error.what + ")");
   }
 }
 
 void SettingsStore::start() {
   std::string why;
   startOnFile(why);
-  if (std::size_t skipped = file_ ? static_cast<std::size_t>(file_->skippedRows()) : 0; skipped > 0) {
+  if (std::size_t skipped = file_ ? static_cast<std::size_t>(file_->skippedRows()) : 0;
+      skipped > 0) {
     logWarning("settings store: ignored " + std::to_string(skipped) + " rows of " + path_.string() +
                " that hold no readable setting");
   }
   switch (mode_) {
-    case StoreMode::Persistent: break;
+    case StoreMode::Persistent:
+      break;
     case StoreMode::ReadOnly:
       logWarning("settings store: cannot write " + path_.string() + " (" + why +
                  "); reading the stored values and keeping changes in memory");
       break;
     case StoreMode::MemoryOnly:
-      logError("settings store: cannot open " + path_.string() + " (" + why + "); keeping values in memory only");
+      logError("settings store: cannot open " + path_.string() + " (" + why +
+               "); keeping values in memory only");
       break;
   }
 }
@@ -185,7 +188,8 @@ void SettingsStore::persist(const std::string& key, const SettingValue& value) {
     SettingsStore& store;
     bool before;
     ~Notify() {
-      if (store.onSavedChanged_ && store.allSaved() != before) store.onSavedChanged_(store.allSaved());
+      if (store.onSavedChanged_ && store.allSaved() != before)
+        store.onSavedChanged_(store.allSaved());
     }
   } notify{*this, savedBefore};
   if (mode_ != StoreMode::Persistent) {
@@ -205,14 +209,15 @@ void SettingsStore::persist(const std::string& key, const SettingValue& value) {
     unsaved_.insert(key);
     if (!writeFailing_) {
       writeFailing_ = true;
-      logError("settings store: cannot write " + path_.string() + " (" + error.what + "); keeping values in memory");
+      logError("settings store: cannot write " + path_.string() + " (" + error.what +
+               "); keeping values in memory");
     }
     return;
   }
   if (writeFailing_) {
     writeFailing_ = false;
-    logInfo("settings store: writing " + path_.string() + " again; saved the " + std::to_string(unsaved_.size()) +
-            " changes kept in memory");
+    logInfo("settings store: writing " + path_.string() + " again; saved the " +
+            std::to_string(unsaved_.size()) + " changes kept in memory");
   }
   unsaved_.clear();
 }
@@ -237,8 +242,8 @@ void SettingsStore::retryWritable() {
   values_ = std::move(loaded);
   file_ = std::move(file);
   mode_ = StoreMode::Persistent;
-  logInfo("settings store: writing " + path_.string() + " again; saved the " + std::to_string(unsaved_.size()) +
-          " changes kept in memory");
+  logInfo("settings store: writing " + path_.string() + " again; saved the " +
+          std::to_string(unsaved_.size()) + " changes kept in memory");
   unsaved_.clear();
   writeFailing_ = false;
 }

@@ -72,7 +72,9 @@ class SettingsStore {
   // False from the start when the file could not be opened for writing.
   bool allSaved() const { return mode_ == StoreMode::Persistent && unsaved_.empty(); }
   // Called when allSaved() changes, so the game can tell the player progress cannot be saved.
-  void setOnSavedChanged(std::function<void(bool allSaved)> callback) { onSavedChanged_ = std::move(callback); }
+  void setOnSavedChanged(std::function<void(bool allSaved)> callback) {
+    onSavedChanged_ = std::move(callback);
+  }
   // Another process (another copy of the game) holds the data directory.
   bool lockedElsewhere() const { return lockedElsewhere_; }
 

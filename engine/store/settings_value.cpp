@@ -10,9 +10,12 @@ SettingType settingType(const SettingValue& value) {
 
 std::string_view settingTypeName(SettingType type) {
   switch (type) {
-    case SettingType::Int: return "int";
-    case SettingType::Float: return "float";
-    case SettingType::String: return "string";
+    case SettingType::Int:
+      return "int";
+    case SettingType::Float:
+      return "float";
+    case SettingType::String:
+      return "string";
   }
   return "?";
 }

@@ -26,7 +26,9 @@ constexpr int kPadding = 1;  // empty texels around each glyph so filtering neve
 // ---------------------------------------------------------------- atlas
 
 GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize)
-    : font_(font), pixelSize_(std::max(1, pixelSize)), image_(std::make_shared<cb::Image>(kAtlasStart, kAtlasStart)) {
+    : font_(font),
+      pixelSize_(std::max(1, pixelSize)),
+      image_(std::make_shared<cb::Image>(kAtlasStart, kAtlasStart)) {
   for (std::size_t i = 3; i < image_->rgba.size(); i += 4) image_->rgba[i] = 0;
 }
 
@@ -37,7 +39,8 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
   int index = font_.glyphIndex(codepoint);
   float scale = font_.scaleForSize(static_cast<float>(pixelSize_));
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!stbtt_IsGlyphEmpty(&info, index)) stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
+  if (!stbtt_IsGlyphEmpty(&info, index))
+    stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
   int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
     int px = 0, py = 0;
@@ -46,7 +49,8 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
       stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, index);
       for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col)
-          image_->pixel(px + kPadding + col, py + kPadding + row)[3] = coverage[static_cast<std::size_t>(row) * w + col];
+          image_->pixel(px + kPadding + col, py + kPadding + row)[3] =
+              coverage[static_cast<std::size_t>(row) * w + col];
       image_->version++;
       g = {px, py, w + 2 * kPadding, h + 2 * kPadding, x0 - kPadding, y0 - kPadding};
     }
@@ -88,7 +92,8 @@ void GlyphAtlas::grow() {
   auto bigger = std::make_shared<cb::Image>(newW, newH);
   for (std::size_t i = 3; i < bigger->rgba.size(); i += 4) bigger->rgba[i] = 0;
   for (int row = 0; row < image_->height; ++row)
-    std::memcpy(bigger->pixel(0, row), image_->pixel(0, row), static_cast<std::size_t>(image_->width) * 4);
+    std::memcpy(bigger->pixel(0, row), image_->pixel(0, row),
+                static_cast<std::size_t>(image_->width) * 4);
   image_ = std::move(bigger);
 }
 
@@ -100,7 +105,8 @@ std::shared_ptr<Font> Font::fromFile(const std::string& path) {
     logError("font file " + path + " cannot be opened");
     return nullptr;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
   return fromData(std::move(data), path);
 }
 
@@ -120,7 +126,9 @@ std::shared_ptr<Font> Font::fromData(std::vector<std::uint8_t> data, std::string
 
 Font::~Font() = default;
 
-float Font::scaleForSize(float size) const { return stbtt_ScaleForMappingEmToPixels(&face_->info, size); }
+float Font::scaleForSize(float size) const {
+  return stbtt_ScaleForMappingEmToPixels(&face_->info, size);
+}
 float Font::ascent(float size) const { return static_cast<float>(ascent_) * scaleForSize(size); }
 float Font::descent(float size) const { return static_cast<float>(descent_) * scaleForSize(size); }
 float Font::lineHeight(float size) const {
@@ -150,7 +158,8 @@ float Font::kerning(char32_t left, char32_t right, float size) const {
 
 GlyphAtlas& Font::atlas(int pixelSize) {
   pixelSize = std::max(1, pixelSize);
-  auto it = std::find_if(atlases_.begin(), atlases_.end(), [&](auto& a) { return a->pixelSize() == pixelSize; });
+  auto it = std::find_if(atlases_.begin(), atlases_.end(),
+                         [&](auto& a) { return a->pixelSize() == pixelSize; });
   if (it != atlases_.end()) {
     atlases_.splice(atlases_.begin(), atlases_, it);
   } else {

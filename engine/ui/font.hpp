@@ -59,8 +59,8 @@ class Font {
 
   const std::string& name() const { return name_; }
   // Metrics for an em size of `size` units (the text's font size).
-  float ascent(float size) const;    // above the baseline, positive
-  float descent(float size) const;   // below the baseline, negative
+  float ascent(float size) const;   // above the baseline, positive
+  float descent(float size) const;  // below the baseline, negative
   float lineHeight(float size) const;
   float advance(char32_t codepoint, float size) const;
   float kerning(char32_t left, char32_t right, float size) const;

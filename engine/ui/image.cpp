@@ -53,7 +53,8 @@ void Image::paint(PaintContext& ctx) {
   std::vector<UvQuad> pieces;
   UvQuad nine[9];
   if (radius > 0 && !radial) {
-    auto tex = roundedRectTexture(std::max(1, static_cast<int>(std::lround(radius * ctx.canvasScale))));
+    auto tex =
+        roundedRectTexture(std::max(1, static_cast<int>(std::lround(radius * ctx.canvasScale))));
     float uvBorder = static_cast<float>(tex.border) / static_cast<float>(tex.image->width);
     nineSlice(r, glm::vec4(radius), glm::vec4(uvBorder), nine);
     pieces.assign(std::begin(nine), std::end(nine));

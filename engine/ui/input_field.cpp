@@ -43,7 +43,8 @@ std::string InputField::limited(std::string value) const {
   auto chars = decodeUtf8(value);
   if (chars.size() <= static_cast<std::size_t>(characterLimit)) return value;
   std::string out;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(characterLimit); ++i) appendUtf8(out, chars[i]);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(characterLimit); ++i)
+    appendUtf8(out, chars[i]);
   return out;
 }
 
@@ -82,7 +83,8 @@ bool InputField::accepts(char32_t c, const std::string& current) const {
     case ContentType::IntegerNumber:
       return digit || (c == U'-' && current.empty());
     case ContentType::DecimalNumber:
-      return digit || (c == U'-' && current.empty()) || (c == U'.' && current.find('.') == std::string::npos);
+      return digit || (c == U'-' && current.empty()) ||
+             (c == U'.' && current.find('.') == std::string::npos);
     case ContentType::Alphanumeric:
       return digit || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     default:
@@ -116,7 +118,8 @@ void InputField::refresh(double realTime) {
     } else {
       shown->text = text_;
     }
-    bool on = caretBlinkRate <= 0 || std::fmod(realTime - focusTime_, 1.0 / caretBlinkRate) < 0.5 / caretBlinkRate;
+    bool on = caretBlinkRate <= 0 ||
+              std::fmod(realTime - focusTime_, 1.0 / caretBlinkRate) < 0.5 / caretBlinkRate;
     shown->setCaret(focused_ && on, caretColor, caretWidth);
   }
   if (auto* p = placeholder.get()) p->setEnabled(text_.empty());

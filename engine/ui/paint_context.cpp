@@ -7,8 +7,7 @@
 
 namespace cb::ui {
 
-void PaintContext::quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image,
-                        bool alphaOnly) {
+void PaintContext::quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly) {
   if (q.local.size.x <= 0 || q.local.size.y <= 0) return;
   glm::vec2 lo = q.local.min, hi = q.local.max();
   glm::vec2 corners[4] = {rect.localToScreen({lo.x, hi.y}), rect.localToScreen(hi),
@@ -29,8 +28,10 @@ void nineSlice(const Rect& r, glm::vec4 border, glm::vec4 uvBorder, UvQuad (&out
   glm::vec2 total{border.x + border.z, border.y + border.w};
   glm::vec2 shrink{total.x > r.size.x && total.x > 0 ? r.size.x / total.x : 1.0f,
                    total.y > r.size.y && total.y > 0 ? r.size.y / total.y : 1.0f};
-  float xs[4] = {r.min.x, r.min.x + border.x * shrink.x, r.max().x - border.z * shrink.x, r.max().x};
-  float ys[4] = {r.min.y, r.min.y + border.y * shrink.y, r.max().y - border.w * shrink.y, r.max().y};
+  float xs[4] = {r.min.x, r.min.x + border.x * shrink.x, r.max().x - border.z * shrink.x,
+                 r.max().x};
+  float ys[4] = {r.min.y, r.min.y + border.y * shrink.y, r.max().y - border.w * shrink.y,
+                 r.max().y};
   float us[4] = {0, uvBorder.x, 1 - uvBorder.z, 1};
   // Texture v grows downwards: the bottom of the rectangle is v = 1.
   float vs[4] = {1, 1 - uvBorder.y, uvBorder.w, 0};

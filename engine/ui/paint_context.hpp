@@ -32,8 +32,7 @@ struct PaintContext {
   float canvasScale = 1;  // pixels per canvas unit
   double realTime = 0;    // seconds, unscaled (caret blinking)
 
-  void quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image,
-            bool alphaOnly = false);
+  void quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly = false);
   // Four local points (clockwise as seen, from any corner) and their texture coordinates.
   void polygon(const glm::vec2 (&local)[4], const glm::vec2 (&uv)[4], glm::vec4 color,
                const TexturePtr& image);

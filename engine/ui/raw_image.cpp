@@ -10,7 +10,8 @@ void RawImage::describe(Fields& f) {
 }
 
 void RawImage::paint(PaintContext& ctx) {
-  UvQuad q{ctx.rect.rect(), {uvRect.x, 1 - (uvRect.y + uvRect.w)}, {uvRect.x + uvRect.z, 1 - uvRect.y}};
+  UvQuad q{
+      ctx.rect.rect(), {uvRect.x, 1 - (uvRect.y + uvRect.w)}, {uvRect.x + uvRect.z, 1 - uvRect.y}};
   ctx.quad(q, drawColor(), texture);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An axis-aligned rectangle: its lowest corner and its size. In canvas units the lowest corner is
-// the bottom left (y up); in screen pixels it is the top left (y down), as Input and DrawList2D use.
+// the bottom left (y up); in screen pixels it is the top left (y down), as Input and DrawList2D
+// use.
 
 #include <glm/glm.hpp>
 

@@ -24,7 +24,8 @@ void RectTransform::stretch(glm::vec4 m) {
   anchoredPosition = {(m.x - m.z) * 0.5f, (m.y - m.w) * 0.5f};
 }
 
-void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas, bool parentAxisAligned) {
+void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas,
+                             bool parentAxisAligned) {
   glm::vec2 anchorLo = parent.min + anchorMin * parent.size;
   glm::vec2 anchorHi = parent.min + anchorMax * parent.size;
   glm::vec2 size = (anchorHi - anchorLo) + sizeDelta;
@@ -79,7 +80,8 @@ std::array<glm::vec2, 4> RectTransform::canvasCorners() const {
 
 std::array<glm::vec2, 4> RectTransform::screenCorners() const {
   glm::vec2 lo = rect_.min, hi = rect_.max();
-  return {localToScreen({lo.x, hi.y}), localToScreen(hi), localToScreen({hi.x, lo.y}), localToScreen(lo)};
+  return {localToScreen({lo.x, hi.y}), localToScreen(hi), localToScreen({hi.x, lo.y}),
+          localToScreen(lo)};
 }
 
 namespace {
@@ -103,7 +105,8 @@ bool RectTransform::containsScreenPoint(glm::vec2 screen) const {
 }
 
 glm::vec2 RectTransform::pixelScale() const {
-  return {glm::length(glm::vec2(toCanvas_[0])) * canvasScale_, glm::length(glm::vec2(toCanvas_[1])) * canvasScale_};
+  return {glm::length(glm::vec2(toCanvas_[0])) * canvasScale_,
+          glm::length(glm::vec2(toCanvas_[1])) * canvasScale_};
 }
 
 }  // namespace cb::ui

@@ -30,8 +30,9 @@ RoundedRectTexture make(int radius, int softness) {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float d = roundedBoxDistance({x + 0.5f, y + 0.5f}, centre, half, static_cast<float>(radius));
-      float a = softness > 0 ? 1 - smoothstep(-static_cast<float>(softness), static_cast<float>(softness), d)
-                             : std::clamp(0.5f - d, 0.0f, 1.0f);
+      float a = softness > 0
+                    ? 1 - smoothstep(-static_cast<float>(softness), static_cast<float>(softness), d)
+                    : std::clamp(0.5f - d, 0.0f, 1.0f);
       image->pixel(x, y)[3] = static_cast<std::uint8_t>(std::lround(a * 255));
     }
   return {image, border};

@@ -16,7 +16,9 @@ void Selectable::describe(Fields& f) {
   f.field("disabledColor", disabledColor);
 }
 
-void Selectable::operations(Operations& ops) { ops.add("setInteractable", &Selectable::setInteractable); }
+void Selectable::operations(Operations& ops) {
+  ops.add("setInteractable", &Selectable::setInteractable);
+}
 
 void Selectable::awake() {
   if (!targetGraphic) targetGraphic = object().get<Graphic>();

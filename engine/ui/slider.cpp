@@ -59,7 +59,8 @@ float Slider::normalizedValue() const {
 }
 
 int Slider::axis() const {
-  return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+  return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0
+                                                                                                : 1;
 }
 
 bool Slider::reversed() const {
@@ -101,7 +102,8 @@ void Slider::onPointerDown(const PointerEvent& e) {
   if (t && handle && handle->laidOut() && handle->containsScreenPoint(e.position)) {
     glm::vec2 local = t->screenToLocal(e.position);
     glm::vec2 handleCentre = t->screenToLocal(handle->screenCentre());
-    if (!std::isnan(local.x) && !std::isnan(handleCentre.x)) grabOffset_ = local[axis()] - handleCentre[axis()];
+    if (!std::isnan(local.x) && !std::isnan(handleCentre.x))
+      grabOffset_ = local[axis()] - handleCentre[axis()];
   }
   dragTo(e.position);
 }

@@ -28,8 +28,8 @@ Font* Text::font() const { return Fonts::get().face(bold); }
 
 Text::Key Text::key() const {
   RectTransform* rt = rectTransform();
-  return {text, fontSize, minSize, maxSize, bold, wrap, bestFit, alignment, lineSpacing,
-          rt ? rt->rect() : Rect{}};
+  return {text, fontSize, minSize,   maxSize,     bold,
+          wrap, bestFit,  alignment, lineSpacing, rt ? rt->rect() : Rect{}};
 }
 
 const TextLayout& Text::layout() {
@@ -95,7 +95,8 @@ void Text::paint(PaintContext& ctx) {
     if (snap) {
       glm::vec2 p = glm::round(ctx.rect.localToScreen(topLeft));
       glm::vec2 sz{static_cast<float>(a.width), static_cast<float>(a.height)};
-      corners[0] = p, corners[1] = p + glm::vec2(sz.x, 0), corners[2] = p + sz, corners[3] = p + glm::vec2(0, sz.y);
+      corners[0] = p, corners[1] = p + glm::vec2(sz.x, 0), corners[2] = p + sz,
+      corners[3] = p + glm::vec2(0, sz.y);
     } else {
       glm::vec2 sz = glm::vec2(a.width, a.height) * unitsPerTexel;
       corners[0] = ctx.rect.localToScreen(topLeft);

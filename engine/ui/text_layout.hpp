@@ -14,9 +14,15 @@ namespace cb::ui {
 class Font;
 
 enum class TextAlign {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextSettings {
@@ -37,9 +43,9 @@ struct PlacedGlyph {
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;  // spaces and line breaks are not listed
   int lineCount = 0;
-  glm::vec2 blockSize{0};           // widest line, height of all lines
-  glm::vec2 caret{0};               // pen after the last character, on the last baseline
-  float ascent = 0, descent = 0;    // of the face at this size, for the caret's height
+  glm::vec2 blockSize{0};         // widest line, height of all lines
+  glm::vec2 caret{0};             // pen after the last character, on the last baseline
+  float ascent = 0, descent = 0;  // of the face at this size, for the caret's height
 
   // Whether the block fits the rectangle it was laid out in.
   bool fits(const Rect& rect) const {

@@ -83,7 +83,8 @@ std::vector<Canvas*> UiSystem::canvases() {
         if (outer->isActiveAndEnabled()) nested = true;
     if (!nested) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
@@ -114,8 +115,8 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
   visit(canvas.object(), root, canvas, {}, false, 1, true, true);
 }
 
-void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
-                     bool blocks, bool isCanvasRoot) {
+void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect clip, bool clipped,
+                     float alpha, bool blocks, bool isCanvasRoot) {
   RectTransform* rt = o.get<RectTransform>();
   Frame frame = parent;
   if (rt) {
@@ -145,9 +146,11 @@ void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect c
     } else if (auto* g = behaviourAs<Graphic>(behaviour)) {
       if (!g->isActiveAndEnabled()) continue;
       if (!rt) {
-        std::uint64_t key = (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
+        std::uint64_t key =
+            (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
         if (reported_.insert(key).second)
-          logWarning(std::string(g->typeName()) + " on " + o.path() + " has no RectTransform; it is not drawn");
+          logWarning(std::string(g->typeName()) + " on " + o.path() +
+                     " has no RectTransform; it is not drawn");
         continue;
       }
       graphics_.push_back(g);
@@ -199,8 +202,12 @@ void UiSystem::buildDrawList() {
   for (const Node& n : nodes_) {
     if (!n.rect || n.graphicCount == 0 || n.alpha <= 0) continue;
     if (n.clipped && n.clip.empty()) continue;
-    PaintContext ctx{drawList_, *n.rect, n.clipped ? clipPixels(n.clip) : glm::ivec4(0, 0, -1, -1), n.alpha,
-                     n.canvas->scaleFactor(), now};
+    PaintContext ctx{drawList_,
+                     *n.rect,
+                     n.clipped ? clipPixels(n.clip) : glm::ivec4(0, 0, -1, -1),
+                     n.alpha,
+                     n.canvas->scaleFactor(),
+                     now};
     for (std::size_t i = 0; i < n.graphicCount; ++i) {
       Graphic* g = graphics_[n.firstGraphic + i];
       if (g->isActiveAndEnabled()) g->paint(ctx);
@@ -218,7 +225,8 @@ Graphic* UiSystem::raycast(glm::vec2 screen) {
     if (n.clipped && !n.clip.contains(screen)) continue;
     for (std::size_t i = n.graphicCount; i-- > 0;) {
       Graphic* g = graphics_[n.firstGraphic + i];
-      if (g->raycastTarget && g->isActiveAndEnabled() && n.rect->containsScreenPoint(screen)) return g;
+      if (g->raycastTarget && g->isActiveAndEnabled() && n.rect->containsScreenPoint(screen))
+        return g;
     }
   }
   return nullptr;
@@ -326,7 +334,8 @@ void UiSystem::input() {
   // Touches that vanished without ending (the input was reset) let go without a click.
   std::vector<int> gone;
   for (auto& [id, p] : pointers_)
-    if (id != kDriverPointer && std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == id; }))
+    if (id != kDriverPointer &&
+        std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == id; }))
       gone.push_back(id);
   for (int id : gone) pointerUp(id, pointers_[id].lastPosition, true);
 
@@ -452,7 +461,10 @@ void UiSystem::navigate() {
   Selectable* current = selected();
   if (!current) return;
   static constexpr std::pair<const char*, NavDirection> kArrows[] = {
-      {"Up", NavDirection::Up}, {"Down", NavDirection::Down}, {"Left", NavDirection::Left}, {"Right", NavDirection::Right}};
+      {"Up", NavDirection::Up},
+      {"Down", NavDirection::Down},
+      {"Left", NavDirection::Left},
+      {"Right", NavDirection::Right}};
   for (auto [key, dir] : kArrows) {
     if (!in.keyDown(key)) continue;
     if (current->navigate(dir)) {

@@ -138,8 +138,8 @@ class UiSystem : public EngineSystem {
 
   void ensureLayout();
   void layoutCanvas(Canvas& canvas);
-  void visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
-             bool blocks, bool isCanvasRoot);
+  void visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect clip, bool clipped,
+             float alpha, bool blocks, bool isCanvasRoot);
   PointerHandler* handlerFor(const SceneObject* o) const;
   void rescanCanvases();
   void navigate();

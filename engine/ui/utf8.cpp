@@ -15,7 +15,11 @@ std::vector<char32_t> decodeUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
     bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
     char32_t cp = ok ? (extra == 0 ? c : c & (0x3F >> extra)) : 0;
     for (int k = 1; ok && k <= extra; ++k) {

@@ -100,13 +100,15 @@ void AIWaiting::restart() {
 
 void AIWaiting::turnDoor(cb::SceneObject* d, const glm::vec3& euler, float degreesPerSecond) {
   if (!d) return;
-  d->setLocalRotation(GettingIntoCar::turnToward(d->localRotation(), cb::eulerToQuat(euler), degreesPerSecond * dt()));
+  d->setLocalRotation(GettingIntoCar::turnToward(d->localRotation(), cb::eulerToQuat(euler),
+                                                 degreesPerSecond * dt()));
 }
 
 void AIWaiting::moveTo(const cb::SceneObject& target, float turnRate) {
   cb::SceneObject& rider = object();
   rider.setPosition(GettingIntoCar::moveToward(rider.position(), target.position(), kWalk * dt()));
-  rider.setRotation(GettingIntoCar::turnToward(rider.rotation(), target.rotation(), turnRate * dt()));
+  rider.setRotation(
+      GettingIntoCar::turnToward(rider.rotation(), target.rotation(), turnRate * dt()));
 }
 
 bool AIWaiting::walkToHandle() {
@@ -114,17 +116,22 @@ bool AIWaiting::walkToHandle() {
   if (rider.parent() != sitPoint.get()) rider.setParent(sitPoint.get(), true);
   dropBody();
   const cb::SceneObject& handle = *handleTrigger.get();
-  if (cb::Animator* a = m_Animator.get(); a && a->hasParameter("Forward")) a->setFloat("Forward", 0.5f);
+  if (cb::Animator* a = m_Animator.get(); a && a->hasParameter("Forward"))
+    a->setFloat("Forward", 0.5f);
   // Judged on what the step worked out: read back through the seat's transform a position is a
   // few hundred-thousandths off far from the origin.
-  const glm::vec3 at = GettingIntoCar::moveToward(rider.position(), handle.position(), kWalk * dt());
-  const glm::quat facing = GettingIntoCar::turnToward(rider.rotation(), handle.rotation(), kTurn * dt());
+  const glm::vec3 at =
+      GettingIntoCar::moveToward(rider.position(), handle.position(), kWalk * dt());
+  const glm::quat facing =
+      GettingIntoCar::turnToward(rider.rotation(), handle.rotation(), kTurn * dt());
   rider.setPosition(at);
   rider.setRotation(facing);
   const glm::vec3 off = at - handle.position();
-  const bool there = glm::dot(off, off) < kAtHandleSquared && std::abs(glm::dot(facing, handle.rotation())) > kFacingDot;
+  const bool there = glm::dot(off, off) < kAtHandleSquared &&
+                     std::abs(glm::dot(facing, handle.rotation())) > kFacingDot;
   if (there) {
-    if (cb::Animator* a = m_Animator.get(); a && a->hasParameter("Forward")) a->setFloat("Forward", 0);
+    if (cb::Animator* a = m_Animator.get(); a && a->hasParameter("Forward"))
+      a->setFloat("Forward", 0);
   }
   return there;
 }
@@ -175,7 +182,8 @@ void AIWaiting::carStep() {
       if (t > 0.3f) {
         moveTo(*sitPoint.get(), kTurn);
       } else {
-        object().setLocalRotation(GettingIntoCar::turnToward(object().localRotation(), glm::quat(1, 0, 0, 0), 500 * dt()));
+        object().setLocalRotation(GettingIntoCar::turnToward(object().localRotation(),
+                                                             glm::quat(1, 0, 0, 0), 500 * dt()));
       }
       if (t >= 1) status(PlayerCarStatus::RollDoor);
       break;

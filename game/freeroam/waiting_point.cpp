@@ -15,13 +15,16 @@
 namespace game {
 
 bool WaitingPoint::isKitCar(const cb::SceneObject& root) {
-  return root.get<CarComponent>() && root.get<cb::KitCarController>() && root.get<cb::KitTrafficVehicle>();
+  return root.get<CarComponent>() && root.get<cb::KitCarController>() &&
+         root.get<cb::KitTrafficVehicle>();
 }
 
 namespace {
 
 // A kit bike brings its riders' points and its traffic status.
-bool isKitBike(const cb::SceneObject& root) { return root.get<cb::KitBikePoints>() && root.get<cb::KitTrafficVehicle>(); }
+bool isKitBike(const cb::SceneObject& root) {
+  return root.get<cb::KitBikePoints>() && root.get<cb::KitTrafficVehicle>();
+}
 
 }  // namespace
 

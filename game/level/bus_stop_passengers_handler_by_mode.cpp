@@ -4,13 +4,18 @@
 
 namespace game {
 
-const std::vector<cb::Ref<cb::SceneObject>>& BusStopPassengersHandlerByMode::stopsOf(int mode) const {
+const std::vector<cb::Ref<cb::SceneObject>>& BusStopPassengersHandlerByMode::stopsOf(
+    int mode) const {
   static const std::vector<cb::Ref<cb::SceneObject>> none;
   switch (mode) {
-    case 0: return busStopsMode1;
-    case 1: return busStopsMode2;
-    case 2: return busStopsMode3;
-    default: return none;
+    case 0:
+      return busStopsMode1;
+    case 1:
+      return busStopsMode2;
+    case 2:
+      return busStopsMode3;
+    default:
+      return none;
   }
 }
 

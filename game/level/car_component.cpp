@@ -8,7 +8,8 @@ void CarComponent::CheckNearDoor(cb::SceneObject* character) {
   cb::SceneObject* left = LeftDoor.get();
   cb::SceneObject* right = RightDoor.get();
   if (!character || !left || !right) {
-    if (!warned_) cb::logWarning("CarComponent on " + object().name + ": no rider or a door is missing");
+    if (!warned_)
+      cb::logWarning("CarComponent on " + object().name + ": no rider or a door is missing");
     warned_ = true;
     return;
   }

@@ -17,7 +17,8 @@ void CustomerPickUp::onTriggerEnter(cb::Collider& other) {
   if (rider && rider->playerCarStatus != PlayerCarStatus::Idle) return;
   CarComponent* car = rider ? rider->carComponents.get() : nullptr;
   if (!car) {
-    if (!warned_) cb::logWarning("CustomerPickUp on " + object().name + ": the rider has no car to get into");
+    if (!warned_)
+      cb::logWarning("CustomerPickUp on " + object().name + ": the rider has no car to get into");
     warned_ = true;
     return;
   }

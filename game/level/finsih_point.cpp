@@ -25,7 +25,8 @@ void Destmanager::onTriggerEnter(cb::Collider& other) {
 }
 
 void Destmanager::onCollisionEnter(const cb::Collision& collision) {
-  if (collision.collider && collision.collider->object().name.find("ThirdPersonController (Player)") != std::string::npos)
+  if (collision.collider &&
+      collision.collider->object().name.find("ThirdPersonController (Player)") != std::string::npos)
     cb::logDebug("collision successfully");
 }
 

@@ -109,7 +109,8 @@ void GettingIntoCar::GetinCar() {
         enter(PlayerCarStatus::RollDoor);
       } else if (t > 0.3f) {
         rider.setPosition(moveToward(rider.position(), car.sitPoint->position(), 2 * step));
-        rider.setLocalRotation(turnToward(rider.localRotation(), glm::quat(1, 0, 0, 0), 200 * step));
+        rider.setLocalRotation(
+            turnToward(rider.localRotation(), glm::quat(1, 0, 0, 0), 200 * step));
       }
       break;
     case PlayerCarStatus::RollDoor:
@@ -117,7 +118,8 @@ void GettingIntoCar::GetinCar() {
         enter(PlayerCarStatus::Sit);
       } else if (t > 0.5f) {
         turnDoor(car.DoorCloseAngle, 250);
-        rider.setLocalRotation(turnToward(rider.localRotation(), glm::quat(1, 0, 0, 0), 200 * step));
+        rider.setLocalRotation(
+            turnToward(rider.localRotation(), glm::quat(1, 0, 0, 0), 200 * step));
       }
       break;
     case PlayerCarStatus::Sit:
@@ -147,7 +149,8 @@ void GettingIntoCar::seated(CarComponent& car) {
   if (start && drop && start->childCount() > 2 && drop->childCount() > 2 && Pathway::This) {
     startRoutine(Pathway::This->DrawPath(start->child(2)->position(), drop->child(2)->position()));
   } else if (!warned_) {
-    cb::logWarning("GettingIntoCar on " + object().name + ": no trip rider with pick-up and drop points to guide to");
+    cb::logWarning("GettingIntoCar on " + object().name +
+                   ": no trip rider with pick-up and drop points to guide to");
     warned_ = true;
   }
   if (start) start->setActive(false);

@@ -14,7 +14,15 @@
 
 namespace game {
 
-enum class PlayerCarStatus : int { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+enum class PlayerCarStatus : int {
+  Idle = 0,
+  OpenDoor = 1,
+  inCar = 2,
+  RollDoor = 3,
+  Sit = 4,
+  OutCar = 5,
+  CloseDoor = 6
+};
 
 class GettingIntoCar : public cb::Behaviour {
  public:

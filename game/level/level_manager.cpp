@@ -5,12 +5,12 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/store/settings_store.hpp"
-#include "game/ui/lock_shake.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/analytics_events.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/ui/lock_shake.hpp"
 
 namespace game {
 
@@ -22,7 +22,8 @@ void levelmanager::start() {
   // "currentLevel" counts the levels won, so the one after them is open too: with 1 won, levels
   // 1 and 2 (buttons 0 and 1) play. Levels past the scene's buttons stay as they are.
   const int won = store ? store->getInt(keys::CurrentLevel, 0) : 0;
-  const int n = std::min<int>(std::max(won, 0) + 1, static_cast<int>(std::max(levelsbtn.size(), lokediamges.size())));
+  const int n = std::min<int>(std::max(won, 0) + 1,
+                              static_cast<int>(std::max(levelsbtn.size(), lokediamges.size())));
   for (int i = 0; i < n; ++i) {
     if (i < static_cast<int>(lokediamges.size()))
       if (auto* lock = lokediamges[i].get()) lock->setActive(false);

@@ -1,8 +1,8 @@
 #pragma once
 // The level selection of the rider trips ("levelselection"): the levels won ("currentLevel") and
-// the next one are unlocked, the trip cash shows each frame, and a level button stores the choice and loads
-// "GamePlay" 1.5 s later (at time scale 2; the level sets it back to 1) behind the loading panel
-// and an interstitial.
+// the next one are unlocked, the trip cash shows each frame, and a level button stores the choice
+// and loads "GamePlay" 1.5 s later (at time scale 2; the level sets it back to 1) behind the
+// loading panel and an interstitial.
 
 #include <string>
 #include <vector>

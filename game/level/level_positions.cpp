@@ -26,7 +26,8 @@ cb::SceneObject* childOf(const cb::Ref<cb::SceneObject>& o, int k) {
 }  // namespace
 
 PassengerData* LevelPositions::currentRider() {
-  if (!data.Passengers || PassengerCount < 1 || PassengerCount > static_cast<int>(data.Passengers->size()))
+  if (!data.Passengers || PassengerCount < 1 ||
+      PassengerCount > static_cast<int>(data.Passengers->size()))
     return nullptr;
   return &(*data.Passengers)[PassengerCount - 1];
 }
@@ -66,7 +67,8 @@ void LevelPositions::LoadLevel() {
     cb::logWarning("trip: no level " + std::to_string(level) + " here, loading level 0");
     level = 0;
   }
-  if (LevelsData.empty() || !LevelsData[level].Passengers || LevelsData[level].Passengers->empty()) {
+  if (LevelsData.empty() || !LevelsData[level].Passengers ||
+      LevelsData[level].Passengers->empty()) {
     cb::logError("trip: the level has no rider to load");
     return;
   }
@@ -83,8 +85,8 @@ void LevelPositions::LoadLevel() {
     typer->startTyping();
   }
 
-  cb::logDebug(std::string("trip: pick-up at ") + (r.StartPoint ? r.StartPoint->name : "?") + ", arrows by " +
-                (Pathway::This ? Pathway::This->object().name : "nobody"));
+  cb::logDebug(std::string("trip: pick-up at ") + (r.StartPoint ? r.StartPoint->name : "?") +
+               ", arrows by " + (Pathway::This ? Pathway::This->object().name : "nobody"));
 
   cb::SceneObject* pickUp = childOf(r.StartPoint, 2);
   if (auto* arrows = Pathway::This.get(); arrows && data.SpawnPoint && pickUp)
@@ -93,8 +95,8 @@ void LevelPositions::LoadLevel() {
   setShown(r.StartPoint, true);
 
   if (cb::SceneObject* riderSpot = childOf(r.StartPoint, 4); riderSpot && r.Rider) {
-    cb::SceneObject& rider =
-        engine().instantiate(*r.Rider.get(), riderSpot->position(), glm::quat(1, 0, 0, 0), r.StartPoint.get());
+    cb::SceneObject& rider = engine().instantiate(*r.Rider.get(), riderSpot->position(),
+                                                  glm::quat(1, 0, 0, 0), r.StartPoint.get());
     rider.setActive(true);  // the template itself stays hidden
     r.Rider = &rider;
   }
@@ -118,7 +120,8 @@ void LevelPositions::StartCutScene() {
   PassengerData* r = currentRider();
   if (!camera || !r) return;
   camera->object().setActive(true);
-  if (pathcount >= 0 && pathcount < static_cast<int>(r->path.size())) camera->setPath(r->path[pathcount].get());
+  if (pathcount >= 0 && pathcount < static_cast<int>(r->path.size()))
+    camera->setPath(r->path[pathcount].get());
   if (pathcount >= 1) setShown(r->DropPoint, true);
   camera->startMoving();
   if (!listening_) {
@@ -176,24 +179,27 @@ void describeLevel(LevelData& level, cb::Fields& f) {
   f.field("Name", level.Name);
   if (!level.Passengers) level.Passengers = std::make_shared<std::vector<PassengerData>>();
   auto& riders = *level.Passengers;
-  f.list("Passengers", {[&riders] { return riders.size(); }, [&riders](std::size_t n) { riders.resize(n); },
-                        [&riders](std::size_t i, cb::Fields& g) {
-                          g.record("[" + std::to_string(i) + "]", [&r = riders[i]](cb::Fields& h) {
-                            h.field("Rider", r.Rider);
-                            h.field("StartPoint", r.StartPoint);
-                            h.field("DropPoint", r.DropPoint);
-                            h.field("path", r.path);
-                          });
-                        }});
+  f.list("Passengers",
+         {[&riders] { return riders.size(); }, [&riders](std::size_t n) { riders.resize(n); },
+          [&riders](std::size_t i, cb::Fields& g) {
+            g.record("[" + std::to_string(i) + "]", [&r = riders[i]](cb::Fields& h) {
+              h.field("Rider", r.Rider);
+              h.field("StartPoint", r.StartPoint);
+              h.field("DropPoint", r.DropPoint);
+              h.field("path", r.path);
+            });
+          }});
   f.field("SpawnPoint", level.SpawnPoint);
   f.field("Description", level.Description);
 }
-const cb::Statics::Entry kStatics{"LevelPositions", [](cb::Fields& f) {
-  f.field("PassengerCount", LevelPositions::PassengerCount);
-  f.record("data", [](cb::Fields& g) { describeLevel(LevelPositions::data, g); });
-  f.field("This", LevelPositions::This);
-}};
-const cb::Statics::Entry kCarSelection{"CarSelection", [](cb::Fields& f) { f.field("ID", CarSelection::ID); }};
+const cb::Statics::Entry kStatics{
+    "LevelPositions", [](cb::Fields& f) {
+      f.field("PassengerCount", LevelPositions::PassengerCount);
+      f.record("data", [](cb::Fields& g) { describeLevel(LevelPositions::data, g); });
+      f.field("This", LevelPositions::This);
+    }};
+const cb::Statics::Entry kCarSelection{"CarSelection",
+                                       [](cb::Fields& f) { f.field("ID", CarSelection::ID); }};
 }  // namespace
 
 }  // namespace game

@@ -36,7 +36,8 @@ struct PassengerData {
 struct LevelData {
   std::string Name;
   // Shared between the list entry and the static copy, so rider changes show in both.
-  std::shared_ptr<std::vector<PassengerData>> Passengers = std::make_shared<std::vector<PassengerData>>();
+  std::shared_ptr<std::vector<PassengerData>> Passengers =
+      std::make_shared<std::vector<PassengerData>>();
   cb::Ref<cb::SceneObject> SpawnPoint;
   std::string Description;
 };

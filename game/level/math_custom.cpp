@@ -48,9 +48,15 @@ void MathCustom::update() {
   cb::ui::RectTransform* r = rt.get();
   if (!r) return;
   switch (animtype) {
-    case AnimationType::Position: slide(*r); break;
-    case AnimationType::Scale: r->localScale = fixedValue(); break;
-    case AnimationType::Rotation: r->rotation = fixedValue().z - parentCanvasAngle(object()); break;
+    case AnimationType::Position:
+      slide(*r);
+      break;
+    case AnimationType::Scale:
+      r->localScale = fixedValue();
+      break;
+    case AnimationType::Rotation:
+      r->rotation = fixedValue().z - parentCanvasAngle(object());
+      break;
   }
 }
 

@@ -20,11 +20,11 @@ class MathCustom : public cb::Behaviour {
  public:
   bool Repeat = false;  // not read
   float rate = 0.1f;
-  int sign = 1;         // 1 when the value sits at posA, -1 at posB
+  int sign = 1;  // 1 when the value sits at posA, -1 at posB
   glm::vec3 posA{0};
   glm::vec3 posB{0};
   AnimationType animtype = AnimationType::Position;
-  bool color = false;   // not read
+  bool color = false;  // not read
   cb::Ref<cb::ui::RectTransform> rt;
 
   void start() override;

@@ -60,7 +60,8 @@ void ParkingController::setPassengersPositions() {
     if (!p) continue;
     p->setParent(&object());
     if (i < passengerPos.size())
-      if (cb::SceneObject* spot = passengerPos[i].get()) p->setPositionAndRotation(spot->position(), spot->rotation());
+      if (cb::SceneObject* spot = passengerPos[i].get())
+        p->setPositionAndRotation(spot->position(), spot->rotation());
   }
 }
 
@@ -103,7 +104,8 @@ void ParkingController::afterParking() {
       auto* handler = o ? o->get<pasengerHandler>() : nullptr;
       if (!handler || handler->unLoadBusStopName != NameThisPoint) continue;
       // Too few waiting spots: the extra passengers still leave, without a spot to walk to.
-      handler->busStopPoint = k < static_cast<int>(passengerPos.size()) ? passengerPos[k] : cb::Ref<cb::SceneObject>();
+      handler->busStopPoint =
+          k < static_cast<int>(passengerPos.size()) ? passengerPos[k] : cb::Ref<cb::SceneObject>();
       ++k;
     }
     DisableAllTriggers();
@@ -194,8 +196,8 @@ void ParkingController::operations(cb::Operations& ops) {
 }
 
 namespace {
-const cb::Statics::Entry kStatics{"ParkingController",
-                                  [](cb::Fields& f) { f.field("servicing", ParkingController::servicing); }};
+const cb::Statics::Entry kStatics{
+    "ParkingController", [](cb::Fields& f) { f.field("servicing", ParkingController::servicing); }};
 }  // namespace
 
 }  // namespace game

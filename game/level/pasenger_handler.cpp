@@ -49,7 +49,9 @@ void pasengerHandler::assignWayPoints(std::vector<cb::Ref<cb::SceneObject>> tran
 
 void pasengerHandler::walkIntoBus() {
   // Only a passenger still waiting at its stop starts in; one already walking or seated goes on.
-  if (isMoveAble || isSitOnSeat || isMoveAbleWhenOutInBus || moveTowardBusStopPoint || currentWayPoint != 0) return;
+  if (isMoveAble || isSitOnSeat || isMoveAbleWhenOutInBus || moveTowardBusStopPoint ||
+      currentWayPoint != 0)
+    return;
   BusInnerWayPoints* path = nullptr;
   if (auto* gm = gmControll.get())
     if (auto* bus = gm->currentPlayer.get()) path = bus->getInChildren<BusInnerWayPoints>(true);
@@ -75,7 +77,8 @@ void pasengerHandler::update() {
     return !p || glm::distance(object().position(), p->position()) < dist;
   };
   auto stepTo = [&](int k) {
-    if (cb::SceneObject* p = wayPoints[static_cast<std::size_t>(k)].get()) walkToward(p->position(), dt);
+    if (cb::SceneObject* p = wayPoints[static_cast<std::size_t>(k)].get())
+      walkToward(p->position(), dt);
   };
 
   if (isMoveAble) {

@@ -69,7 +69,9 @@ void SmoothFlow::lateUpdate() {
   self.setPosition(p);
 
   if (glm::distance(p, aim) < kSkipDistance) {
-    while (index + 1 < count && glm::distance(PathCorners[index + 1], PathCorners[index]) < kSkipDistance) ++index;
+    while (index + 1 < count &&
+           glm::distance(PathCorners[index + 1], PathCorners[index]) < kSkipDistance)
+      ++index;
     if (index + 1 < count) {
       ++index;
     } else {

@@ -23,16 +23,16 @@ namespace game {
 
 class SmoothFlow : public cb::Behaviour {
  public:
-  cb::Ref<cb::SceneObject> target;   // where the first flight starts above
-  cb::Ref<cb::SceneObject> Enemy;    // written by the trip riders; not read here
+  cb::Ref<cb::SceneObject> target;  // where the first flight starts above
+  cb::Ref<cb::SceneObject> Enemy;   // written by the trip riders; not read here
   cb::Ref<cb::Camera> driveCamera;
-  float smoothSpeed = 0.125f;        // metres per frame, not scaled by frame time
-  glm::vec3 offset{0};               // added to each corner to get the aim point
-  glm::vec3 tempoffset{0};           // offset as configured, restored at each flight start
+  float smoothSpeed = 0.125f;  // metres per frame, not scaled by frame time
+  glm::vec3 offset{0};         // added to each corner to get the aim point
+  glm::vec3 tempoffset{0};     // offset as configured, restored at each flight start
   std::vector<glm::vec3> PathCorners;
-  glm::vec3 PreviousSavePos{0};      // last corner of the previous flight
+  glm::vec3 PreviousSavePos{0};  // last corner of the previous flight
   int index = 0;
-  glm::vec3 EndPoint{0};             // written by the trip riders; not read here
+  glm::vec3 EndPoint{0};  // written by the trip riders; not read here
 
   static constexpr float kDriveFarClip = 300.0f;
   static constexpr float kSkipDistance = 5.0f;

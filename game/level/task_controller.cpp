@@ -45,9 +45,12 @@ TaskSize sizeOf(const TaskController& t) {
 
 const std::vector<BusStopProfiles>& profilesOf(const TaskController& t, TaskMode m) {
   switch (m) {
-    case TaskMode::NearestStops: return t.busStopProfiles;
-    case TaskMode::RandomToFinalStop: return t.busStopProfilesMode2;
-    case TaskMode::NearPickUpsFarDrops: return t.busStopProfilesMode3;
+    case TaskMode::NearestStops:
+      return t.busStopProfiles;
+    case TaskMode::RandomToFinalStop:
+      return t.busStopProfilesMode2;
+    case TaskMode::NearPickUpsFarDrops:
+      return t.busStopProfilesMode3;
   }
   return t.busStopProfiles;
 }
@@ -58,7 +61,8 @@ void nameDropStops(TaskController& t, const std::vector<int>& entries) {
   for (std::size_t i = 0; i < entries.size() && i < t.totalInstantiatePassengers.size(); ++i) {
     const int e = entries[i];
     if (e < 0 || e >= L) continue;
-    if (auto* p = t.totalInstantiatePassengers[i].get()) p->unLoadBusStopName = t.busStopWithDistances[e].name;
+    if (auto* p = t.totalInstantiatePassengers[i].get())
+      p->unLoadBusStopName = t.busStopWithDistances[e].name;
   }
 }
 
@@ -72,15 +76,17 @@ int carriedOf(const TaskController& t) {
   return gm ? gm->stopService.carried : 0;
 }
 
-int passengerCount(const TaskController& t) { return static_cast<int>(t.totalInstantiatePassengers.size()); }
+int passengerCount(const TaskController& t) {
+  return static_cast<int>(t.totalInstantiatePassengers.size());
+}
 
 // The complete panel's reward line, shown and credited for a task served to its end. The panel
 // stays up until the level reloads, so a second completion behind it (the trip's drop bay) pays
 // nothing more.
 void creditCompletionReward(TaskController& t) {
   const bool served = t.taskAccepted && !t.taskRunning && t.busStopWithDistances.empty();
-  const std::optional<int> reward =
-      completionReward(served, t.currentProfile.Passengers, t.currentProfile.totalCoins, finesOf(t));
+  const std::optional<int> reward = completionReward(served, t.currentProfile.Passengers,
+                                                     t.currentProfile.totalCoins, finesOf(t));
   const bool alreadyPaid = shown(t.taskCompletePnl);
   setShown(t.taskCompleteRewardRow, reward.has_value());
   if (!reward) return;
@@ -107,8 +113,11 @@ std::string TaskController::minutesSeconds(float seconds) { return game::minutes
 // ---- set-up
 
 void TaskController::awake() {
-  if (!gmController) gmController = GamePlayController::gm ? GamePlayController::gm : findSingle<GamePlayController>();
-  if (!busStopPassengersHandler) busStopPassengersHandler = findSingle<BusStopPassengersHandlerByMode>();
+  if (!gmController)
+    gmController =
+        GamePlayController::gm ? GamePlayController::gm : findSingle<GamePlayController>();
+  if (!busStopPassengersHandler)
+    busStopPassengersHandler = findSingle<BusStopPassengersHandlerByMode>();
   setShown(objectivePnl, false);
   setShown(taskBtnPnl, false);
   currentBusStopForPathMakerTarget = 0;
@@ -140,16 +149,23 @@ void TaskController::buildTask() {
   const auto m = taskMode();
   if (!m) return;
   switch (rulesOf(*m).split) {
-    case PassengerSplit::Evenly: split(currentProfile.Passengers, currentProfile.dropStops); break;
-    case PassengerSplit::AllToFinalStop: splitForMode2(currentProfile.Passengers); break;
-    case PassengerSplit::EvenlyOverMovedUp: splitForMode3(currentProfile.Passengers, currentProfile.dropStops); break;
+    case PassengerSplit::Evenly:
+      split(currentProfile.Passengers, currentProfile.dropStops);
+      break;
+    case PassengerSplit::AllToFinalStop:
+      splitForMode2(currentProfile.Passengers);
+      break;
+    case PassengerSplit::EvenlyOverMovedUp:
+      splitForMode3(currentProfile.Passengers, currentProfile.dropStops);
+      break;
   }
 }
 
 bool TaskController::runsStop(const ParkingController* bay) const {
   if (!taskRunning || !bay) return false;
-  return std::any_of(busStopWithDistances.begin(), busStopWithDistances.end(),
-                     [bay](const BusStopsWithDistances& e) { return e.parkingControl.get() == bay; });
+  return std::any_of(
+      busStopWithDistances.begin(), busStopWithDistances.end(),
+      [bay](const BusStopsWithDistances& e) { return e.parkingControl.get() == bay; });
 }
 
 // ---- building the task
@@ -159,8 +175,9 @@ void TaskController::setAllDistances() {
   const auto m = taskModeOf(stored);
   const int index = store() ? store()->getInt(keys::selectedLevelOf(stored), 0) : 0;
   const std::vector<BusStopProfiles>* profiles = m ? &profilesOf(*this, *m) : nullptr;
-  currentProfile = profiles && index >= 0 && index < static_cast<int>(profiles->size()) ? (*profiles)[index]
-                                                                                         : BusStopProfiles{};
+  currentProfile = profiles && index >= 0 && index < static_cast<int>(profiles->size())
+                       ? (*profiles)[index]
+                       : BusStopProfiles{};
 
   busStopWithDistances.clear();
   BusStopPassengersHandlerByMode* handler = busStopPassengersHandler.get();
@@ -181,7 +198,8 @@ void TaskController::setAllDistances() {
       const glm::vec3 from = bus->position(), to = bay->object().position();
       cb::NavPath path;
       if (findPath) path = findPath(from, to);
-      else if (auto* nav = engine().system<cb::NavSystem>()) path = nav->findPath(from, to, cb::NavKind::Drivable);
+      else if (auto* nav = engine().system<cb::NavSystem>())
+        path = nav->findPath(from, to, cb::NavKind::Drivable);
       if (path.found()) distance = static_cast<float>(path.corners.size());
     }
     stops.push_back({bay->NameThisPoint, stop, bay, distance});
@@ -192,7 +210,8 @@ void TaskController::setAllDistances() {
   const std::uint32_t seed = rules.order == StopOrder::RandomThenFinal && !stops.empty()
                                  ? static_cast<std::uint32_t>(cb::Random::get().next())
                                  : 0;
-  const StopPlan plan = planStops(*m, distances, currentProfile.pickUpStops, currentProfile.dropStops, seed);
+  const StopPlan plan =
+      planStops(*m, distances, currentProfile.pickUpStops, currentProfile.dropStops, seed);
   for (std::size_t i = 0; i < plan.order.size(); ++i) {
     busStopWithDistances.push_back(stops[static_cast<std::size_t>(plan.order[i])]);
     if (auto* o = busStopWithDistances.back().busStop.get()) o->setActive(plan.used[i]);
@@ -200,8 +219,9 @@ void TaskController::setAllDistances() {
 
   std::vector<std::string> names;
   for (const auto& e : busStopWithDistances) names.push_back(e.name);
-  const ObjectiveTexts texts = objectiveTexts(*m, names, currentProfile.Passengers, currentProfile.pickUpStops,
-                                              currentProfile.dropStops, currentProfile.totalTime);
+  const ObjectiveTexts texts =
+      objectiveTexts(*m, names, currentProfile.Passengers, currentProfile.pickUpStops,
+                     currentProfile.dropStops, currentProfile.totalTime);
   setText(noOFPassenger, texts.passengers);
   setText(pickUpPlaces, texts.pickUps);
   setText(dropPlaces, texts.drops);
@@ -214,7 +234,8 @@ void TaskController::resetTriggerOfUsableBusStops() {
   const auto roles = stopRoles(*m, sizeOf(*this));
   for (std::size_t i = 0; i < roles.size(); ++i)
     if (roles[i])
-      if (auto* bay = busStopWithDistances[i].parkingControl.get()) bay->isLoadablePoint = *roles[i];
+      if (auto* bay = busStopWithDistances[i].parkingControl.get())
+        bay->isLoadablePoint = *roles[i];
 }
 
 void TaskController::makePassengers() {
@@ -224,7 +245,8 @@ void TaskController::makePassengers() {
     const BusStopsWithDistances& stop = busStopWithDistances[n % P];
     ParkingController* bay = stop.parkingControl.get();
     if (!bay) continue;
-    cb::SceneObject& o = makePassengerBody ? makePassengerBody(engine(), n) : engine().createObject("");
+    cb::SceneObject& o =
+        makePassengerBody ? makePassengerBody(engine(), n) : engine().createObject("");
     o.name = "TaskPassenger" + std::to_string(n);
     auto* handler = o.add<pasengerHandler>();
     handler->passengerStopName = stop.name;
@@ -357,7 +379,8 @@ void TaskController::taskTimerStatus(bool status) { afterAssignTaskTimer = statu
 // ---- the end of a task
 
 void TaskController::AfterCompleteTask() {
-  setText(taskCompleteResultTxt, std::to_string(deliveredRiders(taskAccepted, taskRunning, currentProfile.Passengers)));
+  setText(taskCompleteResultTxt,
+          std::to_string(deliveredRiders(taskAccepted, taskRunning, currentProfile.Passengers)));
   setText(taskCompleteFinesTxt, finesLine(finesOf(*this)));
   creditCompletionReward(*this);
   engine().setTimeScale(0.001);
@@ -452,7 +475,8 @@ void TaskController::afterWatchVideo2XCoin() {
     return;
   }
   // Paid once: a second reward event before the level reloads doubles nothing more.
-  if (GamePlayController* gm = gmController.get(); gm && completionRewardPaid > 0) gm->coinsUpdate(completionRewardPaid);
+  if (GamePlayController* gm = gmController.get(); gm && completionRewardPaid > 0)
+    gm->coinsUpdate(completionRewardPaid);
   completionRewardPaid = 0;
   TaskCompletePanelClose();
 }

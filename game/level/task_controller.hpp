@@ -57,7 +57,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   std::vector<BusStopProfiles> busStopProfiles, busStopProfilesMode2, busStopProfilesMode3;
   cb::Ref<cb::SceneObject> objectivePnl, taskBtnPnl, timerPnl, taskCompletePnl, taskfailPnl;
   cb::Ref<cb::ui::Button> taskCompletePnlCloseBtn, skipbutton;
-  cb::Ref<cb::ui::Text> noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt, taskCompleteValuesTxt;
+  cb::Ref<cb::ui::Text> noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt,
+      taskCompleteValuesTxt;
   cb::Ref<cb::ui::Image> taskStarImg;
   // The complete panel's summary: riders delivered and fines; the reward line (its "Value"
   // label) shows what a task served to its end credits, and is hidden for any other win.

@@ -16,7 +16,8 @@ namespace {
 constexpr std::array<TaskRules, 3> kRules = {{
     {StopOrder::ByPathCorners, DropStops::AfterPickUps, PassengerSplit::Evenly, false, " S"},
     {StopOrder::RandomThenFinal, DropStops::FinalStop, PassengerSplit::AllToFinalStop, true, ""},
-    {StopOrder::ByPathCorners, DropStops::FarthestMovedUp, PassengerSplit::EvenlyOverMovedUp, true, " S"},
+    {StopOrder::ByPathCorners, DropStops::FarthestMovedUp, PassengerSplit::EvenlyOverMovedUp, true,
+     " S"},
 }};
 
 int count(const std::vector<float>& v) { return static_cast<int>(v.size()); }
@@ -38,8 +39,8 @@ TaskSize taskSize(int stops, int pickUpStops, int dropStops) {
 
 // ---- the stops
 
-StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickUpStops, int dropStops,
-                   std::uint32_t seed) {
+StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickUpStops,
+                   int dropStops, std::uint32_t seed) {
   const TaskRules& rules = rulesOf(mode);
   const auto [L, P, D] = taskSize(count(distances), pickUpStops, dropStops);
   StopPlan plan;
@@ -54,7 +55,8 @@ StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickU
     std::mt19937 rng(seed);
     std::vector<std::pair<std::uint32_t, int>> keyed;
     for (int i = 0; i < L; ++i) keyed.emplace_back(static_cast<std::uint32_t>(rng()), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](auto& a, auto& b) { return a.first < b.first; });
     plan.order.clear();
     for (auto& [key, i] : keyed)
       if (i != L - 1) plan.order.push_back(i);
@@ -65,9 +67,15 @@ StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickU
   for (int i = 0; i < L; ++i) {
     bool on = false;
     switch (rules.drops) {
-      case DropStops::AfterPickUps: on = i < P + D; break;
-      case DropStops::FinalStop: on = i < P + D - 1 || i == L - 1; break;
-      case DropStops::FarthestMovedUp: on = i < P || i >= L - D; break;
+      case DropStops::AfterPickUps:
+        on = i < P + D;
+        break;
+      case DropStops::FinalStop:
+        on = i < P + D - 1 || i == L - 1;
+        break;
+      case DropStops::FarthestMovedUp:
+        on = i < P || i >= L - D;
+        break;
     }
     plan.used[static_cast<std::size_t>(i)] = on;
   }
@@ -77,8 +85,10 @@ StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickU
     int k = 0;
     for (int i = P; i < L; ++i) {
       if (!plan.used[static_cast<std::size_t>(i)]) continue;
-      std::swap(plan.order[static_cast<std::size_t>(i)], plan.order[static_cast<std::size_t>(P + k)]);
-      std::vector<bool>::swap(plan.used[static_cast<std::size_t>(i)], plan.used[static_cast<std::size_t>(P + k)]);
+      std::swap(plan.order[static_cast<std::size_t>(i)],
+                plan.order[static_cast<std::size_t>(P + k)]);
+      std::vector<bool>::swap(plan.used[static_cast<std::size_t>(i)],
+                              plan.used[static_cast<std::size_t>(P + k)]);
       ++k;
     }
   }
@@ -100,7 +110,8 @@ std::vector<std::optional<bool>> stopRoles(TaskMode mode, TaskSize size) {
 
 int guidedEntry(TaskMode mode, int t, TaskSize size) {
   // The final-stop route goes through its pick-up stops and then straight to the final stop.
-  const int e = rulesOf(mode).drops == DropStops::FinalStop && t >= size.pickUps ? size.stops - 1 : t;
+  const int e =
+      rulesOf(mode).drops == DropStops::FinalStop && t >= size.pickUps ? size.stops - 1 : t;
   return e >= 0 && e < size.stops ? e : -1;
 }
 
@@ -135,7 +146,8 @@ std::vector<int> evenDropEntries(int passengers, int passs, int no, int firstDro
 std::vector<int> finalDropEntries(int passengers, int passs, int stops) {
   std::vector<int> entries(static_cast<std::size_t>(std::max(passengers, 0)), -1);
   if (stops <= 0) return entries;
-  for (int i = 0; i < passs && i < passengers; ++i) entries[static_cast<std::size_t>(i)] = stops - 1;
+  for (int i = 0; i < passs && i < passengers; ++i)
+    entries[static_cast<std::size_t>(i)] = stops - 1;
   return entries;
 }
 
@@ -149,8 +161,8 @@ std::string shortestNumber(float v) {
   return std::string(buf, r.ptr);
 }
 
-ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& names, int passengers, int pickUpStops,
-                              int dropStops, float totalTime) {
+ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& names, int passengers,
+                              int pickUpStops, int dropStops, float totalTime) {
   const TaskRules& rules = rulesOf(mode);
   const auto [L, P, D] = taskSize(static_cast<int>(names.size()), pickUpStops, dropStops);
   ObjectiveTexts t;
@@ -180,8 +192,8 @@ std::string minutesSeconds(float seconds) {
 int failureReward(int passengers, int totalCoins) { return passengers * 20 + totalCoins / 2; }
 
 std::string failureSummary(float totalTime, int carried, int fines, int reward) {
-  return minutesSeconds(totalTime) + "\n" + std::to_string(carried) + "\n" + std::to_string(fines) + "\n" + std::to_string(reward) +
-         "\n" + std::to_string(reward - fines);
+  return minutesSeconds(totalTime) + "\n" + std::to_string(carried) + "\n" + std::to_string(fines) +
+         "\n" + std::to_string(reward) + "\n" + std::to_string(reward - fines);
 }
 
 int deliveredRiders(bool accepted, bool stillRunning, int taskPassengers) {

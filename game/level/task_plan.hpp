@@ -16,30 +16,32 @@ namespace game {
 
 // The three ways a task runs; the stored bus and mode numbers 0, 1 and 2, in that order.
 enum class TaskMode {
-  NearestStops = 0,          // nearest first; drop stops straight after the pick-ups
-  RandomToFinalStop = 1,     // random order, then the array's last stop, where everyone leaves
-  NearPickUpsFarDrops = 2,   // the nearest stops pick up, the farthest ones drop
+  NearestStops = 0,         // nearest first; drop stops straight after the pick-ups
+  RandomToFinalStop = 1,    // random order, then the array's last stop, where everyone leaves
+  NearPickUpsFarDrops = 2,  // the nearest stops pick up, the farthest ones drop
 };
 
 // The task mode of a stored mode number; none for any other number (no task then).
 std::optional<TaskMode> taskModeOf(int storedMode);
 
 enum class StopOrder {
-  ByPathCorners,    // corner count of the drivable path from the bus, fewest first, ties in array order
+  ByPathCorners,    // corner count of the drivable path from the bus, fewest first, ties in array
+                    // order
   RandomThenFinal,  // a fresh random order, except that the array's last stop comes last
 };
 
 enum class DropStops {
-  AfterPickUps,      // entries P .. P+D-1; the stops after them are switched off
-  FinalStop,         // the last entry; entries P+D-1 up to it are switched off
-  FarthestMovedUp,   // the D farthest, moved up to P .. P+D-1 nearest first; the middle is switched off
+  AfterPickUps,     // entries P .. P+D-1; the stops after them are switched off
+  FinalStop,        // the last entry; entries P+D-1 up to it are switched off
+  FarthestMovedUp,  // the D farthest, moved up to P .. P+D-1 nearest first; the middle is switched
+                    // off
 };
 
 // Which of TaskController's drop-stop operations shares the passengers out.
 enum class PassengerSplit {
-  Evenly,              // split: even shares over the drop stops, the larger ones last
-  AllToFinalStop,      // splitForMode2
-  EvenlyOverMovedUp,   // splitForMode3: as split, over the moved-up farthest stops
+  Evenly,             // split: even shares over the drop stops, the larger ones last
+  AllToFinalStop,     // splitForMode2
+  EvenlyOverMovedUp,  // splitForMode3: as split, over the moved-up farthest stops
 };
 
 struct TaskRules {
@@ -67,10 +69,11 @@ struct StopPlan {
 };
 // `distances` per stop in array order (a path's corner count; 0 for no path, which sorts first);
 // `seed` draws the random order.
-StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickUpStops, int dropStops,
-                   std::uint32_t seed);
+StopPlan planStops(TaskMode mode, const std::vector<float>& distances, int pickUpStops,
+                   int dropStops, std::uint32_t seed);
 
-// Per entry: true for a pick-up stop, false for a drop stop, none for an entry the task leaves as is.
+// Per entry: true for a pick-up stop, false for a drop stop, none for an entry the task leaves as
+// is.
 std::vector<std::optional<bool>> stopRoles(TaskMode mode, TaskSize size);
 
 // The entry that guidance number `t` leads to (the guidance index before it moves on); -1 for none.
@@ -89,7 +92,8 @@ bool tooFewPassengers(int passs, int no);  // the share-out is an error, not jus
 std::vector<int> evenDropEntries(int passengers, int passs, int no, int firstDrop);
 // Passengers 0 .. passs-1 leave at the list's last entry.
 std::vector<int> finalDropEntries(int passengers, int passs, int stops);
-// The entry every passenger ends up bound for when each drop stop in turn names them all; -1 for none.
+// The entry every passenger ends up bound for when each drop stop in turn names them all; -1 for
+// none.
 int commonDropEntry(TaskSize size);
 
 // ---- the objective panel
@@ -99,8 +103,8 @@ struct ObjectiveTexts {
   bool operator==(const ObjectiveTexts&) const = default;
 };
 // `names` of the ordered entries.
-ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& names, int passengers, int pickUpStops,
-                              int dropStops, float totalTime);
+ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& names, int passengers,
+                              int pickUpStops, int dropStops, float totalTime);
 // 120 for 120.0, 90.5 for 90.5.
 std::string shortestNumber(float v);
 
@@ -109,10 +113,11 @@ std::string shortestNumber(float v);
 // "mm:ss" of whole seconds.
 std::string minutesSeconds(float seconds);
 int failureReward(int passengers, int totalCoins);
-// The failed panel's five lines: allowed time, passengers carried, fines, reward, reward less fines.
+// The failed panel's five lines: allowed time, passengers carried, fines, reward, reward less
+// fines.
 std::string failureSummary(float totalTime, int carried, int fines, int reward);
-// Riders delivered, for the complete panel: the task's passengers when it was taken on and served to
-// its end, else the trip's one rider (the trip ended first, or the task was turned down).
+// Riders delivered, for the complete panel: the task's passengers when it was taken on and served
+// to its end, else the trip's one rider (the trip ended first, or the task was turned down).
 int deliveredRiders(bool accepted, bool stillRunning, int taskPassengers);
 // The complete panel's fines line.
 std::string finesLine(int fines);

@@ -28,12 +28,18 @@ GettingIntoCar* riderOf(const PassengerData* r) {
 
 const char* tripPhaseName(TripAutoplay::Phase phase) {
   switch (phase) {
-    case TripAutoplay::Phase::Starting: return "starting";
-    case TripAutoplay::Phase::ToPickUp: return "to pick-up";
-    case TripAutoplay::Phase::Boarding: return "boarding";
-    case TripAutoplay::Phase::ToDrop: return "to drop";
-    case TripAutoplay::Phase::Alighting: return "alighting";
-    case TripAutoplay::Phase::Done: return "done";
+    case TripAutoplay::Phase::Starting:
+      return "starting";
+    case TripAutoplay::Phase::ToPickUp:
+      return "to pick-up";
+    case TripAutoplay::Phase::Boarding:
+      return "boarding";
+    case TripAutoplay::Phase::ToDrop:
+      return "to drop";
+    case TripAutoplay::Phase::Alighting:
+      return "alighting";
+    case TripAutoplay::Phase::Done:
+      return "done";
   }
   return "?";
 }
@@ -140,7 +146,8 @@ void TripAutoplay::update() {
     case Phase::Alighting:
       if (task && shown(task->taskCompletePnl)) finish(true);
       return;
-    case Phase::Done: return;
+    case Phase::Done:
+      return;
   }
 }
 
@@ -162,8 +169,9 @@ void TripAutoplay::finish(bool complete) {
     summary_ += std::string(" (") + tripPhaseName(phase_before_) + ")";
     if (cb::Autopilot* p = pilot.get()) {
       const glm::vec3 at = p->object().position();
-      std::snprintf(line, sizeof line, " autopilot %s, held by %s, at %.0f,%.0f, %.0f m left", cb::autopilotStateName(p->state()),
-                    cb::autopilotHoldName(p->hold()), at.x, at.z, p->distanceLeft());
+      std::snprintf(line, sizeof line, " autopilot %s, held by %s, at %.0f,%.0f, %.0f m left",
+                    cb::autopilotStateName(p->state()), cb::autopilotHoldName(p->hold()), at.x,
+                    at.z, p->distanceLeft());
       summary_ += line;
     }
   }

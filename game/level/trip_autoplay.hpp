@@ -53,8 +53,9 @@ class TripAutoplay : public cb::Behaviour {
 
 const char* tripPhaseName(TripAutoplay::Phase phase);
 
-// Where a bus stands parked at a place: the place itself when it is a parking spot ("ParkingSpot…"),
-// else its first child that is one (a trip point's, a bus stop's); null when there is none.
+// Where a bus stands parked at a place: the place itself when it is a parking spot
+// ("ParkingSpot…"), else its first child that is one (a trip point's, a bus stop's); null when
+// there is none.
 cb::SceneObject* parkingSpotAt(cb::SceneObject& place);
 
 // Has the autopilot take its routes along the scene's traffic lanes (the right side of the road,

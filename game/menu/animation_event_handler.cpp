@@ -20,10 +20,14 @@ void AnimationEventHandler::describe(cb::Fields& f) {
 }
 
 void AnimationEventHandler::operations(cb::Operations& ops) {
-  ops.add("OnStartEventInAnimHandlerFunction", &AnimationEventHandler::OnStartEventInAnimHandlerFunction);
-  ops.add("OnEndEventInAnimHandlerFunction", &AnimationEventHandler::OnEndEventInAnimHandlerFunction);
-  ops.add("OnStartEventOutAnimHandlerFunction", &AnimationEventHandler::OnStartEventOutAnimHandlerFunction);
-  ops.add("OnEndEventOutAnimHandlerFunction", &AnimationEventHandler::OnEndEventOutAnimHandlerFunction);
+  ops.add("OnStartEventInAnimHandlerFunction",
+          &AnimationEventHandler::OnStartEventInAnimHandlerFunction);
+  ops.add("OnEndEventInAnimHandlerFunction",
+          &AnimationEventHandler::OnEndEventInAnimHandlerFunction);
+  ops.add("OnStartEventOutAnimHandlerFunction",
+          &AnimationEventHandler::OnStartEventOutAnimHandlerFunction);
+  ops.add("OnEndEventOutAnimHandlerFunction",
+          &AnimationEventHandler::OnEndEventOutAnimHandlerFunction);
   ops.add("playSoundClip", &AnimationEventHandler::playSoundClip);
   ops.add("playWhoosSlideSoundClip", &AnimationEventHandler::playWhoosSlideSoundClip);
 }

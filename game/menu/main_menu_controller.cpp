@@ -36,7 +36,9 @@ constexpr const char* kNoStoreNotice = "Could not open the store page on this de
 
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
 
-int storedInt(std::string_view key, int def = 0) { return store() ? store()->getInt(key, def) : def; }
+int storedInt(std::string_view key, int def = 0) {
+  return store() ? store()->getInt(key, def) : def;
+}
 
 void storeInt(std::string_view key, int value) {
   if (store()) store()->setInt(key, value);
@@ -119,8 +121,8 @@ void MainMenuController::coinsUpdate(int coin) {
 // ---------------------------------------------------------------- panels
 
 void MainMenuController::closeAllPanels() {
-  for (auto* panel : {&mainMenu, &busSelection, &modeSelection, &levelSelection, &settingPnl, &exitPnl,
-                      &weatherSelectionPnl, &rateUsPnl, &infoPnl})
+  for (auto* panel : {&mainMenu, &busSelection, &modeSelection, &levelSelection, &settingPnl,
+                      &exitPnl, &weatherSelectionPnl, &rateUsPnl, &infoPnl})
     show(*panel, false);
 }
 
@@ -193,7 +195,8 @@ void MainMenuController::settingBtnAction() {
 
 void MainMenuController::OpenInfoPanelBtnAction() {
   click();
-  exitThenContinue(mainMenu.get(), {[this] { show(infoPnl, true); }, [this] { mainMenuPanelState(false); }});
+  exitThenContinue(mainMenu.get(),
+                   {[this] { show(infoPnl, true); }, [this] { mainMenuPanelState(false); }});
 }
 
 void MainMenuController::riderTripsBtnAction() {
@@ -206,28 +209,33 @@ void MainMenuController::riderTripsBtnAction() {
 void MainMenuController::backBtnAction() {
   click();
   if (shown(mainMenu)) {
-    exitThenContinue(mainMenu.get(), {[this] { show(exitPnl, true); }, [this] { mainMenuPanelState(false); },
-                                      [this] { fire(exitPnl.get(), "in"); }});
+    exitThenContinue(mainMenu.get(),
+                     {[this] { show(exitPnl, true); }, [this] { mainMenuPanelState(false); },
+                      [this] { fire(exitPnl.get(), "in"); }});
   } else if (shown(busSelection)) {
     layers(1, 0);
     caption("MODE SELECTION");
     exitOrBackPicture(backBtnSprite);
-    exitThenContinue(busSelection.get(), {[this] { show(busSelection, false); }, [this] { show(modeSelection, true); },
-                                          [this] { fire(modeSelection.get(), "in"); }});
+    exitThenContinue(busSelection.get(),
+                     {[this] { show(busSelection, false); }, [this] { show(modeSelection, true); },
+                      [this] { fire(modeSelection.get(), "in"); }});
   } else if (shown(modeSelection)) {
     layers(1, 0);
-    exitThenContinue(modeSelection.get(),
-                     {[this] { modeSelectionPanelState(false); }, [this] { mainMenuPanelState(true); }});
+    exitThenContinue(modeSelection.get(), {[this] { modeSelectionPanelState(false); },
+                                           [this] { mainMenuPanelState(true); }});
   } else if (shown(levelSelection)) {
     show(levelSelection, false);
     // Back from the levels returns to the garage of the same bus.
     showGarageAgain();
   } else if (shown(settingPnl)) {
-    exitThenContinue(settingPnl.get(), {[this] { show(settingPnl, false); }, [this] { mainMenuPanelState(true); }});
+    exitThenContinue(settingPnl.get(),
+                     {[this] { show(settingPnl, false); }, [this] { mainMenuPanelState(true); }});
   } else if (shown(exitPnl)) {
-    exitThenContinue(exitPnl.get(), {[this] { show(exitPnl, false); }, [this] { mainMenuPanelState(true); }});
+    exitThenContinue(exitPnl.get(),
+                     {[this] { show(exitPnl, false); }, [this] { mainMenuPanelState(true); }});
   } else if (shown(rateUsPnl)) {
-    exitThenContinue(rateUsPnl.get(), {[this] { show(rateUsPnl, false); }, [this] { mainMenuPanelState(true); }});
+    exitThenContinue(rateUsPnl.get(),
+                     {[this] { show(rateUsPnl, false); }, [this] { mainMenuPanelState(true); }});
   } else if (shown(infoPnl)) {
     show(infoPnl, false);
     caption("MAIN MENU");
@@ -355,7 +363,8 @@ void MainMenuController::fire(cb::SceneObject* panel, const char* trigger) {
   if (auto* animator = panel->get<cb::Animator>()) animator->setTrigger(trigger);
 }
 
-bool MainMenuController::exitThenContinue(cb::SceneObject* panel, std::vector<std::function<void()>> steps) {
+bool MainMenuController::exitThenContinue(cb::SceneObject* panel,
+                                          std::vector<std::function<void()>> steps) {
   if (!panel) return false;
   fire(panel, "out");
   auto* handler = panel->get<AnimationEventHandler>();

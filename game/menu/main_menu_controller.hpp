@@ -39,47 +39,47 @@ class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
   static constexpr const char* storePage = "market://details?id=com.marrowfen.ruvi.driving.game";
 
   // ---- configuration (set on the scene object)
-  cb::Ref<cb::SceneObject> mainMenu;             // animated
-  cb::Ref<cb::SceneObject> busSelection;         // the garage, animated
-  cb::Ref<cb::SceneObject> modeSelection;        // animated
-  cb::Ref<cb::SceneObject> levelSelection;       // shown and hidden without triggers
-  cb::Ref<cb::SceneObject> settingPnl;           // animated
-  cb::Ref<cb::SceneObject> exitPnl;              // animated
+  cb::Ref<cb::SceneObject> mainMenu;        // animated
+  cb::Ref<cb::SceneObject> busSelection;    // the garage, animated
+  cb::Ref<cb::SceneObject> modeSelection;   // animated
+  cb::Ref<cb::SceneObject> levelSelection;  // shown and hidden without triggers
+  cb::Ref<cb::SceneObject> settingPnl;      // animated
+  cb::Ref<cb::SceneObject> exitPnl;         // animated
   cb::Ref<cb::SceneObject> loadingPnl;
-  cb::Ref<cb::SceneObject> colorCoins;           // coin icon beside the garage price
-  cb::Ref<cb::SceneObject> weatherSelectionPnl;  // animated
-  cb::Ref<cb::SceneObject> rateUsPnl;            // animated
-  cb::Ref<cb::SceneObject> selectOrButBtnLockImg;  // lock icon on the select/buy button
-  cb::Ref<cb::SceneObject> infoPnl;              // shown and hidden without triggers
-  std::vector<cb::Ref<cb::SceneObject>> lockLevelImgs;          // one per level button
+  cb::Ref<cb::SceneObject> colorCoins;                  // coin icon beside the garage price
+  cb::Ref<cb::SceneObject> weatherSelectionPnl;         // animated
+  cb::Ref<cb::SceneObject> rateUsPnl;                   // animated
+  cb::Ref<cb::SceneObject> selectOrButBtnLockImg;       // lock icon on the select/buy button
+  cb::Ref<cb::SceneObject> infoPnl;                     // shown and hidden without triggers
+  std::vector<cb::Ref<cb::SceneObject>> lockLevelImgs;  // one per level button
   std::vector<cb::Ref<cb::SceneObject>> busSelectionColorBtns;  // one colour-button group per bus
   std::vector<cb::Ref<cb::SceneObject>> weatherSelectedImages;  // one highlight per weather
-  cb::Ref<cb::ui::Canvas> mainCanvas;            // sorting order 1 (front) or 0
-  cb::Ref<cb::ui::Canvas> cameraRotateCanvas;    // in front (1) while the garage is presented
-  std::vector<busesDetailsInMenu> busesModels;   // index = bus number
-  std::vector<cb::Ref<cb::ui::Button>> levelBtns;       // index = level number from 0
-  std::vector<cb::Ref<cb::ui::Image>> levelBtnImages;   // enabled only while the level is open
+  cb::Ref<cb::ui::Canvas> mainCanvas;                           // sorting order 1 (front) or 0
+  cb::Ref<cb::ui::Canvas> cameraRotateCanvas;          // in front (1) while the garage is presented
+  std::vector<busesDetailsInMenu> busesModels;         // index = bus number
+  std::vector<cb::Ref<cb::ui::Button>> levelBtns;      // index = level number from 0
+  std::vector<cb::Ref<cb::ui::Image>> levelBtnImages;  // enabled only while the level is open
   cb::Ref<cb::ui::Image> powerCharacteristics;
   cb::Ref<cb::ui::Image> strengthCharacteristics;
   cb::Ref<cb::ui::Image> healthCharacteristics;
   cb::Ref<cb::ui::Image> exitOrBackBtnImg;
-  cb::Ref<cb::ui::Text> panelNameTxt;            // caption above the panels
-  cb::Ref<cb::ui::Text> coinTxt;                 // balance on the main menu
-  cb::Ref<cb::ui::Text> busSelectionCoinsTxt;    // balance in the garage
-  cb::Ref<cb::ui::Text> busesPrice;              // price of the variant on display
-  cb::Ref<cb::ui::Text> selectOrBuyBusBtnTxt;    // "SELECT" or "BUY"
-  cb::Ref<cb::ui::Text> dontHaveCoinsTxt;        // the not-enough-coins notice (text is scene content)
+  cb::Ref<cb::ui::Text> panelNameTxt;          // caption above the panels
+  cb::Ref<cb::ui::Text> coinTxt;               // balance on the main menu
+  cb::Ref<cb::ui::Text> busSelectionCoinsTxt;  // balance in the garage
+  cb::Ref<cb::ui::Text> busesPrice;            // price of the variant on display
+  cb::Ref<cb::ui::Text> selectOrBuyBusBtnTxt;  // "SELECT" or "BUY"
+  cb::Ref<cb::ui::Text> dontHaveCoinsTxt;  // the not-enough-coins notice (text is scene content)
   cb::Ref<cb::ui::Slider> musicSlider;
   cb::Ref<cb::ui::Slider> soundSlider;
-  cb::ImagePtr exitBtnSprite;                    // pictures of the exit/back button
+  cb::ImagePtr exitBtnSprite;  // pictures of the exit/back button
   cb::ImagePtr backBtnSprite;
-  int currentSelectedBus = 0;                    // bus on display, also the chosen mode
-  int currentSelectedColor = 0;                  // variant on display
+  int currentSelectedBus = 0;    // bus on display, also the chosen mode
+  int currentSelectedColor = 0;  // variant on display
 
   // ---- configuration of this game beyond the panels above
-  cb::Ref<cb::SceneObject> privacyPnl;           // shown on the very first start
-  cb::Ref<cb::ui::Image> loadingBar;             // fills while "GamePlay" loads
-  cb::Ref<cb::ui::Text> noticeTxt;               // a short notice (no app store to open a page)
+  cb::Ref<cb::SceneObject> privacyPnl;  // shown on the very first start
+  cb::Ref<cb::ui::Image> loadingBar;    // fills while "GamePlay" loads
+  cb::Ref<cb::ui::Text> noticeTxt;      // a short notice (no app store to open a page)
 
   // ---- main menu
   void playBtnAnimationOutTrigger();

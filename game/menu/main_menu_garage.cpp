@@ -119,7 +119,8 @@ void MainMenuController::selectBusBtnAction() {
   }
   if (auto* t = dontHaveCoinsTxt.get()) t->object().setActive(false);
   coinsUpdate(-price);
-  if (auto* store = cb::SettingsStore::current()) store->setInt(keys::busColour(currentSelectedBus, currentSelectedColor), 1);
+  if (auto* store = cb::SettingsStore::current())
+    store->setInt(keys::busColour(currentSelectedBus, currentSelectedColor), 1);
   selectButtonOwned(true);
 }
 

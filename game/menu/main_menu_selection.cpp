@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/store/settings_store.hpp"
-#include "game/ui/lock_shake.hpp"
 #include "game/menu/main_menu_controller.hpp"
 #include "game/menu/menu_objects.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
+#include "game/ui/lock_shake.hpp"
 
 namespace game {
 
@@ -50,7 +50,8 @@ void MainMenuController::modeSelectionInMainMenu() {
   chooseMode(0);
   showOnly(busSelectionColorBtns, 0);
   showCurrentBus();
-  exitThenContinue(mainMenu.get(), {[this] { afterModePanelAnimation(); }, [this] { show(mainMenu, false); }});
+  exitThenContinue(mainMenu.get(),
+                   {[this] { afterModePanelAnimation(); }, [this] { show(mainMenu, false); }});
   changeBus01Color(0);
 }
 
@@ -107,12 +108,13 @@ void MainMenuController::openWeatherSelectionPanel() {
 void MainMenuController::selectWeatherButtonAction(int num) {
   showOnly(weatherSelectedImages, num);
   // The level plays in the weather chosen; it is not stored.
-  if (num >= 0 && num < static_cast<int>(weatherSelectedImages.size())) GameManager::Instance()->selectedWeather = num;
+  if (num >= 0 && num < static_cast<int>(weatherSelectedImages.size()))
+    GameManager::Instance()->selectedWeather = num;
 }
 
 void MainMenuController::afterWeatherSelection() {
-  exitThenContinue(weatherSelectionPnl.get(),
-                   {[this] { show(weatherSelectionPnl, false); }, [this] { startRoutine(wfsLoadScene()); }});
+  exitThenContinue(weatherSelectionPnl.get(), {[this] { show(weatherSelectionPnl, false); },
+                                               [this] { startRoutine(wfsLoadScene()); }});
 }
 
 }  // namespace game

@@ -39,7 +39,8 @@ void CollectableSpawner::computeRoute() {
   cb::SceneObject* target = Target.get();
   cb::NavSystem* nav = engine().system<cb::NavSystem>();
   if (!bus || !target || !nav) return;
-  cb::NavPath route = nav->findPath(bus->position(), target->position(), cb::NavKind::Drivable, cb::kNavAllAreas);
+  cb::NavPath route =
+      nav->findPath(bus->position(), target->position(), cb::NavKind::Drivable, cb::kNavAllAreas);
   if (!route.found()) return;
 
   const glm::vec3 lift(0, PathHeightOffset, 0);

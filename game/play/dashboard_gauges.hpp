@@ -13,8 +13,8 @@ namespace game {
 
 class DashboardGauges : public cb::Behaviour {
  public:
-  cb::Ref<cb::ui::Text> speedTxt;    // whole km/h
-  cb::Ref<cb::ui::Image> fuelBar;    // fill: the share of a full tank
+  cb::Ref<cb::ui::Text> speedTxt;          // whole km/h
+  cb::Ref<cb::ui::Image> fuelBar;          // fill: the share of a full tank
   cb::Ref<cb::VehicleController> vehicle;  // unset: the active player vehicle
 
   void lateUpdate() override;

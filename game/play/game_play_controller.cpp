@@ -100,7 +100,9 @@ void GamePlayController::coinsUpdate(int coins) {
   if (auto* t = mainCoinTxt.get()) t->setText(std::to_string(gmState->coins));
 }
 
-bool GamePlayController::checkCoinsAvailable(int num) const { return GameManager::Instance()->coins >= num; }
+bool GamePlayController::checkCoinsAvailable(int num) const {
+  return GameManager::Instance()->coins >= num;
+}
 
 void GamePlayController::showMessage(std::string message) {
   if (auto* m = messageSystem.get()) m->showMessage(std::move(message));
@@ -241,10 +243,17 @@ void GamePlayController::ControllsChangeButtonAction(int type) {
   auto* c = vehicleButtons.get();
   if (!c) return;
   switch (type) {
-    case 0: c->mobileInputScheme = cb::MobileInputScheme::SteeringWheel; break;
-    case 1: c->mobileInputScheme = cb::MobileInputScheme::Tilt; break;
-    case 2: c->mobileInputScheme = cb::MobileInputScheme::TouchButtons; break;
-    default: break;
+    case 0:
+      c->mobileInputScheme = cb::MobileInputScheme::SteeringWheel;
+      break;
+    case 1:
+      c->mobileInputScheme = cb::MobileInputScheme::Tilt;
+      break;
+    case 2:
+      c->mobileInputScheme = cb::MobileInputScheme::TouchButtons;
+      break;
+    default:
+      break;
   }
 }
 
@@ -277,9 +286,11 @@ void GamePlayController::afterParkingIsLoadableWork(cb::SceneObject* trans) {
   stopService.afterParkingIsLoadableWork(trans);
 }
 
-void GamePlayController::afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint,
+void GamePlayController::afterParkingIsUnLoadableWork(cb::SceneObject* trans,
+                                                      std::string nameOfPoint,
                                                       int numberOfSelectedPassengers) {
-  stopService.afterParkingIsUnLoadableWork(trans, std::move(nameOfPoint), numberOfSelectedPassengers);
+  stopService.afterParkingIsUnLoadableWork(trans, std::move(nameOfPoint),
+                                           numberOfSelectedPassengers);
 }
 
 void GamePlayController::allPassengersSitOnBus() { stopService.allPassengersSitOnBus(); }
@@ -403,9 +414,11 @@ void GamePlayController::operations(cb::Operations& ops) {
 }
 
 namespace {
-const cb::Statics::Entry kStatics{"GamePlayController", [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
+const cb::Statics::Entry kStatics{"GamePlayController",
+                                  [](cb::Fields& f) { f.field("gm", GamePlayController::gm); }};
 const cb::Statics::Entry kTripManagerStatics{
-    "TripPassengersManager", [](cb::Fields& f) { TripPassengersManager::registered.describe(f, "registered"); }};
+    "TripPassengersManager",
+    [](cb::Fields& f) { TripPassengersManager::registered.describe(f, "registered"); }};
 }  // namespace
 
 }  // namespace game

@@ -40,7 +40,9 @@
 
 namespace game {
 
-class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, public FuelRewardReceiver {
+class GamePlayController : public cb::Behaviour,
+                           public CoinsRewardReceiver,
+                           public FuelRewardReceiver {
  public:
   // The controller of the running level; cleared when it goes.
   static inline cb::Ref<GamePlayController> gm;
@@ -49,11 +51,11 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   cb::Ref<cb::SceneObject> playerControls;  // hidden while the big map is open
   cb::Ref<cb::ChaseCamera> chaseCamera;
   cb::Ref<cb::SceneObject> bigMapCamera;
-  cb::Ref<RouteLine> mapPathMaker;          // looked up when unset
+  cb::Ref<RouteLine> mapPathMaker;           // looked up when unset
   InterfaceRef<BusStopTask> taskController;  // looked up when unset
-  cb::Ref<cb::ui::Image> souns;             // fill 1: sound on, 0: off
+  cb::Ref<cb::ui::Image> souns;              // fill 1: sound on, 0: off
   cb::Ref<cb::SceneObject> pausePnl, losePnl, loadingPnl;
-  cb::Ref<cb::SceneObject> fadeImage;       // animator triggers "in" and "out"
+  cb::Ref<cb::SceneObject> fadeImage;  // animator triggers "in" and "out"
   cb::Ref<cb::SceneObject> fuelPnl, fuelReFillStationBtn;
   cb::Ref<cb::SceneObject> animationOfFuelBtn;  // carries the fuel button's tween
   // The fuel of a full tank, in the bus's fuel units.
@@ -63,8 +65,8 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   cb::Ref<cb::ui::Text> mainCoinTxt;
   cb::Ref<cb::SceneObject> currentPlayer;
   cb::Ref<cb::VehicleController> currentV3;
-  cb::Ref<cb::Behaviour> busSeatHandler;   // a BusSeats
-  cb::Ref<MessageSystem> messageSystem;     // looked up when unset
+  cb::Ref<cb::Behaviour> busSeatHandler;        // a BusSeats
+  cb::Ref<MessageSystem> messageSystem;         // looked up when unset
   cb::Ref<cb::VehicleControls> vehicleButtons;  // looked up when unset
   cb::Ref<cb::AudioSource> aa;
   cb::AudioClipPtr cashriigter, dooropen, stopingsoioun, doorclose;
@@ -86,8 +88,8 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   // ---- state
   // The passengers on board and the countdown of the stop being served are the service's.
   StopService stopService{*this};
-  int totalFine = 0;         // collision fines of the current task
-  int totalFineChallan = 0;  // red-light fines of the current task
+  int totalFine = 0;            // collision fines of the current task
+  int totalFineChallan = 0;     // red-light fines of the current task
   bool turnofftrigger = false;  // while set, parking-bay triggers ignore the bus
 
   // ---- HUD buttons
@@ -142,7 +144,8 @@ class GamePlayController : public cb::Behaviour, public CoinsRewardReceiver, pub
   void checkFuelAndPlayAnimatoin();
   // ---- the stop service (stop_service.hpp)
   void afterParkingIsLoadableWork(cb::SceneObject* trans);
-  void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint, int numberOfSelectedPassengers);
+  void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint,
+                                    int numberOfSelectedPassengers);
   void allPassengersSitOnBus();
   void allPassengersStayOnBusStop();
   bool checkSeatsAvailable() const;

@@ -25,6 +25,8 @@ bool LevelMusic::musicPlaying() const {
   return false;
 }
 
-void LevelMusic::operations(cb::Operations& ops) { ops.add("keepPlaying", &LevelMusic::keepPlaying); }
+void LevelMusic::operations(cb::Operations& ops) {
+  ops.add("keepPlaying", &LevelMusic::keepPlaying);
+}
 
 }  // namespace game

@@ -50,7 +50,8 @@ void StopService::setBusFrozen(bool frozen) {
     if (auto* body = bus->get<cb::RigidBody>()) body->setKinematic(frozen);
 }
 
-void StopService::afterParkingIsLoadableWork(cb::SceneObject* trans, std::span<const cb::Ref<cb::SceneObject>> riders) {
+void StopService::afterParkingIsLoadableWork(cb::SceneObject* trans,
+                                             std::span<const cb::Ref<cb::SceneObject>> riders) {
   passengers.insert(passengers.end(), riders.begin(), riders.end());
   carried += static_cast<int>(riders.size());
   boarding_ = static_cast<int>(riders.size());
@@ -85,12 +86,14 @@ void StopService::allPassengersSitOnBus() {
 void StopService::afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint,
                                                int numberOfSelectedPassengers) {
   if (alighting_) gm_.stopRoutine(alighting_);
-  alighting_ = gm_.startRoutine(wfsAfterParkingIsUnLoadableWork(trans, std::move(nameOfPoint), numberOfSelectedPassengers));
+  alighting_ = gm_.startRoutine(
+      wfsAfterParkingIsUnLoadableWork(trans, std::move(nameOfPoint), numberOfSelectedPassengers));
   if (BusStopTask* task = gm_.taskController.get()) task->taskTimerStatus(false);
 }
 
-cb::Routine StopService::wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans, std::string nameOfPoint,
-                                                          int numberOfSelectedPassengers) {
+cb::Routine StopService::wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans,
+                                                         std::string nameOfPoint,
+                                                         int numberOfSelectedPassengers) {
   gm_.fadeIn();
   co_await cb::waitSeconds(0.5);
   setBusFrozen(true);
@@ -99,7 +102,8 @@ cb::Routine StopService::wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject
   gm_.fadeOut();
   co_await cb::waitSeconds(2);
   fireDoors("open");
-  if (const int off = boundFor(nameOfPoint); off > 0) gm_.showMessage(headcount(off) + " getting off at " + nameOfPoint);
+  if (const int off = boundFor(nameOfPoint); off > 0)
+    gm_.showMessage(headcount(off) + " getting off at " + nameOfPoint);
   totalLoadablePassengers = numberOfSelectedPassengers;
   std::vector<cb::Ref<cb::SceneObject>> leaving;
   bool found = false;
@@ -159,10 +163,11 @@ bool StopService::checkSeatsAvailable() const {
 }
 
 int StopService::boundFor(const std::string& stopName) const {
-  return static_cast<int>(std::count_if(passengers.begin(), passengers.end(), [&](const cb::Ref<cb::SceneObject>& r) {
-    auto* p = passengerOf(r);
-    return p && p->dropStopName() == stopName;
-  }));
+  return static_cast<int>(
+      std::count_if(passengers.begin(), passengers.end(), [&](const cb::Ref<cb::SceneObject>& r) {
+        auto* p = passengerOf(r);
+        return p && p->dropStopName() == stopName;
+      }));
 }
 
 }  // namespace game

@@ -39,10 +39,12 @@ class StopService {
 
   // Boarding at a pick-up stop: `riders` come on board, then the sequence sets the bus at `trans`
   // (the bay's parking spot; none leaves the bus where it stands).
-  void afterParkingIsLoadableWork(cb::SceneObject* trans, std::span<const cb::Ref<cb::SceneObject>> riders = {});
+  void afterParkingIsLoadableWork(cb::SceneObject* trans,
+                                  std::span<const cb::Ref<cb::SceneObject>> riders = {});
   // Alighting at the stop `nameOfPoint`, where `numberOfSelectedPassengers` leave. A still running
   // alighting sequence is stopped first; the task timer is held until the stop ends.
-  void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint, int numberOfSelectedPassengers);
+  void afterParkingIsUnLoadableWork(cb::SceneObject* trans, std::string nameOfPoint,
+                                    int numberOfSelectedPassengers);
   // One passenger boarded / alighted: the step of the countdown from 1 to 0 ends the stop.
   void allPassengersSitOnBus();
   void allPassengersStayOnBusStop();
@@ -53,7 +55,8 @@ class StopService {
 
  private:
   cb::Routine wfsAfterParkingWork(cb::Ref<cb::SceneObject> trans);
-  cb::Routine wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans, std::string nameOfPoint,
+  cb::Routine wfsAfterParkingIsUnLoadableWork(cb::Ref<cb::SceneObject> trans,
+                                              std::string nameOfPoint,
                                               int numberOfSelectedPassengers);
   void placeBus(cb::SceneObject* trans);
   void setBusFrozen(bool frozen);

@@ -14,7 +14,8 @@ void TextureUVOffsetForLine::start() {
 
 void TextureUVOffsetForLine::update() {
   offset += scrollOfset * speed * static_cast<float>(engine().time().deltaTime);
-  if (cb::LineRenderer* line = rend.get(); line && line->material) line->material->textureOffset = offset;
+  if (cb::LineRenderer* line = rend.get(); line && line->material)
+    line->material->textureOffset = offset;
 }
 
 void TextureUVOffsetForLine::describe(cb::Fields& f) {

@@ -9,11 +9,12 @@ namespace game {
 namespace {
 
 const char* const kStreetNames[] = {
-    "Elm Street",    "Harbour Gate",  "Oak Lane",     "Mill Road",     "Station Square", "Park Avenue",
-    "Bridge Street", "Market Place",  "Church Lane",  "Cedar Way",     "Maple Drive",    "River Walk",
-    "Queen Street",  "Garden Close",  "High Street",  "Willow Bank",   "North Road",     "Baker Street",
-    "Orchard Lane",  "Hill Rise",     "Fountain Court", "Canal Side",  "Victoria Road",  "Ash Grove",
-    "Birch Hill",    "Pine Crescent", "Lake View",    "Cotton Row",    "Tower Street",   "Abbey Road"};
+    "Elm Street",     "Harbour Gate",  "Oak Lane",      "Mill Road",    "Station Square",
+    "Park Avenue",    "Bridge Street", "Market Place",  "Church Lane",  "Cedar Way",
+    "Maple Drive",    "River Walk",    "Queen Street",  "Garden Close", "High Street",
+    "Willow Bank",    "North Road",    "Baker Street",  "Orchard Lane", "Hill Rise",
+    "Fountain Court", "Canal Side",    "Victoria Road", "Ash Grove",    "Birch Hill",
+    "Pine Crescent",  "Lake View",     "Cotton Row",    "Tower Street", "Abbey Road"};
 
 constexpr float kSegment = CityPlan::kPitch;
 constexpr float kRespawnSpacing = 50.0f;
@@ -83,11 +84,12 @@ CityPlan makeCityPlan(std::uint64_t seed) {
 
   // The toll plaza stands on the middle east-west arterial, between the fourth and fifth crossing.
   plan.tollPlaza = plan.placeOn(ewRoad(3), 4 * kSegment + kSegment / 2, true);
-  plan.tollPlaza.position = plan.roads[static_cast<std::size_t>(ewRoad(3))].from + glm::vec2(4.5f * kSegment, 0);
+  plan.tollPlaza.position =
+      plan.roads[static_cast<std::size_t>(ewRoad(3))].from + glm::vec2(4.5f * kSegment, 0);
 
   // Gates face the road on the kerb beside the depot and the car park.
   plan.gates.push_back(plan.placeOn(nsRoad(1), 0.5f * kSegment, false));  // depot, west of column 1
-  plan.gates.push_back(plan.placeOn(ewRoad(5), 5.5f * kSegment, true));   // car park, south of row 5
+  plan.gates.push_back(plan.placeOn(ewRoad(5), 5.5f * kSegment, true));  // car park, south of row 5
 
   // Filling stations on three segments spread over the city.
   plan.stations.push_back(plan.placeOn(nsRoad(2), 1.5f * kSegment, true));
@@ -106,7 +108,8 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     auto onSeg = [&](const KerbPlace& p) {
       return p.road == road && static_cast<int>(p.along / kSegment) == segment;
     };
-    return onSeg(plan.tollPlaza) || std::any_of(plan.stations.begin(), plan.stations.end(), onSeg) ||
+    return onSeg(plan.tollPlaza) ||
+           std::any_of(plan.stations.begin(), plan.stations.end(), onSeg) ||
            std::any_of(plan.gates.begin(), plan.gates.end(), onSeg);
   };
   for (int road = 0; road < static_cast<int>(plan.roads.size()); ++road)
@@ -123,10 +126,12 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     int placed = 0;
     for (; next < sides.size() && placed < CityPlan::kStopsPerMode; ++next) {
       const Side& s = sides[next];
-      if (std::find(used.begin(), used.end(), std::make_pair(s.road, s.segment)) != used.end()) continue;
+      if (std::find(used.begin(), used.end(), std::make_pair(s.road, s.segment)) != used.end())
+        continue;
       used.emplace_back(s.road, s.segment);
       float along = (static_cast<float>(s.segment) + 0.5f) * kSegment + (s.forward ? 8.0f : -8.0f);
-      plan.stops.push_back({names[plan.stops.size() % names.size()], mode, plan.placeOn(s.road, along, s.forward)});
+      plan.stops.push_back(
+          {names[plan.stops.size() % names.size()], mode, plan.placeOn(s.road, along, s.forward)});
       ++placed;
     }
   }
@@ -135,10 +140,12 @@ CityPlan makeCityPlan(std::uint64_t seed) {
   std::vector<std::pair<KerbPlace, std::string>> tripPlaces;
   for (; next < sides.size(); ++next) {
     const Side& s = sides[next];
-    if (std::find(used.begin(), used.end(), std::make_pair(s.road, s.segment)) != used.end()) continue;
+    if (std::find(used.begin(), used.end(), std::make_pair(s.road, s.segment)) != used.end())
+      continue;
     used.emplace_back(s.road, s.segment);
     float along = (static_cast<float>(s.segment) + 0.5f) * kSegment + (s.forward ? -6.0f : 6.0f);
-    tripPlaces.emplace_back(plan.placeOn(s.road, along, s.forward), names[(plan.stops.size() + tripPlaces.size()) % names.size()]);
+    tripPlaces.emplace_back(plan.placeOn(s.road, along, s.forward),
+                            names[(plan.stops.size() + tripPlaces.size()) % names.size()]);
   }
 
   // Respawn points in both directions' kerb lanes, every 50 m, clear of the crossings.
@@ -151,7 +158,9 @@ CityPlan makeCityPlan(std::uint64_t seed) {
   // Trip levels: the pick-up about 80 m + 25 m a level from the start, the drop about
   // 160 m + 70 m a level from the pick-up (grid distance, as a bus drives).
   auto grid = [](glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); };
-  auto segmentOf = [](const KerbPlace& p) { return std::make_pair(p.road, static_cast<int>(p.along / kSegment)); };
+  auto segmentOf = [](const KerbPlace& p) {
+    return std::make_pair(p.road, static_cast<int>(p.along / kSegment));
+  };
   std::vector<bool> takenTrip(tripPlaces.size(), false);
   std::size_t cursor = 0;
   for (int level = 0; level < CityPlan::kTripLevels && tripPlaces.size() >= 2; ++level) {
@@ -174,13 +183,15 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     const KerbPlace* spawn = nullptr;
     best = 1e9f;
     for (const KerbPlace& r : plan.respawnPoints) {
-      if (segmentOf(r) == segmentOf(tripPlaces[pick].first) || segmentOf(r) == segmentOf(tripPlaces[drop].first)) continue;
+      if (segmentOf(r) == segmentOf(tripPlaces[pick].first) ||
+          segmentOf(r) == segmentOf(tripPlaces[drop].first))
+        continue;
       float miss = std::abs(grid(at, r.position) - wantStart);
       if (miss < best) best = miss, spawn = &r;
     }
     if (!spawn) break;
-    plan.tripLevels.push_back(
-        {tripPlaces[pick].second, tripPlaces[drop].second, *spawn, tripPlaces[pick].first, tripPlaces[drop].first});
+    plan.tripLevels.push_back({tripPlaces[pick].second, tripPlaces[drop].second, *spawn,
+                               tripPlaces[pick].first, tripPlaces[drop].first});
   }
 
   // Building lots along the edges of each built-up block; lamps and trees on the pavements.
@@ -189,13 +200,15 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     if (b.use == CityBlockUse::Plaza) {
       for (int k = 0; k < 4; ++k) {
         float a = glm::radians(45.0f + 90.0f * k);
-        plan.pedestrianSpawners.push_back(b.centre + glm::vec2(std::cos(a), std::sin(a)) * (inner * 0.3f));
+        plan.pedestrianSpawners.push_back(b.centre +
+                                          glm::vec2(std::cos(a), std::sin(a)) * (inner * 0.3f));
       }
       continue;
     }
     if (b.use == CityBlockUse::Park) {
       for (int k = 0; k < 14; ++k)
-        plan.trees.push_back(b.centre + glm::vec2(uniform(-0.45f, 0.45f), uniform(-0.45f, 0.45f)) * inner);
+        plan.trees.push_back(b.centre +
+                             glm::vec2(uniform(-0.45f, 0.45f), uniform(-0.45f, 0.45f)) * inner);
       continue;
     }
     if (b.use != CityBlockUse::Buildings) continue;
@@ -234,7 +247,8 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     }
   }
   // Walkers also start on pavements near the middle of the city.
-  for (glm::vec2 p : {glm::vec2(-150, pave), glm::vec2(150, -pave), glm::vec2(pave, -150), glm::vec2(-pave, 150)})
+  for (glm::vec2 p :
+       {glm::vec2(-150, pave), glm::vec2(150, -pave), glm::vec2(pave, -150), glm::vec2(-pave, 150)})
     plan.pedestrianSpawners.push_back(p);
   return plan;
 }

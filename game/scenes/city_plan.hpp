@@ -15,7 +15,7 @@ namespace game {
 struct CityRoad {
   glm::vec2 from, to;  // centre line, from west to east or south to north
   bool eastWest = true;
-  int index = 0;       // row (east-west) or column (north-south) of the grid
+  int index = 0;  // row (east-west) or column (north-south) of the grid
 };
 
 struct CityIntersection {
@@ -29,8 +29,8 @@ struct CityIntersection {
 struct KerbPlace {
   glm::vec2 position;  // centre of the kerb lane at that place
   float heading = 0;
-  int road = 0;        // index into CityPlan::roads
-  float along = 0;     // metres from the road's start
+  int road = 0;     // index into CityPlan::roads
+  float along = 0;  // metres from the road's start
 };
 
 struct CityStop {
@@ -49,7 +49,7 @@ struct CityTripLevel {
 struct CityLot {
   glm::vec2 centre, size;  // footprint
   float height = 10;
-  int palette = 0;         // colour of the facade, an index into the building palette
+  int palette = 0;  // colour of the facade, an index into the building palette
 };
 
 enum class CityBlockUse { Buildings, Plaza, Depot, CarPark, Park };
@@ -61,8 +61,8 @@ struct CityBlock {
 };
 
 struct CityPlan {
-  static constexpr int kBlocks = 6;            // blocks per side
-  static constexpr float kPitch = 100.0f;      // road centre to road centre
+  static constexpr int kBlocks = 6;        // blocks per side
+  static constexpr float kPitch = 100.0f;  // road centre to road centre
   static constexpr float kLaneWidth = 3.5f;
   static constexpr int kLanesEachWay = 2;
   static constexpr float kRoadWidth = kLaneWidth * kLanesEachWay * 2;
@@ -75,10 +75,10 @@ struct CityPlan {
   std::vector<CityRoad> roads;
   std::vector<CityIntersection> intersections;
   std::vector<CityBlock> blocks;
-  std::vector<CityStop> stops;        // every mode's stops, mode 0 first
-  std::vector<KerbPlace> stations;    // filling stations, beside the road
-  KerbPlace tollPlaza;                // across both directions of its road
-  std::vector<KerbPlace> gates;       // depot entrance, car park
+  std::vector<CityStop> stops;      // every mode's stops, mode 0 first
+  std::vector<KerbPlace> stations;  // filling stations, beside the road
+  KerbPlace tollPlaza;              // across both directions of its road
+  std::vector<KerbPlace> gates;     // depot entrance, car park
   std::vector<KerbPlace> respawnPoints;
   // Longer trips as the levels go on: the pick-up farther from the start, the drop farther on.
   std::vector<CityTripLevel> tripLevels;

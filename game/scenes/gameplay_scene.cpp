@@ -1,14 +1,16 @@
 #include "game/scenes/gameplay_scene.hpp"
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
-#include "engine/audio/audio.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/level/task_controller.hpp"
+#include "game/menu/back_key.hpp"
 #include "game/play/camera_height_distance_set.hpp"
 #include "game/play/dashboard_gauges.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/level_music.hpp"
-#include "game/menu/back_key.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
 #include "game/scenes/buses/bus_liveries.hpp"
 #include "game/scenes/buses/bus_seats.hpp"
@@ -18,18 +20,16 @@
 #include "game/scenes/city/city_world.hpp"
 #include "game/scenes/city_plan.hpp"
 #include "game/scenes/hud/hud.hpp"
-#include "game/scenes/stops_setup.hpp"
-#include "game/scenes/route_guidance.hpp"
 #include "game/scenes/rider/rider_builder.hpp"
-#include "engine/store/settings_store.hpp"
-#include "game/state/settings_keys.hpp"
-#include "game/state/sound_names.hpp"
-#include "game/level/task_controller.hpp"
+#include "game/scenes/route_guidance.hpp"
+#include "game/scenes/stops_setup.hpp"
 #include "game/scenes/trip_levels.hpp"
 #include "game/scenes/trips/trip_passengers_setup.hpp"
 #include "game/scenes/wire_button.hpp"
-#include "game/trips/trip_front_end.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/state/settings_keys.hpp"
+#include "game/state/sound_names.hpp"
+#include "game/trips/trip_front_end.hpp"
 #include "packages/ads/ad_keep_out.hpp"
 #include "packages/traffic/traffic.hpp"
 #include "packages/vehicle/vehicle.hpp"
@@ -58,8 +58,9 @@ cb::AudioClipPtr clip(std::string_view name) {
   return audio ? audio->bank().clip(name) : nullptr;
 }
 
-GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud, cb::VehicleController& bus,
-                                          cb::ChaseCamera& chase, cb::VehicleControls* controls) {
+GamePlayController& addGamePlayController(cb::Scene& s, const HudObjects& hud,
+                                          cb::VehicleController& bus, cb::ChaseCamera& chase,
+                                          cb::VehicleControls* controls) {
   auto& o = s.create("GamePlayController");
   auto* c = o.add<GamePlayController>();
   o.add<LevelMusic>();
@@ -134,7 +135,8 @@ void leaveRoomForAds(const HudObjects& hud) {
 KerbPlace busStart(const CityPlan& plan) {
   int level = 0;
   if (auto* store = cb::SettingsStore::current()) level = store->getInt(keys::SelectedLevel, 0);
-  if (level >= 0 && level < static_cast<int>(plan.tripLevels.size())) return plan.tripLevels[static_cast<std::size_t>(level)].spawn;
+  if (level >= 0 && level < static_cast<int>(plan.tripLevels.size()))
+    return plan.tripLevels[static_cast<std::size_t>(level)].spawn;
   return plan.respawnPoints.front();
 }
 
@@ -161,8 +163,8 @@ void buildGamePlay(cb::Scene& s) {
   const int mode = TripFrontEnd::active && CarSelection::ID >= 0 && CarSelection::ID < kBusModeCount
                        ? CarSelection::ID
                        : GameManager::Instance()->currentSelectedBus;
-  BusObjects busParts =
-      buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y}, start.heading);
+  BusObjects busParts = buildBus(s, mode, busLiveryMaterial(mode),
+                                 {start.position.x, 0.05f, start.position.y}, start.heading);
   cb::VehicleController& bus = *busParts.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
@@ -185,7 +187,8 @@ void buildGamePlay(cb::Scene& s) {
   HudObjects hud = buildHud(s, hudOptions);
   leaveRoomForAds(hud);
   cb::VehicleControls* controls = nullptr;
-  if (cb::SceneObject* area = hud.playerControls.get()) controls = &cb::buildVehicleControls(*area, &bus);
+  if (cb::SceneObject* area = hud.playerControls.get())
+    controls = &cb::buildVehicleControls(*area, &bus);
   if (cb::SceneObject* canvas = hud.canvas.get()) {
     auto* gauges = canvas->add<DashboardGauges>();
     gauges->speedTxt = hud.speedTxt;
@@ -193,7 +196,8 @@ void buildGamePlay(cb::Scene& s) {
     gauges->vehicle = &bus;
   }
   GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
-  addPauseBackKey(controller.object(), controller, controller.pausePnl.get(), controller.loadingPnl.get());
+  addPauseBackKey(controller.object(), controller, controller.pausePnl.get(),
+                  controller.loadingPnl.get());
   controller.busSeatHandler = addBusSeatHandler(busParts);
   // Tolls, barriers and traffic fines on the city's road.
   placeRoadFeatures(city, manager, &controller);
@@ -203,13 +207,15 @@ void buildGamePlay(cb::Scene& s) {
   StopsObjects stops = setUpStops(s, city, hud, &controller);
   controller.taskController = stops.taskController.get();
   // The rider the levels copy: a hidden template standing apart.
-  cb::SceneObject& rider = buildRider(s, static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 7919u + 17u));
+  cb::SceneObject& rider =
+      buildRider(s, static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 7919u + 17u));
   rider.name = "RiderTemplate";
   rider.setActive(false);
   buildTripLevels(s, city, hud, bus.object(), &rider);
   // Passengers waiting along the pavements, away from the level's trip and its stops.
-  trips::placeTripPassengers(s, plan, guidance.smoothFlow.get(), bus,
-                             static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 104729u + 3u));
+  trips::placeTripPassengers(
+      s, plan, guidance.smoothFlow.get(), bus,
+      static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 104729u + 3u));
 }
 
 }  // namespace game

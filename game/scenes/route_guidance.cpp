@@ -37,7 +37,8 @@ cb::ImagePtr chevronTexture() {
   return img;
 }
 
-cb::LineRenderer& addLine(cb::SceneObject& o, float width, const glm::vec4& colour, std::string name) {
+cb::LineRenderer& addLine(cb::SceneObject& o, float width, const glm::vec4& colour,
+                          std::string name) {
   auto* line = o.add<cb::LineRenderer>();
   line->width = width;
   line->material = cb::makeMaterial(colour, std::move(name));
@@ -47,7 +48,8 @@ cb::LineRenderer& addLine(cb::SceneObject& o, float width, const glm::vec4& colo
 
 }  // namespace
 
-RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm, cb::Camera* driveCamera) {
+RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm,
+                                        cb::Camera* driveCamera) {
   RouteGuidanceObjects out;
 
   // ---- the route line: a spawner with its two lines on objects of their own

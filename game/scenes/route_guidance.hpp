@@ -30,6 +30,7 @@ struct RouteGuidanceObjects {
 
 // `gm` gets the route line as its mapPathMaker and lends its bus to the cut-scene camera's first
 // flight; either argument may be null.
-RouteGuidanceObjects buildRouteGuidance(cb::Scene& scene, GamePlayController* gm, cb::Camera* driveCamera);
+RouteGuidanceObjects buildRouteGuidance(cb::Scene& scene, GamePlayController* gm,
+                                        cb::Camera* driveCamera);
 
 }  // namespace game

@@ -41,12 +41,14 @@ struct SandboxPanel : cb::Behaviour {
   void start() override { refresh(); }
   void update() override {
     if (auto* s = spinner.get())
-      s->setLocalEulerAngles(s->localEulerAngles() + glm::vec3(0, 90.0f * speed * static_cast<float>(time().deltaTime), 0));
+      s->setLocalEulerAngles(s->localEulerAngles() +
+                             glm::vec3(0, 90.0f * speed * static_cast<float>(time().deltaTime), 0));
   }
   void refresh() {
     if (auto* l = label.get())
       if (auto* t = l->get<ui::Text>())
-        t->text = "Taps: " + std::to_string(clicks) + "   Spin: " + std::to_string(percentOf(speed)) + "%";
+        t->text = "Taps: " + std::to_string(clicks) +
+                  "   Spin: " + std::to_string(percentOf(speed)) + "%";
   }
   void describe(cb::Fields& f) override {
     f.field("label", label);
@@ -60,10 +62,12 @@ struct SandboxPanel : cb::Behaviour {
   }
 };
 
-cb::SceneObject& box(cb::Scene& s, const std::string& name, glm::vec3 at, glm::vec3 size, glm::vec4 colour) {
+cb::SceneObject& box(cb::Scene& s, const std::string& name, glm::vec3 at, glm::vec3 size,
+                     glm::vec4 colour) {
   auto& o = s.create(name);
   o.setPosition(at);
-  o.add<cb::MeshRenderer>(std::make_shared<cb::Mesh>(cb::makeBox(size)), cb::makeMaterial(colour, name));
+  o.add<cb::MeshRenderer>(std::make_shared<cb::Mesh>(cb::makeBox(size)),
+                          cb::makeMaterial(colour, name));
   return o;
 }
 

@@ -7,9 +7,9 @@
 #include "game/scenes/main_menu_scene.hpp"
 #include "game/scenes/sandbox_scene.hpp"
 #include "game/scenes/trips/trip_screens.hpp"
+#include "game/state/game_manager.hpp"
 #include "game/trips/trip_front_end.hpp"
 #include "packages/vehicle/vehicle.hpp"
-#include "game/state/game_manager.hpp"
 
 namespace game {
 

@@ -15,8 +15,8 @@ namespace {
 
 ParkingController& addBay(const CityStopObjects& stop) {
   ParkingController& bay = addParkingBay(*stop.root.get(), stop.name, stop.bayZones,
-                                         {stop.parkingSpots.begin(), stop.parkingSpots.end()}, stop.waitSpots,
-                                         stop.passengerSpot);
+                                         {stop.parkingSpots.begin(), stop.parkingSpots.end()},
+                                         stop.waitSpots, stop.passengerSpot);
   for (const auto& zone : stop.bayZones)
     if (cb::SceneObject* z = zone.get()) z->add<ParkingTriggerHandler>()->parkingCon = &bay;
   return bay;
@@ -24,9 +24,10 @@ ParkingController& addBay(const CityStopObjects& stop) {
 
 }  // namespace
 
-ParkingController& addParkingBay(cb::SceneObject& on, const std::string& name, const std::array<ObjectRef, 4>& zones,
-                                 std::vector<ObjectRef> parkingPos, std::vector<ObjectRef> passengerPos,
-                                 ObjectRef passenger) {
+ParkingController& addParkingBay(cb::SceneObject& on, const std::string& name,
+                                 const std::array<ObjectRef, 4>& zones,
+                                 std::vector<ObjectRef> parkingPos,
+                                 std::vector<ObjectRef> passengerPos, ObjectRef passenger) {
   auto* bay = on.add<ParkingController>();
   bay->NameThisPoint = name;
   for (const auto& zone : zones)
@@ -42,8 +43,8 @@ StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObje
   StopsObjects out;
   auto& handlerObject = scene.create("BusStopPassengersHandlerByMode");
   auto* handler = handlerObject.add<BusStopPassengersHandlerByMode>();
-  std::array<std::vector<cb::Ref<cb::SceneObject>>*, 3> arrays{&handler->busStopsMode1, &handler->busStopsMode2,
-                                                               &handler->busStopsMode3};
+  std::array<std::vector<cb::Ref<cb::SceneObject>>*, 3> arrays{
+      &handler->busStopsMode1, &handler->busStopsMode2, &handler->busStopsMode3};
   for (std::size_t m = 0; m < city.stops.size(); ++m)
     for (const auto& stop : city.stops[m]) {
       if (!stop.root) continue;
@@ -74,7 +75,8 @@ StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObje
   task->taskStarImg = hud.taskStarImg;
   task->taskCompleteResultTxt = hud.taskCompleteResultTxt;
   task->taskCompleteFinesTxt = hud.taskCompleteFinesTxt;
-  if (auto* reward = hud.taskCompleteRewardTxt.get()) task->taskCompleteRewardRow = reward->object().parent();
+  if (auto* reward = hud.taskCompleteRewardTxt.get())
+    task->taskCompleteRewardRow = reward->object().parent();
   task->objectivetext = hud.objectivetext;
   task->timerText = hud.timerText;
   // Each passenger dressed differently, the same way each time the level is played.

@@ -27,9 +27,10 @@ struct StopsObjects {
 
 // A parking bay on `on`: its name, its zones' box colliders (zones may be missing), where a bus
 // parks (an entry per bus) and where passengers wait. The zones' handlers are the caller's.
-ParkingController& addParkingBay(cb::SceneObject& on, const std::string& name, const std::array<ObjectRef, 4>& zones,
-                                 std::vector<ObjectRef> parkingPos, std::vector<ObjectRef> passengerPos,
-                                 ObjectRef passenger);
+ParkingController& addParkingBay(cb::SceneObject& on, const std::string& name,
+                                 const std::array<ObjectRef, 4>& zones,
+                                 std::vector<ObjectRef> parkingPos,
+                                 std::vector<ObjectRef> passengerPos, ObjectRef passenger);
 
 // `controller` may be null; the task finds the scene's gameplay controller then.
 StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObjects& hud,

@@ -16,25 +16,25 @@ namespace {
 // The bay's parking controller: named after the street, its four zones, the same parking spot
 // for every bus, and the rider's spot on the pavement.
 ParkingController& bayOf(const CityTripPointObjects& p) {
-  return addParkingBay(*p.bay.get(), p.name, p.bayZones, {p.parkingSpot, p.parkingSpot, p.parkingSpot}, {p.riderSpot},
-                       p.riderSpot);
+  return addParkingBay(*p.bay.get(), p.name, p.bayZones,
+                       {p.parkingSpot, p.parkingSpot, p.parkingSpot}, {p.riderSpot}, p.riderSpot);
 }
 
 // A flight from over `from` up above the roofs, across the city and down the road onto `to`:
 // roads are straight lines through the grid, so the climb and the descent run over open road
 // and the flight ends looking along the road at the bay.
-cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneObject& from, const cb::SceneObject& to) {
+cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneObject& from,
+                         const cb::SceneObject& to) {
   auto& o = s.create(name);
   auto* path = o.add<cb::WaypointPath>();
   constexpr float kCruise = 80;  // over the tallest towers
   auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0, v.z); };
   const glm::vec3 a = flat(from.position()), b = flat(to.position());
-  const glm::vec3 fa = glm::normalize(flat(from.forward())), fb = glm::normalize(flat(to.forward()));
+  const glm::vec3 fa = glm::normalize(flat(from.forward())),
+                  fb = glm::normalize(flat(to.forward()));
   const glm::vec3 points[] = {
-      a - fa * 18.0f + glm::vec3(0, 26, 0),
-      a + glm::vec3(0, kCruise, 0),
-      b - fb * 70.0f + glm::vec3(0, kCruise, 0),
-      b - fb * 55.0f + glm::vec3(0, 36, 0),
+      a - fa * 18.0f + glm::vec3(0, 26, 0),      a + glm::vec3(0, kCruise, 0),
+      b - fb * 70.0f + glm::vec3(0, kCruise, 0), b - fb * 55.0f + glm::vec3(0, 36, 0),
       b - fb * 30.0f + glm::vec3(0, 15, 0),
   };
   int k = 0;
@@ -48,8 +48,8 @@ cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneO
 
 }  // namespace
 
-TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const HudObjects& hud, cb::SceneObject& bus,
-                                 cb::SceneObject* riderTemplate) {
+TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const HudObjects& hud,
+                                 cb::SceneObject& bus, cb::SceneObject* riderTemplate) {
   TripLevelObjects out;
 
   auto& cam = s.create("CutSceneCamera");
@@ -90,13 +90,16 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
     rider.Rider = riderTemplate;
     rider.StartPoint = trip.pickUp.root;
     rider.DropPoint = trip.drop.root;
-    rider.path.push_back(&flight(s, "Flight " + tag + " to pick-up", *trip.spawn.get(), *trip.pickUp.root.get()));
-    rider.path.push_back(&flight(s, "Flight " + tag + " to drop", *trip.pickUp.root.get(), *trip.drop.root.get()));
+    rider.path.push_back(
+        &flight(s, "Flight " + tag + " to pick-up", *trip.spawn.get(), *trip.pickUp.root.get()));
+    rider.path.push_back(
+        &flight(s, "Flight " + tag + " to drop", *trip.pickUp.root.get(), *trip.drop.root.get()));
 
     LevelData data;
     data.Name = "Level " + tag;
     data.SpawnPoint = trip.spawn;
-    data.Description = "Pick up the rider at " + trip.pickUp.name + " and drop them at " + trip.drop.name;
+    data.Description =
+        "Pick up the rider at " + trip.pickUp.name + " and drop them at " + trip.drop.name;
     data.Passengers->push_back(std::move(rider));
     levels->LevelsData.push_back(std::move(data));
     ++level;

@@ -18,7 +18,7 @@ struct TripLevelObjects {
 
 // `riderTemplate` is copied for each level's rider (it stays switched off itself); `bus` is the
 // car in play.
-TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const HudObjects& hud, cb::SceneObject& bus,
-                                 cb::SceneObject* riderTemplate);
+TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const HudObjects& hud,
+                                 cb::SceneObject& bus, cb::SceneObject* riderTemplate);
 
 }  // namespace game

@@ -9,7 +9,8 @@
 
 namespace game {
 
-inline void wire(const cb::Ref<cb::ui::Button>& button, cb::Behaviour* target, const char* op, cb::OpArg arg = {}) {
+inline void wire(const cb::Ref<cb::ui::Button>& button, cb::Behaviour* target, const char* op,
+                 cb::OpArg arg = {}) {
   if (auto* b = button.get()) b->onClick.addPersistent(target, op, std::move(arg));
 }
 

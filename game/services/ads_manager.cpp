@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/services/ad_rewards.hpp"
 #include "game/services/house_ads.hpp"
@@ -62,7 +62,8 @@ void AdsManager::RequestBanner() {
 }
 
 void AdsManager::RequestBanner1() {
-  bannerView1 = cb::BannerView::create(Banner_ID1, cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  bannerView1 = cb::BannerView::create(Banner_ID1, cb::AdSize::mediumRectangle(),
+                                       cb::AdPosition::BottomRight);
   bannerView1->loadAd(defaultRequest());
   bannerView1->hide();
 }
@@ -95,7 +96,8 @@ void AdsManager::Request_Rewarded() {
   rewardedAd->onAdFailedToLoad.addListener([self](const cb::AdError&) {
     if (self) self->OnRewardedVideoFailedToLoad.invoke();
   });
-  rewardedAd->onAdOpening.addListener([] { cb::logInfo("HandleRewardedAdOpening event received"); });
+  rewardedAd->onAdOpening.addListener(
+      [] { cb::logInfo("HandleRewardedAdOpening event received"); });
   rewardedAd->onAdFailedToShow.addListener([](const cb::AdError& error) {
     cb::logInfo("HandleRewardedAdFailedToShow event received with message: " + error.message);
   });
@@ -156,12 +158,20 @@ cb::Routine AdsManager::LoadRewarded() {
 }
 
 void AdsManager::HandleUserEarnedReward() {
-  if (auto* store = cb::SettingsStore::current()) store->setInt(keys::Cash, store->getInt(keys::Cash) + kCashPerReward);
+  if (auto* store = cb::SettingsStore::current())
+    store->setInt(keys::Cash, store->getInt(keys::Cash) + kCashPerReward);
   switch (RewardType) {
-    case 1: RewardUser1(); break;
-    case 2: RewardUser2(); break;
-    case 3: RewardUser3(); break;
-    default: break;
+    case 1:
+      RewardUser1();
+      break;
+    case 2:
+      RewardUser2();
+      break;
+    case 3:
+      RewardUser3();
+      break;
+    default:
+      break;
   }
 }
 
@@ -221,9 +231,9 @@ void AdsManager::operations(cb::Operations& ops) {
 
 namespace {
 const cb::Statics::Entry kStatics{"AdsManager", [](cb::Fields& f) {
-  f.field("RewardType", AdsManager::RewardType);
-  f.field("instance", AdsManager::instance);
-}};
+                                    f.field("RewardType", AdsManager::RewardType);
+                                    f.field("instance", AdsManager::instance);
+                                  }};
 }  // namespace
 
 }  // namespace game

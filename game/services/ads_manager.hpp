@@ -5,10 +5,11 @@
 //
 // The first facade started wins and survives scene loads; a later copy removes itself at its
 // first frame. The first interstitial moment of an install (its first level choice) shows nothing,
-// so a new player starts the first level uncovered. Reloads: an interstitial is requested again as soon as one closes and whenever a
-// show is asked for before one has loaded; a rewarded ad is requested again 3 s (scaled time)
-// after every Show_Rewarded and after every close. Every new request replaces the ad object, but
-// the handlers of the old one stay attached, so the ad on screen still delivers its reward.
+// so a new player starts the first level uncovered. Reloads: an interstitial is requested again as
+// soon as one closes and whenever a show is asked for before one has loaded; a rewarded ad is
+// requested again 3 s (scaled time) after every Show_Rewarded and after every close. Every new
+// request replaces the ad object, but the handlers of the old one stay attached, so the ad on
+// screen still delivers its reward.
 
 #include <memory>
 #include <string>
@@ -54,7 +55,8 @@ class AdsManager : public cb::Behaviour {
   cb::Event<> OnRewardedVideoStarted;
   cb::Event<> OnRewardedVideoEnded;
 
-  // Requests, in this order: the top banner, the interstitial, the rectangle banner, the rewarded ad.
+  // Requests, in this order: the top banner, the interstitial, the rectangle banner, the rewarded
+  // ad.
   void InitializeAds();
   void RequestBanner();
   void RequestBanner1();

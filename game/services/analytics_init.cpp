@@ -14,7 +14,8 @@ void AnalyticsInit::start() {
       slot->store(cb::Analytics::defaultApp());
       return;
     }
-    cb::logError("Could not resolve all analytics dependencies: " + std::string(cb::dependencyStatusName(status)));
+    cb::logError("Could not resolve all analytics dependencies: " +
+                 std::string(cb::dependencyStatusName(status)));
   });
 }
 

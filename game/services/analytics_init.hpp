@@ -15,7 +15,8 @@ class AnalyticsInit : public cb::Behaviour {
  public:
   // The SDK's default application object once the check has succeeded; nothing reads it after.
   // Shared with the check's continuation, which may finish after this behaviour is gone.
-  std::shared_ptr<std::atomic<cb::AnalyticsApp*>> app = std::make_shared<std::atomic<cb::AnalyticsApp*>>(nullptr);
+  std::shared_ptr<std::atomic<cb::AnalyticsApp*>> app =
+      std::make_shared<std::atomic<cb::AnalyticsApp*>>(nullptr);
 
   void start() override;
 };

@@ -8,7 +8,8 @@
 
 namespace game {
 
-GameServices::GameServices(const std::filesystem::path& dataDir) : analytics_(cb::AnalyticsOptions{dataDir}) {}
+GameServices::GameServices(const std::filesystem::path& dataDir)
+    : analytics_(cb::AnalyticsOptions{dataDir}) {}
 
 void GameServices::attach(cb::Engine& engine) {
   engine.addSystem(&network_);

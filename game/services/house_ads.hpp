@@ -16,6 +16,7 @@ namespace game {
 void useHouseAds(cb::AdNetwork& network);
 
 // An AdsManager on its own root object, with this game's four ad unit identifiers.
-cb::SceneObject& makeAdsManager(cb::Scene& scene, bool isTest = false, std::string name = "AdsManager");
+cb::SceneObject& makeAdsManager(cb::Scene& scene, bool isTest = false,
+                                std::string name = "AdsManager");
 
 }  // namespace game

@@ -11,7 +11,8 @@ namespace game {
 namespace {
 
 // Step k of the rotation and the step that follows it 4 seconds later.
-constexpr const char* kSteps[5] = {"ChangeGame1", "ChangeGame2", "ChangeGame3", "ChangeGame4", "ChangeGame5"};
+constexpr const char* kSteps[5] = {"ChangeGame1", "ChangeGame2", "ChangeGame3", "ChangeGame4",
+                                   "ChangeGame5"};
 constexpr int kNextStep[5] = {1, 2, 0, 4, 0};
 constexpr double kStepSeconds = 4;
 constexpr double kRetrySeconds = 10;
@@ -58,7 +59,9 @@ bool readCredentials(std::string_view text, Credentials& out) {
   return true;
 }
 
-bool jsonParsing::online() { return cb::Device::get().reachability() != cb::NetworkReachability::NotReachable; }
+bool jsonParsing::online() {
+  return cb::Device::get().reachability() != cb::NetworkReachability::NotReachable;
+}
 
 void jsonParsing::start() {
   startRoutine(ReadDataFromURLForTextFile());
@@ -136,7 +139,8 @@ void jsonParsing::ShowGame() {
 
 void jsonParsing::EnableDisableImages(int EnableIndex) {
   for (std::size_t i = 0; i < GameImageArray.size(); ++i)
-    if (auto* image = GameImageArray[i].get()) image->object().setActive(static_cast<int>(i) == EnableIndex);
+    if (auto* image = GameImageArray[i].get())
+      image->object().setActive(static_cast<int>(i) == EnableIndex);
 }
 
 void jsonParsing::changeGame(int index) {

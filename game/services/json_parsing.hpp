@@ -31,7 +31,8 @@ struct ImagesCredentials {
 };
 
 struct CrossPromoCredentials {
-  std::string FirstGameBundleID, Gameurl1, Gameurl2, FirstGameBundleIDForPortrait, Gameurl3, Gameurl4;
+  std::string FirstGameBundleID, Gameurl1, Gameurl2, FirstGameBundleIDForPortrait, Gameurl3,
+      Gameurl4;
 };
 
 // The link feed split at every line feed, nothing trimmed: "a\nb\n" gives "a", "b" and "".

@@ -17,11 +17,11 @@ namespace game {
 class PromotionPanel : public cb::Behaviour {
  public:
   std::string imageUrl;
-  cb::Ref<jsonParsing> feed;           // its first link is the game promoted here
-  cb::Ref<cb::SceneObject> panel;      // the full-screen panel, inactive until shown
+  cb::Ref<jsonParsing> feed;       // its first link is the game promoted here
+  cb::Ref<cb::SceneObject> panel;  // the full-screen panel, inactive until shown
   cb::Ref<cb::ui::RawImage> picture;
-  cb::Ref<cb::SceneObject> probe;      // none: the menu counts as free
-  std::string storeLink;               // the link the go-to-store button opens
+  cb::Ref<cb::SceneObject> probe;  // none: the menu counts as free
+  std::string storeLink;           // the link the go-to-store button opens
 
   static bool shownThisRun;
 

@@ -11,8 +11,7 @@ void ShareLink::Share() {
   if (!text) return;
   if (cb::Device::get().sharesToClipboard())
     text->text = handed ? "Link copied to the clipboard" : "Could not copy the link";
-  else
-    text->text = handed ? "" : "Could not share the link";
+  else text->text = handed ? "" : "Could not share the link";
   text->object().setActive(!text->text.empty());
   if (hiding_) stopRoutine(hiding_);
   hiding_ = startRoutine(wfsHideNote());

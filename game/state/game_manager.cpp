@@ -22,7 +22,6 @@ GameManager* GameManager::Instance() {
 
 bool GameManager::isLowEndDevice() const { return cb::Device::get().systemMemoryMb() <= 2048; }
 
-
 void GameManager::resetForTests() { slot().reset(); }
 
 void GameManager::describe(cb::Fields& f) {
@@ -41,7 +40,8 @@ void GameManager::describe(cb::Fields& f) {
 }
 
 namespace {
-const cb::Statics::Entry kStatics{"GameManager", [](cb::Fields& f) { GameManager::Instance()->describe(f); }};
+const cb::Statics::Entry kStatics{"GameManager",
+                                  [](cb::Fields& f) { GameManager::Instance()->describe(f); }};
 }  // namespace
 
 }  // namespace game

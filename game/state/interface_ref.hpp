@@ -21,8 +21,9 @@ class InterfaceRef {
   InterfaceRef(std::nullptr_t) {}
   // From a behaviour that implements I.
   template <class B>
-    requires(std::is_base_of_v<cb::Handled, B> && std::is_convertible_v<B*, I*>)
-  InterfaceRef(B* target) : id_(target ? static_cast<const cb::Handled*>(target)->handleId() : cb::HandleId{}) {}
+  requires(std::is_base_of_v<cb::Handled, B>&& std::is_convertible_v<B*, I*>)
+      InterfaceRef(B* target)
+      : id_(target ? static_cast<const cb::Handled*>(target)->handleId() : cb::HandleId{}) {}
 
   I* get() const {
     void* p = cb::HandleRegistry::get().resolve(id_);
@@ -34,7 +35,8 @@ class InterfaceRef {
   // The single implementer of I among the active objects `from` sees, or none.
   static InterfaceRef findSingle(const cb::Behaviour& from) {
     InterfaceRef r;
-    if (auto* found = from.findSingle<I>()) r.id_ = dynamic_cast<const cb::Handled&>(*found).handleId();
+    if (auto* found = from.findSingle<I>())
+      r.id_ = dynamic_cast<const cb::Handled&>(*found).handleId();
     return r;
   }
 

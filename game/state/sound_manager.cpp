@@ -27,8 +27,7 @@ int randomIndex(const std::vector<cb::AudioClipPtr>& clips) {
 // sound bank.
 void clipList(cb::Fields& f, std::string_view name, std::vector<cb::AudioClipPtr>& clips) {
   cb::ListAccess access{
-      [&clips] { return clips.size(); },
-      [&clips](std::size_t n) { clips.resize(n); },
+      [&clips] { return clips.size(); }, [&clips](std::size_t n) { clips.resize(n); },
       [&clips](std::size_t i, cb::Fields& ef) {
         std::string before = clips[i] ? clips[i]->name() : std::string();
         std::string clipName = before;
@@ -61,7 +60,8 @@ void SoundManager::awake() {
   playMainMenuBGMusic();
 }
 
-bool SoundManager::usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source, const char* kind) {
+bool SoundManager::usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
+                          const char* kind) {
   const char* problem = clips.empty() ? "has no clips" : !source ? "has no source" : nullptr;
   if (!problem) return true;
   std::string key = std::string(kind) + problem;
@@ -84,9 +84,13 @@ void SoundManager::playEffect(const std::vector<cb::AudioClipPtr>& clips, cb::Au
   source->play();
 }
 
-void SoundManager::playClickButtonSound() { playEffect(buttonClickSounds, buttonClickSource.get(), "click"); }
+void SoundManager::playClickButtonSound() {
+  playEffect(buttonClickSounds, buttonClickSource.get(), "click");
+}
 void SoundManager::playWhoosSound() { playEffect(whoosSounds, whoosSource.get(), "whoosh"); }
-void SoundManager::playWhoosSlideSound() { playEffect(whoosSlidSound, whoosSlideSource.get(), "slide whoosh"); }
+void SoundManager::playWhoosSlideSound() {
+  playEffect(whoosSlidSound, whoosSlideSource.get(), "slide whoosh");
+}
 
 void SoundManager::playMainMenuBGMusic() {
   cb::AudioSource* source = mainMenuGamePlayBGSource.get();
@@ -124,7 +128,8 @@ void SoundManager::operations(cb::Operations& ops) {
 }
 
 namespace {
-const cb::Statics::Entry kStatics{"SoundManager", [](cb::Fields& f) { f.field("instance", SoundManager::instance); }};
+const cb::Statics::Entry kStatics{
+    "SoundManager", [](cb::Fields& f) { f.field("instance", SoundManager::instance); }};
 }  // namespace
 
 }  // namespace game

@@ -47,9 +47,11 @@ class SoundManager : public cb::Behaviour {
   void operations(cb::Operations& ops) override;
 
  private:
-  void playEffect(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source, const char* kind);
+  void playEffect(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
+                  const char* kind);
   // A misconfigured list or source is reported once per kind, not on every press.
-  bool usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source, const char* kind);
+  bool usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
+              const char* kind);
   std::vector<std::string> reported_;
 };
 

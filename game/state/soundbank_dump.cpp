@@ -32,11 +32,13 @@ int main(int argc, char** argv) {
   cb::SoundBank bank;
   game::registerSounds(bank);
   double total = 0;
-  std::printf("%-14s %7s %3s %8s %8s %8s %8s\n", "clip", "seconds", "ch", "peak dB", "rms dB", "join", "make ms");
+  std::printf("%-14s %7s %3s %8s %8s %8s %8s\n", "clip", "seconds", "ch", "peak dB", "rms dB",
+              "join", "make ms");
   for (const auto& name : bank.names()) {
     const auto t0 = std::chrono::steady_clock::now();
     auto clip = bank.clip(name);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     total += ms;
     if (!clip) continue;
     double peak = 0, sum = 0;
@@ -44,14 +46,17 @@ int main(int argc, char** argv) {
       peak = std::max(peak, static_cast<double>(std::fabs(s)));
       sum += static_cast<double>(s) * s;
     }
-    const double rms = clip->samples().empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->samples().size()));
+    const double rms =
+        clip->samples().empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->samples().size()));
     // The step from the last frame back to the first: what a loop's join sounds like.
     double join = 0;
     if (clip->frames() > 1)
       for (int c = 0; c < clip->channels(); ++c)
-        join = std::max(join, static_cast<double>(std::fabs(clip->sample(0, c) - clip->sample(clip->frames() - 1, c))));
-    std::printf("%-14s %7.2f %3d %8.1f %8.1f %8.4f %8.1f%s\n", name.c_str(), clip->length(), clip->channels(), dbfs(peak),
-                dbfs(rms), join, ms, clip->seamless() ? "  loop" : "");
+        join = std::max(join, static_cast<double>(std::fabs(clip->sample(0, c) -
+                                                            clip->sample(clip->frames() - 1, c))));
+    std::printf("%-14s %7.2f %3d %8.1f %8.1f %8.4f %8.1f%s\n", name.c_str(), clip->length(),
+                clip->channels(), dbfs(peak), dbfs(rms), join, ms,
+                clip->seamless() ? "  loop" : "");
     // Names come from the bank's own list, never from outside.
     if (!cb::writeWav(folder / (name + ".wav"), *clip)) {
       std::fprintf(stderr, "cannot write %s\n", (folder / (name + ".wav")).string().c_str());

@@ -17,8 +17,8 @@ namespace {
 // Noise through a band that moves from `fromHz` to `toHz`, shaped by `env(t)`; the air of every
 // pneumatic sound.
 template <class Env>
-void hiss(Buffer& b, std::size_t start, double seconds, double fromHz, double toHz, double q, float gain,
-          Noise& noise, Env&& env) {
+void hiss(Buffer& b, std::size_t start, double seconds, double fromHz, double toHz, double q,
+          float gain, Noise& noise, Env&& env) {
   // The band's skirts fall only 6 dB an octave; the low-pass takes the sizzle above it away.
   Svf left, right, tameL, tameR;
   tameL.set(6500, 0.7);
@@ -68,13 +68,16 @@ AudioClipPtr busEngine() {
   Noise noise(0xd1e5e1);
   for (int k = 1; k <= 90; ++k) {
     const double f = k * kFiring / 2;
-    const double formant = 1 + 1.6 * std::exp(-std::pow((f - 280) / 110, 2)) + 0.8 * std::exp(-std::pow((f - 760) / 240, 2));
+    const double formant = 1 + 1.6 * std::exp(-std::pow((f - 280) / 110, 2)) +
+                           0.8 * std::exp(-std::pow((f - 760) / 240, 2));
     double amp = formant / std::pow(k, 0.85) / (1 + std::pow(f / 1100, 2));
     if (k % 2) amp *= 0.22;  // half-orders stay below the firing harmonics
     // Phases mostly aligned (a pulse, as a diesel thumps) with a little scatter for body.
     const double phase = 0.15 * noise.white();
     for (std::size_t i = 0; i < cycle; ++i)
-      wave[i] += static_cast<float>(amp * std::sin(2 * kPi * (k * static_cast<double>(i) / static_cast<double>(cycle) + phase)));
+      wave[i] += static_cast<float>(
+          amp *
+          std::sin(2 * kPi * (k * static_cast<double>(i) / static_cast<double>(cycle) + phase)));
   }
   Buffer b(1, n, true);
   Buffer rumble(1, n, true);
@@ -86,9 +89,11 @@ AudioClipPtr busEngine() {
   float rumblePeak = peakOf(rumble);
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const float pulse = static_cast<float>(std::pow(0.5 + 0.5 * std::cos(2 * kPi * kFiring * t), 3));
+    const float pulse =
+        static_cast<float>(std::pow(0.5 + 0.5 * std::cos(2 * kPi * kFiring * t), 3));
     const float wobble = 1.0f + 0.04f * sine(t * 1.0) + 0.03f * sine(t * 0.5 + 0.3);
-    b.at(i, 0) = wobble * (wave[i % cycle] / tonePeak + 0.22f * pulse * rumble.at(i, 0) / rumblePeak);
+    b.at(i, 0) =
+        wobble * (wave[i % cycle] / tonePeak + 0.22f * pulse * rumble.at(i, 0) / rumblePeak);
   }
   lowpass(b, 2600);
   removeDc(b);
@@ -135,7 +140,8 @@ AudioClipPtr stopBrake() {
   // The air brake at a halt: a soft chuff, then the long falling "pssht" of released air.
   Buffer b(2, frames(1.15), false);
   Noise noise(0xb4a4e);
-  hiss(b, 0, 0.06, 700, 500, 0.6, 0.6f, noise, [](double t) { return smooth(t / 0.004) * expDecay(t, 0.015); });
+  hiss(b, 0, 0.06, 700, 500, 0.6, 0.6f, noise,
+       [](double t) { return smooth(t / 0.004) * expDecay(t, 0.015); });
   hiss(b, frames(0.02), 1.1, 3600, 2100, 0.55, 0.9f, noise,
        [](double t) { return smooth(t / 0.01) * (t < 0.16 ? 1.0f : expDecay(t - 0.16, 0.24)); });
   fadeEdges(b, 0.0005, 0.08);

@@ -55,7 +55,8 @@ AudioClipPtr sweep(std::string_view name, const Sweep& w, std::uint32_t seed) {
 
 // A struck metal or wooden object: decaying partials at fixed ratios of a base frequency.
 void strike(Buffer& b, std::size_t start, double hz, const std::vector<double>& ratios,
-            const std::vector<float>& amps, const std::vector<double>& taus, float gain, float pan) {
+            const std::vector<float>& amps, const std::vector<double>& taus, float gain,
+            float pan) {
   double longest = 0;
   for (double t : taus) longest = std::max(longest, t);
   const double seconds = longest * 6;
@@ -71,7 +72,8 @@ void strike(Buffer& b, std::size_t start, double hz, const std::vector<double>& 
       x += amps[k] * expDecay(t, taus[k]) * sine(phase[k]);
       phase[k] += hz * ratios[k] / kRate;
     }
-    x *= std::min(1.0f, static_cast<float>(t / 0.0008)) * (1.0f - smooth((t - seconds * 0.8) / (seconds * 0.2)));
+    x *= std::min(1.0f, static_cast<float>(t / 0.0008)) *
+         (1.0f - smooth((t - seconds * 0.8) / (seconds * 0.2)));
     b.addStereo(start + i, gain * x * gl, gain * x * gr);
   }
 }
@@ -146,7 +148,8 @@ AudioClipPtr slideWhoosh() {
     band.set(700 * std::pow(3.5, smooth(x / 0.6)), 1.1);
     const float env = smooth(x / 0.22) * (1.0f - smooth((x - 0.22) / 0.78));
     phase += (320 + 280 * smooth(x / 0.5)) / kRate;
-    const float y = env * (band.process(noise.white()).band + 0.08f * sine(phase) * expDecay(t, 0.12));
+    const float y =
+        env * (band.process(noise.white()).band + 0.08f * sine(phase) * expDecay(t, 0.12));
     float gl, gr;
     panGains(-0.3f + 0.5f * static_cast<float>(x), gl, gr);
     b.at(i, 0) = y * gl;
@@ -172,11 +175,13 @@ AudioClipPtr cash() {
   }
   for (int k = 0; k < 6; ++k) {
     const double at = 0.015 + 0.04 * k + noise.range(0, 0.02f);
-    strike(b, frames(at), noise.range(2000, 3000), {1, 2.76, 5.4}, {1, 0.5f, 0.25f}, {0.09, 0.05, 0.025},
-           noise.range(0.12f, 0.22f), noise.range(-0.5f, 0.5f));
+    strike(b, frames(at), noise.range(2000, 3000), {1, 2.76, 5.4}, {1, 0.5f, 0.25f},
+           {0.09, 0.05, 0.025}, noise.range(0.12f, 0.22f), noise.range(-0.5f, 0.5f));
   }
-  strike(b, frames(0.06), 1318.5, {1, 2.0, 2.76, 5.4}, {1, 0.45f, 0.3f, 0.1f}, {0.35, 0.2, 0.12, 0.05}, 0.5f, -0.15f);
-  strike(b, frames(0.15), 1760.0, {1, 2.0, 2.76, 5.4}, {1, 0.45f, 0.3f, 0.1f}, {0.4, 0.22, 0.12, 0.05}, 0.55f, 0.15f);
+  strike(b, frames(0.06), 1318.5, {1, 2.0, 2.76, 5.4}, {1, 0.45f, 0.3f, 0.1f},
+         {0.35, 0.2, 0.12, 0.05}, 0.5f, -0.15f);
+  strike(b, frames(0.15), 1760.0, {1, 2.0, 2.76, 5.4}, {1, 0.45f, 0.3f, 0.1f},
+         {0.4, 0.22, 0.12, 0.05}, 0.55f, 0.15f);
   lowpass(b, 9000);
   fadeEdges(b, 0.0005, 0.08);
   removeDc(b);
@@ -188,7 +193,8 @@ AudioClipPtr success() {
   Buffer b(2, frames(1.6), false);
   const int notes[] = {72, 76, 79, 84};
   for (int k = 0; k < 4; ++k) {
-    PlayedNote n{frames(0.09 * k), midiHz(notes[k]), k == 3 ? 0.6 : 0.25, k == 3 ? 1.0f : 0.8f, -0.3f + 0.2f * k};
+    PlayedNote n{frames(0.09 * k), midiHz(notes[k]), k == 3 ? 0.6 : 0.25, k == 3 ? 1.0f : 0.8f,
+                 -0.3f + 0.2f * k};
     bell(b, n);
     epiano(b, n);
   }

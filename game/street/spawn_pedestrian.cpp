@@ -17,7 +17,8 @@ namespace {
 void tint(cb::SceneObject& walker, const glm::vec4& colour) {
   for (cb::MeshRenderer* r : walker.getAllInChildren<cb::MeshRenderer>(true)) {
     if (r->materials.size() < 2) continue;
-    auto own = r->materials[1] ? std::make_shared<cb::Material>(*r->materials[1]) : cb::makeMaterial(colour);
+    auto own = r->materials[1] ? std::make_shared<cb::Material>(*r->materials[1])
+                               : cb::makeMaterial(colour);
     own->color = colour;
     r->materials[1] = std::move(own);
     return;
@@ -73,7 +74,8 @@ void SpawnPedestrian::generate() {
     glm::vec3 q;
     if (findSurface(r, q)) {
       PointsToMove.push_back(q);
-      cb::SceneObject& copy = engine().instantiate(*original, q + glm::vec3(0, surfaceOffset, 0), glm::quat(1, 0, 0, 0));
+      cb::SceneObject& copy = engine().instantiate(*original, q + glm::vec3(0, surfaceOffset, 0),
+                                                   glm::quat(1, 0, 0, 0));
       if (auto* walk = copy.get<CivlilianWalk>()) walk->spawnobj = this;
       SpawnPedestrianList.push_back(&copy);
       tint(copy, randomColour());

@@ -33,7 +33,8 @@ void WeatherHandler::start() {
   auto* rain = findSingle<rainParticleHandler>();
   if (!rain) return;
   auto on = [](const cb::Ref<cb::SceneObject>& o) { return o.get() && o.get()->activeSelf(); };
-  if (on(rain->highEndParticle) || on(rain->lowEndParticle)) cb::RenderSettings::current() = wetLook(weather);
+  if (on(rain->highEndParticle) || on(rain->lowEndParticle))
+    cb::RenderSettings::current() = wetLook(weather);
 }
 
 cb::RenderSettings WeatherHandler::wetLook(int weather) const {
@@ -57,7 +58,8 @@ cb::RenderSettings WeatherHandler::wetLook(int weather) const {
 }
 
 void WeatherHandler::describe(cb::Fields& f) {
-  cb::ListAccess skies{[this] { return skyBoxes.size(); }, [this](std::size_t n) { skyBoxes.resize(n); },
+  cb::ListAccess skies{[this] { return skyBoxes.size(); },
+                       [this](std::size_t n) { skyBoxes.resize(n); },
                        [this](std::size_t i, cb::Fields& inner) {
                          if (skyBoxes[i]) inner.field("[" + std::to_string(i) + "]", *skyBoxes[i]);
                        }};

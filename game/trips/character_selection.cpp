@@ -41,7 +41,8 @@ void UIcoding::StartGame(std::string name) {
   // Characters, not bytes: a name in any script counts the letters a player typed.
   if (cb::ui::utf8Length(text) < kShortestName) {
     if (input) {
-      if (auto* hint = dynamic_cast<cb::ui::Text*>(input->placeholder.get())) hint->setText(kNameHint);
+      if (auto* hint = dynamic_cast<cb::ui::Text*>(input->placeholder.get()))
+        hint->setText(kNameHint);
       input->setText(kNameHint);
     }
     return;

@@ -31,7 +31,8 @@ void PassengerBoardingWatch::check() {
       if (!p) {
         phase = Phase::Waiting;
       } else if (cb::SceneObject* door = p->CheckNearDoor(p->ArrivedCar.get());
-                 door && glm::distance(p->object().position(), door->position()) < passengerscontrol::kAtDoor) {
+                 door && glm::distance(p->object().position(), door->position()) <
+                             passengerscontrol::kAtDoor) {
         p->OpenDoor();
         phase = Phase::Seating;
       }
@@ -42,7 +43,8 @@ void PassengerBoardingWatch::check() {
       break;
     case Phase::Riding:
       // Once the flight is over the arrows show the level's own trip again.
-      if (arrowsLent_ && manager->CutSceneCamera && !manager->CutSceneCamera->object().activeSelf()) giveArrowsBack();
+      if (arrowsLent_ && manager->CutSceneCamera && !manager->CutSceneCamera->object().activeSelf())
+        giveArrowsBack();
       if (cb::SceneObject* drop = dropPoint.get(); !drop || standingNear(*drop)) letOff();
       break;
   }
@@ -52,7 +54,9 @@ void PassengerBoardingWatch::startWalking() {
   passengersmanager* m = manager.get();
   for (auto& ref : m->passengerpickingpoint) {
     cb::SceneObject* point = ref.get();
-    if (!point || !point->activeSelf() || point->childCount() <= kPassengerChild || !standingNear(*point)) continue;
+    if (!point || !point->activeSelf() || point->childCount() <= kPassengerChild ||
+        !standingNear(*point))
+      continue;
     auto* p = point->child(kPassengerChild)->get<passengerscontrol>();
     if (!p || !p->isActiveAndEnabled()) continue;
     p->stopmove = false;
@@ -70,7 +74,8 @@ void PassengerBoardingWatch::seated() {
   if (CarComponent* car = p.ArrivedCar.get()) {
     if (cb::SceneObject* seat = car->RightSitPosition.get()) p.object().setParent(seat);
     if (cb::SceneObject* door = car->LeftDoor.get())
-      if (auto* doorAnim = door->get<cb::Animator>(); doorAnim && doorAnim->hasParameter("close")) doorAnim->setTrigger("close");
+      if (auto* doorAnim = door->get<cb::Animator>(); doorAnim && doorAnim->hasParameter("close"))
+        doorAnim->setTrigger("close");
   }
   if (point) point->setActive(false);
   passengersmanager& m = *manager.get();
@@ -90,8 +95,9 @@ cb::SceneObject* PassengerBoardingWatch::tripTarget() {
   // The level's rider: to the pick-up bay until it is aboard, then to the drop bay.
   PassengerData* rider = LevelPositions::currentRider();
   if (!rider) return nullptr;
-  cb::SceneObject* point = rider->StartPoint && rider->StartPoint->activeSelf() ? rider->StartPoint.get()
-                                                                                : rider->DropPoint.get();
+  cb::SceneObject* point = rider->StartPoint && rider->StartPoint->activeSelf()
+                               ? rider->StartPoint.get()
+                               : rider->DropPoint.get();
   return point && point->activeSelf() && point->childCount() > 2 ? point->child(2) : nullptr;
 }
 
@@ -123,6 +129,8 @@ void PassengerBoardingWatch::describe(cb::Fields& f) {
   f.field("dropPoint", dropPoint);
 }
 
-void PassengerBoardingWatch::operations(cb::Operations& ops) { ops.add("check", &PassengerBoardingWatch::check); }
+void PassengerBoardingWatch::operations(cb::Operations& ops) {
+  ops.add("check", &PassengerBoardingWatch::check);
+}
 
 }  // namespace game

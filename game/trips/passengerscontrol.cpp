@@ -26,7 +26,8 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 // Turns `o` about the vertical to face `at` (a point at its own height faces level).
 void face(cb::SceneObject& o, const glm::vec3& at) {
   const glm::vec3 here = o.position();
-  if (glm::distance(glm::vec2(here.x, here.z), glm::vec2(at.x, at.z)) > 1e-4f) o.lookAt({at.x, here.y, at.z});
+  if (glm::distance(glm::vec2(here.x, here.z), glm::vec2(at.x, at.z)) > 1e-4f)
+    o.lookAt({at.x, here.y, at.z});
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ cb::Routine passengerscontrol::Sitting() {
   if (auto* a = agent.get()) a->setEnabled(false);
   sitting = false;
   CarComponent* car = ArrivedCar.get();
-  if (car && car->LeftDoor && car->LeftDoor->parent()) face(object(), car->LeftDoor->parent()->position());
+  if (car && car->LeftDoor && car->LeftDoor->parent())
+    face(object(), car->LeftDoor->parent()->position());
   invoke("DropPointSet", kSeatedAfter);
   co_await cb::waitSeconds(1);
   while (!sitting) {

@@ -35,7 +35,9 @@ void passengersmanager::Start() {
   for (int i = 0; i < wanted; ++i) randamize();
 }
 
-bool passengersmanager::chosen(int k) const { return std::find(prev.begin(), prev.end(), k) != prev.end(); }
+bool passengersmanager::chosen(int k) const {
+  return std::find(prev.begin(), prev.end(), k) != prev.end();
+}
 
 int passengersmanager::randamize() {
   const int count = static_cast<int>(passengerpickingpoint.size());

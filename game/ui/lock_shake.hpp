@@ -31,7 +31,8 @@ class LockShake : public cb::Behaviour {
     auto* rt = object().get<cb::ui::RectTransform>();
     if (!rt) return;
     const float t = 1.0f - left_ / seconds;  // 0 → 1 over the shake
-    rt->anchoredPosition = rest_ + glm::vec2(amplitude * (1.0f - t) * std::sin(t * 8.0f * 3.14159265f), 0);
+    rt->anchoredPosition =
+        rest_ + glm::vec2(amplitude * (1.0f - t) * std::sin(t * 8.0f * 3.14159265f), 0);
   }
   void describe(cb::Fields& f) override {
     f.field("seconds", seconds);
@@ -46,7 +47,8 @@ class LockShake : public cb::Behaviour {
 
 // The notice of a tapped locked level `index` (numbered from 0; the player sees index + 1).
 inline std::string lockedLevelNotice(int index) {
-  return "Level " + std::to_string(index + 1) + " is locked: win level " + std::to_string(index) + " to open it";
+  return "Level " + std::to_string(index + 1) + " is locked: win level " + std::to_string(index) +
+         " to open it";
 }
 
 }  // namespace game

@@ -42,10 +42,18 @@ void PanelSlideAnimation::SetOffset() {
   auto* rt = getRect.get();
   if (!rt) return;
   switch (slideFrom) {
-    case SlideFrom::Left: rt->anchoredPosition = {-kSideX, originalPosition.y}; break;
-    case SlideFrom::Right: rt->anchoredPosition = {kSideX, originalPosition.y}; break;
-    case SlideFrom::Top: rt->anchoredPosition = {originalPosition.x, kSideY}; break;
-    case SlideFrom::Buttom: rt->anchoredPosition = {originalPosition.x, -kSideY}; break;
+    case SlideFrom::Left:
+      rt->anchoredPosition = {-kSideX, originalPosition.y};
+      break;
+    case SlideFrom::Right:
+      rt->anchoredPosition = {kSideX, originalPosition.y};
+      break;
+    case SlideFrom::Top:
+      rt->anchoredPosition = {originalPosition.x, kSideY};
+      break;
+    case SlideFrom::Buttom:
+      rt->anchoredPosition = {originalPosition.x, -kSideY};
+      break;
   }
 }
 
@@ -59,8 +67,8 @@ void PanelSlideAnimation::lateUpdate() {
   cb::AudioSource* sound = slidingAudioSource.get();
   if (sound && playSound && !sound->isPlaying()) sound->play();
 
-  rt->anchoredPosition =
-      moveTowards(rt->anchoredPosition, originalPosition, kSpeed * static_cast<float>(time().unscaledDeltaTime));
+  rt->anchoredPosition = moveTowards(rt->anchoredPosition, originalPosition,
+                                     kSpeed * static_cast<float>(time().unscaledDeltaTime));
   if (glm::distance(rt->anchoredPosition, originalPosition) >= kArrival) return;
 
   if (sound && playSound && sound->isPlaying()) sound->stop();

@@ -23,7 +23,8 @@ std::string describePoint(const glm::vec3& p) {
 }
 
 // Puts a UI copy's pivot on a screen point of its parent element.
-void placeOnScreen(cb::ui::RectTransform& rt, const cb::ui::RectTransform& parent, glm::vec2 screen) {
+void placeOnScreen(cb::ui::RectTransform& rt, const cb::ui::RectTransform& parent,
+                   glm::vec2 screen) {
   glm::vec2 local = parent.screenToLocal(screen);
   if (std::isnan(local.x)) return;
   const cb::ui::Rect r = parent.rect();
@@ -55,7 +56,8 @@ void touchAction::update() {
 void touchAction::spawnEffect() {
   cb::SceneObject* original = particleTemplate.get();
   if (!original) return;
-  cb::SceneObject& copy = engine().instantiate(*original, position, glm::quat(1, 0, 0, 0), &object());
+  cb::SceneObject& copy =
+      engine().instantiate(*original, position, glm::quat(1, 0, 0, 0), &object());
   copy.setLocalPosition(position);
   copy.setLocalRotation(glm::quat(1, 0, 0, 0));
   auto* rt = copy.get<cb::ui::RectTransform>();

@@ -59,8 +59,12 @@ Channel<V> fieldOf(cb::Ref<RectTransform> self, V RectTransform::*field) {
           }};
 }
 
-Channel<glm::vec2> positionOf(cb::Ref<RectTransform> self) { return fieldOf(self, &RectTransform::anchoredPosition); }
-Channel<glm::vec3> scaleOf(cb::Ref<RectTransform> self) { return fieldOf(self, &RectTransform::localScale); }
+Channel<glm::vec2> positionOf(cb::Ref<RectTransform> self) {
+  return fieldOf(self, &RectTransform::anchoredPosition);
+}
+Channel<glm::vec3> scaleOf(cb::Ref<RectTransform> self) {
+  return fieldOf(self, &RectTransform::localScale);
+}
 
 Channel<glm::vec3> rotationOf(cb::Ref<RectTransform> self) {
   return {[self](glm::vec3& v) {
@@ -98,8 +102,8 @@ struct EndEvent {
 // isPlaying untouched. The targets are read through pointers every frame, so the scene may change
 // them while the routine runs.
 template <class V>
-cb::Routine animate(UIAnimation& self, Channel<V> ch, const V* end, const V* first, float duration, EndEvent ev,
-                    bool reverse) {
+cb::Routine animate(UIAnimation& self, Channel<V> ch, const V* end, const V* first, float duration,
+                    EndEvent ev, bool reverse) {
   if (!reverse) self.isPlaying = true;
   const double increment = 0.5 * self.time().fixedDeltaTime;
   const bool loop = !reverse && self.animationT == UIAnimation::ANIM_TYPE::LOOP;
@@ -125,7 +129,8 @@ cb::Routine animate(UIAnimation& self, Channel<V> ch, const V* end, const V* fir
     }
     if (toEnd) continue;
     if (ev.inLoop && *ev.flag) ev.event->invoke();
-    // Start and end within reach of each other: one cycle a frame rather than a frame that never ends.
+    // Start and end within reach of each other: one cycle a frame rather than a frame that never
+    // ends.
     if (!steppedThisCycle) co_await cb::nextFrame();
     steppedThisCycle = false;
   }
@@ -170,10 +175,18 @@ void UIAnimation::start() {
 void UIAnimation::Play() {
   stopAllRoutines();
   switch (animationType) {
-    case ANIM_STYLE::MOVE: MoveUI(rectTransform.get(), move_duration); break;
-    case ANIM_STYLE::SCALE: ScaleUI(rectTransform.get(), scale_duration); break;
-    case ANIM_STYLE::ROTATE: RotateUI(rectTransform.get(), rotate_duration); break;
-    case ANIM_STYLE::FADE: FadeUI(rectTransform.get(), fade_duration); break;
+    case ANIM_STYLE::MOVE:
+      MoveUI(rectTransform.get(), move_duration);
+      break;
+    case ANIM_STYLE::SCALE:
+      ScaleUI(rectTransform.get(), scale_duration);
+      break;
+    case ANIM_STYLE::ROTATE:
+      RotateUI(rectTransform.get(), rotate_duration);
+      break;
+    case ANIM_STYLE::FADE:
+      FadeUI(rectTransform.get(), fade_duration);
+      break;
   }
 }
 
@@ -182,9 +195,15 @@ void UIAnimation::ReversePlay() {
   startRoutine(Reverse());
 }
 
-void UIAnimation::MoveUI(RectTransform* self, float duration) { startRoutine(Move(self, duration)); }
-void UIAnimation::ScaleUI(RectTransform* self, float duration) { startRoutine(Scale(self, duration)); }
-void UIAnimation::RotateUI(RectTransform* self, float duration) { startRoutine(Rotate(self, duration)); }
+void UIAnimation::MoveUI(RectTransform* self, float duration) {
+  startRoutine(Move(self, duration));
+}
+void UIAnimation::ScaleUI(RectTransform* self, float duration) {
+  startRoutine(Scale(self, duration));
+}
+void UIAnimation::RotateUI(RectTransform* self, float duration) {
+  startRoutine(Rotate(self, duration));
+}
 void UIAnimation::FadeUI(RectTransform*, float duration) { startRoutine(Fade(duration)); }
 
 cb::Routine UIAnimation::Move(cb::Ref<RectTransform> self, float duration) {
@@ -218,15 +237,18 @@ cb::Routine UIAnimation::Reverse() {
   const EndEvent none{&isPlaying, nullptr, false};
   switch (animationType) {
     case ANIM_STYLE::MOVE:
-      return animate(*this, positionOf(rectTransform), &first_position, &first_position, move_duration, none, true);
+      return animate(*this, positionOf(rectTransform), &first_position, &first_position,
+                     move_duration, none, true);
     case ANIM_STYLE::SCALE:
-      return animate(*this, scaleOf(rectTransform), &first_scale, &first_scale, scale_duration, none, true);
+      return animate(*this, scaleOf(rectTransform), &first_scale, &first_scale, scale_duration,
+                     none, true);
     case ANIM_STYLE::ROTATE:
-      return animate(*this, rotationOf(rectTransform), &first_rotation, &first_rotation, rotate_duration, none,
-                     true);
+      return animate(*this, rotationOf(rectTransform), &first_rotation, &first_rotation,
+                     rotate_duration, none, true);
     case ANIM_STYLE::FADE:
       if (!selfImage || std::isnan(first_alpha)) return {};
-      return animate(*this, alphaOf(selfImage), &first_alpha, &first_alpha, fade_duration, none, true);
+      return animate(*this, alphaOf(selfImage), &first_alpha, &first_alpha, fade_duration, none,
+                     true);
   }
   return {};
 }

@@ -13,10 +13,17 @@ cb::ControllerPtr barrierArmController() {
     auto c = std::make_shared<cb::AnimatorController>("BarrierArm");
     c->addTrigger("open");
     c->addTrigger("close");
-    c->addState("closed", ClipBuilder("down", 0.1f).curve("Pivot", "Transform", "localEulerAngles.z", {{0, 0}}));
-    c->addState("opening", ClipBuilder("lift", t).smooth("Pivot", "Transform", "localEulerAngles.z", {{0, 0}, {t, up}}));
-    c->addState("open", ClipBuilder("up", 0.1f).curve("Pivot", "Transform", "localEulerAngles.z", {{0, up}}));
-    c->addState("closing", ClipBuilder("lower", t).smooth("Pivot", "Transform", "localEulerAngles.z", {{0, up}, {t, 0}}));
+    c->addState(
+        "closed",
+        ClipBuilder("down", 0.1f).curve("Pivot", "Transform", "localEulerAngles.z", {{0, 0}}));
+    c->addState("opening", ClipBuilder("lift", t).smooth("Pivot", "Transform", "localEulerAngles.z",
+                                                         {{0, 0}, {t, up}}));
+    c->addState(
+        "open",
+        ClipBuilder("up", 0.1f).curve("Pivot", "Transform", "localEulerAngles.z", {{0, up}}));
+    c->addState("closing",
+                ClipBuilder("lower", t)
+                    .smooth("Pivot", "Transform", "localEulerAngles.z", {{0, up}, {t, 0}}));
     c->addTransition("closed", "opening").onTrigger("open").resets("close");
     c->addTransition("closing", "opening").onTrigger("open").resets("close").withDuration(0.2f);
     c->addTransition("opening", "open").withExitTime(1);

@@ -21,10 +21,10 @@ class TollPlazaController : public cb::Behaviour {
   static constexpr int kToll = 100;
   static constexpr double kCloseDelay = 3.0;  // seconds of scaled game time after the bus leaves
 
-  cb::Ref<cb::Animator> anim;                  // unset: the animator on this object
-  cb::Ref<GamePlayController> gmController;    // unset: the scene's gameplay controller
-  cb::RoutineHandle corotineAnimTrigger;       // the closing routine last started; kept once it ends
-  bool isTriggerEnabled = true;                // the next entry of the bus is charged
+  cb::Ref<cb::Animator> anim;                // unset: the animator on this object
+  cb::Ref<GamePlayController> gmController;  // unset: the scene's gameplay controller
+  cb::RoutineHandle corotineAnimTrigger;     // the closing routine last started; kept once it ends
+  bool isTriggerEnabled = true;              // the next entry of the bus is charged
 
   void awake() override;
   void start() override;

@@ -17,21 +17,26 @@ namespace {
 AdNetwork* gCurrent = nullptr;
 
 bool isTestUnit(std::string_view id) {
-  return id == AdNetwork::kTestBannerId || id == AdNetwork::kTestInterstitialId || id == AdNetwork::kTestRewardedId;
+  return id == AdNetwork::kTestBannerId || id == AdNetwork::kTestInterstitialId ||
+         id == AdNetwork::kTestRewardedId;
 }
 
 }  // namespace
 
 std::string_view adFormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
   }
   return "ad";
 }
 
-AdNetwork::AdNetwork(AdNetworkSettings settings) : settings_(std::move(settings)), fill_(settings_.fillSeed) {
+AdNetwork::AdNetwork(AdNetworkSettings settings)
+    : settings_(std::move(settings)), fill_(settings_.fillSeed) {
   gCurrent = this;
 }
 
@@ -72,9 +77,12 @@ std::vector<std::shared_ptr<const BannerView>> AdNetwork::visibleBanners() const
 
 const HouseAd& AdNetwork::creativeFor(AdFormat format) const {
   switch (format) {
-    case AdFormat::Banner: return settings_.bannerAd;
-    case AdFormat::Interstitial: return settings_.interstitialAd;
-    case AdFormat::Rewarded: return settings_.rewardedAd;
+    case AdFormat::Banner:
+      return settings_.bannerAd;
+    case AdFormat::Interstitial:
+      return settings_.interstitialAd;
+    case AdFormat::Rewarded:
+      return settings_.rewardedAd;
   }
   return settings_.bannerAd;
 }
@@ -84,10 +92,13 @@ void AdNetwork::finishLoad(const PendingLoad& load) {
   if (ad.ticket_ != load.ticket) return;  // a newer load replaced this one
   ad.loading_ = false;
   std::optional<AdError> error;
-  if (ad.unitId_.empty()) error = AdError{AdErrorCode::InvalidRequest, "the ad unit identifier is empty"};
-  else if (!initialized_) error = AdError{AdErrorCode::NotInitialized, "the ad network is not initialised"};
+  if (ad.unitId_.empty())
+    error = AdError{AdErrorCode::InvalidRequest, "the ad unit identifier is empty"};
+  else if (!initialized_)
+    error = AdError{AdErrorCode::NotInitialized, "the ad network is not initialised"};
   else if (settings_.failLoads) error = AdError{AdErrorCode::NetworkError, "network error"};
-  else if (!isTestUnit(ad.unitId_) && std::uniform_real_distribution<double>(0, 1)(fill_) >= settings_.fillRate)
+  else if (!isTestUnit(ad.unitId_) &&
+           std::uniform_real_distribution<double>(0, 1)(fill_) >= settings_.fillRate)
     error = AdError{AdErrorCode::NoFill, "no fill"};
 
   std::shared_ptr<Ad> keep = load.ad;
@@ -134,7 +145,8 @@ void AdNetwork::tickFullScreen(double realDt) {
   }
   state_.shownFor += realDt;
   if (state_.format == AdFormat::Interstitial) {
-    if (state_.shownFor + kTimeEpsilon >= settings_.interstitialCloseDelay) state_.closeAvailable = true;
+    if (state_.shownFor + kTimeEpsilon >= settings_.interstitialCloseDelay)
+      state_.closeAvailable = true;
     return;
   }
   state_.secondsLeft = std::max(0.0, settings_.rewardedLength - state_.shownFor);
@@ -193,7 +205,8 @@ void AdNetwork::animateRealTime(double realDt) {
     dueLoads.push_back(std::move(l));
     return true;
   });
-  std::stable_sort(dueLoads.begin(), dueLoads.end(), [](const auto& a, const auto& b) { return a.due < b.due; });
+  std::stable_sort(dueLoads.begin(), dueLoads.end(),
+                   [](const auto& a, const auto& b) { return a.due < b.due; });
   for (const auto& l : dueLoads) finishLoad(l);
 
   tickFullScreen(realDt);

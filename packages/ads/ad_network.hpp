@@ -31,8 +31,8 @@ struct FullScreenState {
   AdFormat format = AdFormat::Interstitial;
   std::string adUnitId;
   HouseAd creative;
-  double shownFor = 0;      // real seconds on screen, from the frame after it opened
-  double secondsLeft = 0;   // rewarded: the countdown
+  double shownFor = 0;     // real seconds on screen, from the frame after it opened
+  double secondsLeft = 0;  // rewarded: the countdown
   bool closeAvailable = false;
   bool skipAvailable = false;
   bool rewardEarned = false;

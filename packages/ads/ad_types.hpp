@@ -82,7 +82,7 @@ struct HouseAd {
   std::string headline;
   std::string body;
   std::string action = "Play now";  // the call to action of the larger views
-  glm::vec4 panel{1, 1, 1, 1};  // drawn opaque whatever its alpha
+  glm::vec4 panel{1, 1, 1, 1};      // drawn opaque whatever its alpha
   glm::vec4 text{0.13f, 0.16f, 0.22f, 1};
   glm::vec4 accent{0.98f, 0.55f, 0.12f, 1};  // the buttons and the banner's stripe
 };

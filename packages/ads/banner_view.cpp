@@ -5,7 +5,8 @@
 
 namespace cb {
 
-std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> BannerView::create(std::string adUnitId, AdSize size,
+                                               AdPosition position) {
   std::shared_ptr<BannerView> banner(new BannerView(std::move(adUnitId), size, position));
   if (AdNetwork* network = AdNetwork::current()) network->addBanner(banner);
   return banner;

@@ -24,13 +24,20 @@ constexpr glm::vec4 kMuted{0.45f, 0.48f, 0.55f, 1};
 
 glm::vec2 anchorOf(AdPosition p) {
   switch (p) {
-    case AdPosition::Top: return {0.5f, 1};
-    case AdPosition::Bottom: return {0.5f, 0};
-    case AdPosition::TopLeft: return {0, 1};
-    case AdPosition::TopRight: return {1, 1};
-    case AdPosition::BottomLeft: return {0, 0};
-    case AdPosition::BottomRight: return {1, 0};
-    case AdPosition::Center: return {0.5f, 0.5f};
+    case AdPosition::Top:
+      return {0.5f, 1};
+    case AdPosition::Bottom:
+      return {0.5f, 0};
+    case AdPosition::TopLeft:
+      return {0, 1};
+    case AdPosition::TopRight:
+      return {1, 1};
+    case AdPosition::BottomLeft:
+      return {0, 0};
+    case AdPosition::BottomRight:
+      return {1, 0};
+    case AdPosition::Center:
+      return {0.5f, 0.5f};
   }
   return {0.5f, 0.5f};
 }
@@ -43,9 +50,9 @@ ui::RectTransform& place(SceneObject& o, glm::vec2 anchor, glm::vec2 position, g
   return *rt;
 }
 
-ui::Text& label(Engine& e, SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                glm::vec2 size, std::string text, int fontSize, bool bold, glm::vec4 colour,
-                ui::TextAlign align) {
+ui::Text& label(Engine& e, SceneObject& parent, std::string name, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, std::string text, int fontSize, bool bold,
+                glm::vec4 colour, ui::TextAlign align) {
   SceneObject& o = e.createObject(std::move(name), &parent);
   place(o, anchor, position, size);
   auto* t = o.add<ui::Text>();
@@ -58,8 +65,8 @@ ui::Text& label(Engine& e, SceneObject& parent, std::string name, glm::vec2 anch
   return *t;
 }
 
-SceneObject& button(Engine& e, SceneObject& parent, std::string name, std::string caption, glm::vec4 colour,
-                    std::function<void()> onClick) {
+SceneObject& button(Engine& e, SceneObject& parent, std::string name, std::string caption,
+                    glm::vec4 colour, std::function<void()> onClick) {
   SceneObject& o = e.createObject(std::move(name), &parent);
   place(o, {1, 1}, {-20, -20}, {132, 52});
   auto* img = o.add<ui::Image>();
@@ -146,7 +153,8 @@ void UiAdPresenter::presentBanners(AdNetwork& network) {
   auto visible = network.visibleBanners();
   std::erase_if(banners_, [&](BannerSlot& slot) {
     auto banner = slot.banner.lock();
-    bool still = banner && std::find(visible.begin(), visible.end(), banner) != visible.end() && slot.view;
+    bool still =
+        banner && std::find(visible.begin(), visible.end(), banner) != visible.end() && slot.view;
     if (!still) remove(slot.view);
     return !still;
   });
@@ -177,11 +185,12 @@ SceneObject& UiAdPresenter::buildBanner(const BannerView& banner, const HouseAd&
   bool large = size.y >= 100;
   float inset = 18;
   glm::vec2 textSize(size.x - inset - 8, large ? 60 : size.y * 0.55f);
-  label(engine_, view, "Headline", {0, 1}, {inset, large ? -16 : -2}, textSize, ad.headline, large ? 30 : 20, true,
-        ad.text, ui::TextAlign::MiddleLeft);
+  label(engine_, view, "Headline", {0, 1}, {inset, large ? -16 : -2}, textSize, ad.headline,
+        large ? 30 : 20, true, ad.text, ui::TextAlign::MiddleLeft);
   glm::vec2 bodySize(size.x - inset - (large ? 8 : 36), large ? size.y - 150 : size.y * 0.45f);
-  ui::Text& body = label(engine_, view, "Body", {0, 0}, {inset, large ? 72 : 2}, bodySize, ad.body, large ? 20 : 13,
-                         false, kMuted, large ? ui::TextAlign::UpperLeft : ui::TextAlign::MiddleLeft);
+  ui::Text& body = label(engine_, view, "Body", {0, 0}, {inset, large ? 72 : 2}, bodySize, ad.body,
+                         large ? 20 : 13, false, kMuted,
+                         large ? ui::TextAlign::UpperLeft : ui::TextAlign::MiddleLeft);
   if (!large) {
     // One line in a strip 50 units high: shrink the text rather than wrap it.
     body.wrap = false;
@@ -189,7 +198,8 @@ SceneObject& UiAdPresenter::buildBanner(const BannerView& banner, const HouseAd&
     body.minSize = 8;
     body.maxSize = 13;
   }
-  label(engine_, view, "AdMark", {1, 0}, {-6, 4}, {40, 18}, "Ad", 12, true, kMuted, ui::TextAlign::LowerRight);
+  label(engine_, view, "AdMark", {1, 0}, {-6, 4}, {40, 18}, "Ad", 12, true, kMuted,
+        ui::TextAlign::LowerRight);
   if (large && !ad.action.empty()) {
     SceneObject& pill = engine_.createObject("Action", &view);
     place(pill, {0, 0}, {inset, 16}, {150, 44});
@@ -224,12 +234,15 @@ void UiAdPresenter::presentFullScreen(AdNetwork& network) {
   if (SceneObject* skip = skipButton_.get()) skip->setActive(state->skipAvailable);
   if (ui::Text* t = countdown_.get()) {
     bool rewarded = state->format == AdFormat::Rewarded;
-    double left = rewarded ? state->secondsLeft : network.settings().interstitialCloseDelay - state->shownFor;
+    double left =
+        rewarded ? state->secondsLeft : network.settings().interstitialCloseDelay - state->shownFor;
     int whole = wholeSeconds(left);
     if (whole != shownCount_) {
       shownCount_ = whole;
-      if (rewarded) t->text = state->rewardEarned ? "Reward earned!" : "Reward in " + std::to_string(whole);
-      else t->text = state->closeAvailable ? "" : "You can close this ad in " + std::to_string(whole);
+      if (rewarded)
+        t->text = state->rewardEarned ? "Reward earned!" : "Reward in " + std::to_string(whole);
+      else
+        t->text = state->closeAvailable ? "" : "You can close this ad in " + std::to_string(whole);
     }
   }
 }
@@ -247,7 +260,8 @@ void UiAdPresenter::buildFullScreen(AdNetwork& network, const FullScreenState& s
   panel.add<ui::Image>()->color = opaque(ad.panel);
   panel.get<ui::Image>()->rounded(24);
 
-  label(engine_, panel, "AdMark", {0, 1}, {24, -20}, {80, 26}, "Ad", 18, true, kMuted, ui::TextAlign::UpperLeft);
+  label(engine_, panel, "AdMark", {0, 1}, {24, -20}, {80, 26}, "Ad", 18, true, kMuted,
+        ui::TextAlign::UpperLeft);
   label(engine_, panel, "Headline", {0.5f, 1}, {0, -90}, {680, 70}, ad.headline, 44, true, ad.text,
         ui::TextAlign::MiddleCenter);
   label(engine_, panel, "Body", {0.5f, 0.5f}, {0, -10}, {640, 120}, ad.body, 26, false, kMuted,
@@ -255,8 +269,8 @@ void UiAdPresenter::buildFullScreen(AdNetwork& network, const FullScreenState& s
   SceneObject& accent = engine_.createObject("Stripe", &panel);
   place(accent, {0.5f, 0}, {0, 96}, {200, 6});
   accent.add<ui::Image>()->color = ad.accent;
-  countdown_ = &label(engine_, panel, "Countdown", {0.5f, 0}, {0, 30}, {600, 44}, "", 26, true, ad.text,
-                      ui::TextAlign::MiddleCenter);
+  countdown_ = &label(engine_, panel, "Countdown", {0.5f, 0}, {0, 30}, {600, 44}, "", 26, true,
+                      ad.text, ui::TextAlign::MiddleCenter);
 
   AdNetwork* net = &network;
   closeButton_ = &button(engine_, panel, "Close", "Close", ad.accent, [net] { net->tapClose(); });

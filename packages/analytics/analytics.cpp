@@ -38,8 +38,8 @@ std::string utcNow() {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   return buf;
 }
 
@@ -51,10 +51,11 @@ std::filesystem::path Analytics::eventFileIn(const std::filesystem::path& dataDi
 
 Analytics::Analytics(AnalyticsOptions options)
     : options_(std::move(options)),
-      app_(newSessionId(), options_.dataDir.empty() ? std::filesystem::path() : eventFileIn(options_.dataDir)) {
+      app_(newSessionId(),
+           options_.dataDir.empty() ? std::filesystem::path() : eventFileIn(options_.dataDir)) {
   if (!app_.eventFile().empty())
-    writer_ = std::make_unique<EventLogWriter>(
-        EventLogOptions{app_.eventFile(), options_.maxFileBytes, options_.keepFiles, options_.queueCapacity});
+    writer_ = std::make_unique<EventLogWriter>(EventLogOptions{
+        app_.eventFile(), options_.maxFileBytes, options_.keepFiles, options_.queueCapacity});
   gCurrent.store(this);
 }
 
@@ -122,8 +123,8 @@ void Analytics::record(std::string_view name, std::string_view parameterName, in
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   if (!writer_->tryAppend(std::move(text))) {
     std::uint64_t n = ++dropped_;
-    logWarning("analytics: the event queue is full, '" + std::string(name) + "' dropped (" + std::to_string(n) +
-               " dropped in all)");
+    logWarning("analytics: the event queue is full, '" + std::string(name) + "' dropped (" +
+               std::to_string(n) + " dropped in all)");
   }
 }
 

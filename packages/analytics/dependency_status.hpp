@@ -8,9 +8,9 @@ namespace cb {
 
 enum class DependencyStatus {
   Available,
-  UnavailableDisabled,    // no data directory was given: analytics is off
-  UnavailableInvalid,     // the event directory's path is taken by something that is not a directory
-  UnavailableMissing,     // the event directory does not exist and cannot be made
+  UnavailableDisabled,  // no data directory was given: analytics is off
+  UnavailableInvalid,   // the event directory's path is taken by something that is not a directory
+  UnavailableMissing,   // the event directory does not exist and cannot be made
   UnavailablePermission,  // the event directory refuses new files
   UnavailableOther,
 };

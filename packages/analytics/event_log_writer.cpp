@@ -134,7 +134,8 @@ bool EventLogWriter::ensureOpen() {
     return false;
   }
   struct stat st {};
-  fileBytes_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  fileBytes_ =
+      ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   return true;
 }
 
@@ -150,7 +151,8 @@ void EventLogWriter::rotate() {
     std::filesystem::remove(options_.file, ec);
   } else {
     // rename replaces its target, so the oldest kept file goes as the next one moves onto it.
-    for (int k = options_.keepFiles; k >= 2; --k) std::filesystem::rename(rotatedFile(k - 1), rotatedFile(k), ec);
+    for (int k = options_.keepFiles; k >= 2; --k)
+      std::filesystem::rename(rotatedFile(k - 1), rotatedFile(k), ec);
     std::filesystem::rename(options_.file, rotatedFile(1), ec);
     if (ec) reportFailure("cannot rotate " + options_.file.string() + ": " + ec.message());
   }

@@ -27,10 +27,10 @@ glm::vec2 arrowSpan(float length, const ArrowShape& shape);
 Mesh buildArrowMesh(float length, const ArrowShape& shape);
 
 struct ArrowPose {
-  glm::vec3 position{0};        // the start, raised by the lift
+  glm::vec3 position{0};           // the start, raised by the lift
   glm::quat rotation{1, 0, 0, 0};  // forward (+z) from start to end, no roll
   float length = 0;
-  bool valid = false;           // false when start and end (nearly) coincide
+  bool valid = false;  // false when start and end (nearly) coincide
 };
 
 ArrowPose arrowPose(const glm::vec3& start, const glm::vec3& end, float lift);

@@ -27,9 +27,9 @@ constexpr float kStopSpeed = 0.2f;
 // Bends: the heading change over this stretch ahead sets the speed; gentler than kStraight
 // counts as straight.
 constexpr float kBendSpan = 12.0f;
-constexpr float kStraight = 8.0f;      // degrees
-constexpr float kBendStep = 2.0f;      // metres between the points looked at
-constexpr float kCrawl = 2.0f;         // m/s, the least speed through the sharpest bend
+constexpr float kStraight = 8.0f;  // degrees
+constexpr float kBendStep = 2.0f;  // metres between the points looked at
+constexpr float kCrawl = 2.0f;     // m/s, the least speed through the sharpest bend
 // Beyond the speed needed to stop for what the eye reaches, the bends and lights looked at.
 constexpr float kLookBeyond = 25.0f;
 constexpr float kMaxRayReach = 80.0f;
@@ -47,29 +47,42 @@ constexpr float kRearClearance = 2.0f;
 constexpr float kSearchBack = 5.0f;
 constexpr float kSearchAhead = 30.0f;
 
-float stopSpeed(float room, float braking) { return room > 0 ? std::sqrt(2.0f * braking * room) : 0.0f; }
+float stopSpeed(float room, float braking) {
+  return room > 0 ? std::sqrt(2.0f * braking * room) : 0.0f;
+}
 
 }  // namespace
 
 const char* autopilotStateName(AutopilotState state) {
   switch (state) {
-    case AutopilotState::Idle: return "Idle";
-    case AutopilotState::Driving: return "Driving";
-    case AutopilotState::Parking: return "Parking";
-    case AutopilotState::Arrived: return "Arrived";
-    case AutopilotState::Stuck: return "Stuck";
+    case AutopilotState::Idle:
+      return "Idle";
+    case AutopilotState::Driving:
+      return "Driving";
+    case AutopilotState::Parking:
+      return "Parking";
+    case AutopilotState::Arrived:
+      return "Arrived";
+    case AutopilotState::Stuck:
+      return "Stuck";
   }
   return "?";
 }
 
 const char* autopilotHoldName(AutopilotHold hold) {
   switch (hold) {
-    case AutopilotHold::None: return "None";
-    case AutopilotHold::Bend: return "Bend";
-    case AutopilotHold::End: return "End";
-    case AutopilotHold::Light: return "Light";
-    case AutopilotHold::Traffic: return "Traffic";
-    case AutopilotHold::Waiting: return "Waiting";
+    case AutopilotHold::None:
+      return "None";
+    case AutopilotHold::Bend:
+      return "Bend";
+    case AutopilotHold::End:
+      return "End";
+    case AutopilotHold::Light:
+      return "Light";
+    case AutopilotHold::Traffic:
+      return "Traffic";
+    case AutopilotHold::Waiting:
+      return "Waiting";
   }
   return "?";
 }
@@ -140,7 +153,8 @@ void Autopilot::fixedUpdate() {
   DriveInput& in = run_.source.input;
   if (state_ == AutopilotState::Idle) {
     // Brakes to a halt, then lets the vehicle go.
-    if (run_.source.attachedVehicle() && std::abs(v->forwardSpeed()) > kStanding && !v->isFrozen()) {
+    if (run_.source.attachedVehicle() && std::abs(v->forwardSpeed()) > kStanding &&
+        !v->isFrozen()) {
       in = {};
       in.brake = 1;
     } else {
@@ -196,10 +210,12 @@ void Autopilot::drive(VehicleController& v, float dt) {
     run_.anchor = pos;
     return;
   }
-  DrivePath::Projection at = run_.path.project(pos, run_.progress - kSearchBack, run_.progress + kSearchAhead);
+  DrivePath::Projection at =
+      run_.path.project(pos, run_.progress - kSearchBack, run_.progress + kSearchAhead);
   const bool finalStretch = run_.finalStart >= 0 && at.s >= run_.finalStart;
   // On the straight onto a pose the line is kept as it is, unless the vehicle is well off it.
-  if (std::abs(at.offset) > replanDistance || (!finalStretch && run_.replanTimer >= replanInterval)) {
+  if (std::abs(at.offset) > replanDistance ||
+      (!finalStretch && run_.replanTimer >= replanInterval)) {
     if (plan(v)) at = run_.path.project(pos, 0, kSearchAhead);
     if (run_.path.empty()) return;
   }
@@ -231,7 +247,8 @@ void Autopilot::drive(VehicleController& v, float dt) {
   }
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
-    logInfo("Autopilot on '" + object().path() + "' is in the way of a car that waits for it; going another way");
+    logInfo("Autopilot on '" + object().path() +
+            "' is in the way of a car that waits for it; going another way");
     run_.avoid = {run_.blocker};
     run_.avoidTimer = kAvoidTime;
     run_.stuckTimer = 0;
@@ -240,8 +257,8 @@ void Autopilot::drive(VehicleController& v, float dt) {
   }
   if (run_.stuckTimer > stuckTime) {
     if (!run_.stuckLogged)
-      logInfo("Autopilot on '" + object().path() + "' made no progress for " + std::to_string(static_cast<int>(stuckTime)) +
-              " s; backing up to plan afresh");
+      logInfo("Autopilot on '" + object().path() + "' made no progress for " +
+              std::to_string(static_cast<int>(stuckTime)) + " s; backing up to plan afresh");
     run_.stuckLogged = true;
     resumeState_ = state_;
     run_.yielding = run_.blockedByWaitingCar;
@@ -268,8 +285,9 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
   for (float x = 0; x <= reach; x += kBendStep) {
     const float angle = glm::degrees(run_.path.turnAngle(run_.progress + x, kBendSpan));
     if (angle <= kStraight) continue;
-    float bend = angle <= 90.0f ? cruise + (turn - cruise) * (angle - kStraight) / (90.0f - kStraight)
-                                : turn * 90.0f / angle;
+    float bend = angle <= 90.0f
+                     ? cruise + (turn - cruise) * (angle - kStraight) / (90.0f - kStraight)
+                     : turn * 90.0f / angle;
     bend = std::max(bend, kCrawl);
     limit(std::sqrt(bend * bend + 2.0f * b * x), AutopilotHold::Bend);
   }
@@ -281,8 +299,9 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
   }
   limit(lightLimit(v, speed, reach), AutopilotHold::Light);
   // Nothing beyond where the front bumper will stop matters (a wall past the end of the road).
-  const float rays = std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
-                               run_.distanceLeft + kRayPastEnd});
+  const float rays =
+      std::min({kMaxRayReach, speed * speed / (2.0f * b) + obstacleGap + std::abs(speed) + 10.0f,
+                run_.distanceLeft + kRayPastEnd});
   run_.blockedByStatic = false;
   limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
   limit(walkerLimit(v, rays), AutopilotHold::Traffic);
@@ -310,8 +329,11 @@ float Autopilot::steer(const VehicleController& v, float speed) const {
   // The goal behind: turn as hard as the wheel goes.
   if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
   const VehicleTuning& t = v.tuning;
-  const float fade = t.steerFadeSpeedKmh > 0 ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f) : 0.0f;
-  const float maxAngle = std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
+  const float fade = t.steerFadeSpeedKmh > 0
+                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
+                         : 0.0f;
+  const float maxAngle =
+      std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
   return std::clamp(angle / maxAngle, -1.0f, 1.0f);
 }
 
@@ -348,7 +370,8 @@ void Autopilot::backUp(VehicleController& v, float dt) {
     back.y = 0;
     back = glm::length(back) > 1e-3f ? glm::normalize(back) : glm::vec3(0, 0, -1);
     const glm::vec3 from = o.position() + back * (halfLength + 0.05f) + glm::vec3(0, rayHeight, 0);
-    const std::array<glm::vec3, 2> pieces{from, from + back * (kRearClearance + 1.5f * std::abs(speed))};
+    const std::array<glm::vec3, 2> pieces{from,
+                                          from + back * (kRearClearance + 1.5f * std::abs(speed))};
     PathRays rays;
     const float side = std::max(0.0f, halfWidth - 0.1f);
     rays.offsets = {0.0f, -side, side};
@@ -358,7 +381,9 @@ void Autopilot::backUp(VehicleController& v, float dt) {
       return std::abs(hit.normal.y) <= 0.7f && !(own && hit.rigidbody() == own);
     });
   }
-  if (clear && run_.reverseTimer < kMaxReverseTime && glm::length(o.position() - run_.reverseFrom) < (run_.yielding ? yieldDistance : reverseDistance)) {
+  if (clear && run_.reverseTimer < kMaxReverseTime &&
+      glm::length(o.position() - run_.reverseFrom) <
+          (run_.yielding ? yieldDistance : reverseDistance)) {
     // Held at a standstill the brake pedal engages reverse, then drives the bus backwards.
     in = {};
     in.brake = 0.5f;

@@ -20,9 +20,9 @@
 // (to reach a pose facing back the way it came, or one starting behind it) is taken round by a
 // point some way off instead, where one gives a path with no such turn.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -54,29 +54,30 @@ class Autopilot : public Behaviour {
 
   // ---- speeds, km/h
   float cruiseSpeedKmh = 40;
-  float turnSpeedKmh = 14;  // through a right-angle turn
-  float parkSpeedKmh = 9;   // on the final straight onto a pose
+  float turnSpeedKmh = 14;          // through a right-angle turn
+  float parkSpeedKmh = 9;           // on the final straight onto a pose
   float comfortableBraking = 2.0f;  // m/s², what the speed plan allows for
 
   // ---- the path
-  float lookAheadMin = 5.0f;        // metres
-  float lookAheadPerSpeed = 0.8f;   // extra metres per m/s
-  float keepRight = 4.0f;           // metres right of the road's middle, room allowing
-  float edgeMargin = 1.5f;          // kept from the navmesh's edge when moving right
-  float replanDistance = 4.0f;      // metres off the path
-  float replanInterval = 3.0f;      // seconds
-  float arriveDistance = 1.5f;      // driveTo: metres from the end that count as there
-  float approachDistance = 20.0f;   // parkAt: the straight run onto the pose
+  float lookAheadMin = 5.0f;       // metres
+  float lookAheadPerSpeed = 0.8f;  // extra metres per m/s
+  float keepRight = 4.0f;          // metres right of the road's middle, room allowing
+  float edgeMargin = 1.5f;         // kept from the navmesh's edge when moving right
+  float replanDistance = 4.0f;     // metres off the path
+  float replanInterval = 3.0f;     // seconds
+  float arriveDistance = 1.5f;     // driveTo: metres from the end that count as there
+  float approachDistance = 20.0f;  // parkAt: the straight run onto the pose
 
   // ---- what it stops for
   float halfLength = 6.0f;  // of the vehicle's body
   float halfWidth = 1.25f;
-  bool fitBody = true;  // at set-up, take both from the vehicle's box collider (autopilot_road_rules.cpp)
-  float stopLineGap = 1.0f;   // front bumper to a stop line
-  float obstacleGap = 3.0f;   // front bumper to what stands ahead, at a standstill
-  float lightBeyond = 0.5f;   // the stop line lies this far past its light, the way traffic goes
-  float lightReach = 16.0f;   // lights stand to the right of their lanes, at most this far
-  float rayHeight = 1.0f;     // of the look-ahead rays above the path
+  bool fitBody =
+      true;  // at set-up, take both from the vehicle's box collider (autopilot_road_rules.cpp)
+  float stopLineGap = 1.0f;  // front bumper to a stop line
+  float obstacleGap = 3.0f;  // front bumper to what stands ahead, at a standstill
+  float lightBeyond = 0.5f;  // the stop line lies this far past its light, the way traffic goes
+  float lightReach = 16.0f;  // lights stand to the right of their lanes, at most this far
+  float rayHeight = 1.0f;    // of the look-ahead rays above the path
   int obstacleLayers = static_cast<int>(kDefaultRaycastLayers);
   // Bodies on these layers are walkers the rays pass through, looked for along the path instead.
   int walkerLayers = static_cast<int>(layerBit(kIgnoreRaycastLayer));
@@ -95,9 +96,9 @@ class Autopilot : public Behaviour {
   // (facing `forward`) to `to` (to be reached facing `toForward`, or any way when it is zero),
   // as the traffic lanes lead, say, keeping clear of the `avoid` points (a car that will not
   // move out of the way). An answer of fewer than two points falls back on the navmesh.
-  using Router = std::function<std::vector<glm::vec3>(const glm::vec3& from, const glm::vec3& forward,
-                                                      const glm::vec3& to, const glm::vec3& toForward,
-                                                      const std::vector<glm::vec3>& avoid)>;
+  using Router = std::function<std::vector<glm::vec3>(
+      const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+      const glm::vec3& toForward, const std::vector<glm::vec3>& avoid)>;
   Router router;
 
   Autopilot() = default;
@@ -132,8 +133,8 @@ class Autopilot : public Behaviour {
   struct Runtime {
     ManualDriveSource source;
     DrivePath path;
-    float progress = 0;       // along the path, of the vehicle's centre
-    float finalStart = -1;    // where the straight onto a pose begins on the path, or -1
+    float progress = 0;     // along the path, of the vehicle's centre
+    float finalStart = -1;  // where the straight onto a pose begins on the path, or -1
     float replanTimer = 0;
     float targetSpeed = 0, distanceLeft = 0;
     AutopilotHold hold = AutopilotHold::None;
@@ -141,15 +142,15 @@ class Autopilot : public Behaviour {
     float stuckTimer = 0;
     glm::vec3 reverseFrom{0.0f};
     float reverseTimer = 0;
-    bool yielding = false;     // backing off for a car that waits for it, which then goes first
+    bool yielding = false;  // backing off for a car that waits for it, which then goes first
     float yieldTimer = 0;
-    glm::vec3 blocker{0.0f};         // where the nearest thing ahead was hit
-    std::vector<glm::vec3> avoid;    // routed round while avoidTimer runs
+    glm::vec3 blocker{0.0f};       // where the nearest thing ahead was hit
+    std::vector<glm::vec3> avoid;  // routed round while avoidTimer runs
     float avoidTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
-    bool blockedByStatic = false;  // what holds it back has no body
+    bool blockedByStatic = false;      // what holds it back has no body
     bool blockedByWaitingCar = false;  // a traffic car ahead stands waiting for this vehicle
-    glm::vec3 via{0.0f};           // a point the path is taken round by, while hasVia
+    glm::vec3 via{0.0f};               // a point the path is taken round by, while hasVia
     bool hasVia = false;
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through
     std::vector<Ref<TrafficLight>> lights;
@@ -163,10 +164,12 @@ class Autopilot : public Behaviour {
   void begin();
   bool plan(VehicleController& v);
   // The navmesh's path, moved over to the right when `shaped`.
-  std::vector<glm::vec3> navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete, bool shaped = true);
+  std::vector<glm::vec3> navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete,
+                                  bool shaped = true);
   // The route to `goal` (through via when set), then `tail`; empty when there is none.
   std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
-                                 const std::vector<glm::vec3>& tail, bool& complete, bool shaped = true);
+                                 const std::vector<glm::vec3>& tail, bool& complete,
+                                 bool shaped = true);
   // How many times the route turns the vehicle right round.
   int turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;
@@ -179,7 +182,8 @@ class Autopilot : public Behaviour {
   // Whether to cross the stop line of a light that is not red, `gap` metres ahead and `crossing`
   // along the path (autopilot_road_rules.cpp).
   void fitToBody();
-  bool goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed, float braking, float crossing);
+  bool goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed,
+                     float braking, float crossing);
   float obstacleLimit(const VehicleController& v, float horizon);
   float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
   void refreshLights(float dt);

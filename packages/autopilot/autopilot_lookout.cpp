@@ -72,7 +72,9 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
     const glm::vec3 d = travelFrom(light->approach);
     if (glm::dot(fwd, d) < kFacingCosine) continue;
     const glm::vec3 lp = light->object().position();
-    if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) > horizon + halfLength + lightReach + 10.0f) continue;
+    if (glm::length(glm::vec2(lp.x - pos.x, lp.z - pos.z)) >
+        horizon + halfLength + lightReach + 10.0f)
+      continue;
     const glm::vec3 line = lp + d * lightBeyond;
     // Where the path ahead first crosses the stop line going its way, beside the light.
     float crossing = -1;
@@ -153,7 +155,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     run_.blocker = found->hit.point;
     run_.blockedByStatic = body == nullptr;
     // A car standing still because this vehicle is in its way: neither goes on by waiting.
-    run_.blockedByWaitingCar = car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
+    run_.blockedByWaitingCar =
+        car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
     return stoppingSpeed(leaderSpeed, found->along - obstacleGap, comfortableBraking);
   }
   return INFINITY;

@@ -74,7 +74,8 @@ Autopilot::Geometry Autopilot::geometry(const VehicleController& v) const {
   return g;
 }
 
-std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to, bool& complete, bool shaped) {
+std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to,
+                                           bool& complete, bool shaped) {
   complete = false;
   NavSystem* nav = engine().system<NavSystem>();
   NavMesh* mesh = nav ? nav->drivable() : nullptr;
@@ -114,7 +115,8 @@ void Autopilot::keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) co
       const float s = a + (b - a) * static_cast<float>(k) / static_cast<float>(parts);
       glm::vec3 d = line.directionAt(s);
       // At a corner the side is taken square to the bend's bisector.
-      if (k == 0 && i > 0) d = glm::normalize(line.directionAt(a - 0.01f) + d + glm::vec3(0, 0, 1e-6f));
+      if (k == 0 && i > 0)
+        d = glm::normalize(line.directionAt(a - 0.01f) + d + glm::vec3(0, 0, 1e-6f));
       samples.push_back({s, line.pointAt(s), rightOf(d), 0.0f});
     }
   }
@@ -147,15 +149,17 @@ void Autopilot::keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) co
   for (const Sample& q : samples) {
     glm::vec3 moved = q.p + q.right * q.shift;
     // Never off the mesh, and never across an edge of it from the point before.
-    if (q.shift != 0 && (!mesh.isOnMesh(moved, 0.5f) || (!out.empty() && mesh.raycast(out.back(), moved).hit)))
+    if (q.shift != 0 &&
+        (!mesh.isOnMesh(moved, 0.5f) || (!out.empty() && mesh.raycast(out.back(), moved).hit)))
       moved = q.p;
     out.push_back(moved);
   }
   points = std::move(out);
 }
 
-std::vector<glm::vec3> Autopilot::routeTo(const glm::vec3& from, const glm::vec3& goal, const glm::vec3* via,
-                                          const std::vector<glm::vec3>& tail, bool& complete, bool shaped) {
+std::vector<glm::vec3> Autopilot::routeTo(const glm::vec3& from, const glm::vec3& goal,
+                                          const glm::vec3* via, const std::vector<glm::vec3>& tail,
+                                          bool& complete, bool shaped) {
   std::vector<glm::vec3> points;
   if (via) {
     bool first = false, second = false;
@@ -201,7 +205,8 @@ bool Autopilot::plan(VehicleController& v) {
     const glm::vec3 h = headingVector(poseHeading_);
     const glm::vec3 rel = from - pose_;
     const float along = glm::dot(rel, h), across = glm::dot(rel, rightOf(h));
-    const bool onLine = along > -approachDistance - 5.0f && along < -1.0f && std::abs(across) < kOnLineOffset &&
+    const bool onLine = along > -approachDistance - 5.0f && along < -1.0f &&
+                        std::abs(across) < kOnLineOffset &&
                         glm::dot(v.object().forward(), h) > kOnLineCosine;
     if (onLine) {
       points = {from, pose_};
@@ -225,7 +230,8 @@ bool Autopilot::plan(VehicleController& v) {
     }
   }
   if (!direct && !routed) {
-    if (run_.hasVia && glm::length(glm::vec2(from.x - run_.via.x, from.z - run_.via.z)) < kViaReached)
+    if (run_.hasVia &&
+        glm::length(glm::vec2(from.x - run_.via.x, from.z - run_.via.z)) < kViaReached)
       run_.hasVia = false;
     points = routeTo(from, goal, run_.hasVia ? &run_.via : nullptr, tail, complete);
     const int turns = points.size() >= 2 ? turnsRound(v, points) : 0;
@@ -242,13 +248,15 @@ bool Autopilot::plan(VehicleController& v) {
         for (float radius : kViaRadii)
           for (int k = 0; k < kViaDirections && mesh; ++k) {
             const float a = glm::two_pi<float>() * static_cast<float>(k) / kViaDirections;
-            const auto on = mesh->sampleNearest(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius, kViaSnap);
+            const auto on = mesh->sampleNearest(
+                centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius, kViaSnap);
             if (!on) continue;
             // Weighed on the mesh's own corners; only the one taken is moved over to the right.
             bool ok = false;
             std::vector<glm::vec3> candidate = routeTo(from, goal, &*on, tail, ok, false);
             if (candidate.size() < 2) continue;
-            const float length = DrivePath(candidate).length() + kTurnRoundCost * static_cast<float>(turnsRound(v, candidate));
+            const float length = DrivePath(candidate).length() +
+                                 kTurnRoundCost * static_cast<float>(turnsRound(v, candidate));
             if (length < best) {
               best = length;
               bestVia = *on;
@@ -272,13 +280,15 @@ bool Autopilot::plan(VehicleController& v) {
   run_.replanTimer = 0;
   if (points.size() < 2) {
     if (!run_.warnedPath)
-      logWarning("Autopilot on '" + object().path() + "' finds no drivable path to where it is going");
+      logWarning("Autopilot on '" + object().path() +
+                 "' finds no drivable path to where it is going");
     run_.warnedPath = true;
     run_.path = DrivePath();
     return false;
   }
   if (!complete && !run_.warnedPath) {
-    logWarning("Autopilot on '" + object().path() + "': the target is off the drivable mesh; it goes as near as it can");
+    logWarning("Autopilot on '" + object().path() +
+               "': the target is off the drivable mesh; it goes as near as it can");
     run_.warnedPath = true;
   }
   run_.path = DrivePath(points);

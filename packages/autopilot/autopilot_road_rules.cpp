@@ -19,7 +19,8 @@ void AutopilotGate::describe(Fields& f) {
   f.field("passable", open);
 }
 
-void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward, std::vector<glm::vec3>& avoid) {
+void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward,
+                  std::vector<glm::vec3>& avoid) {
   const glm::vec2 fwd(forward.x, forward.z);
   for (AutopilotGate* gate : engine.findObjectsOfType<AutopilotGate>()) {
     if (gate->isPassable()) continue;
@@ -31,9 +32,9 @@ void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& 
 namespace {
 
 // What the estimate of the time to clear a stop line assumes of the vehicle, and keeps in hand.
-constexpr float kPullAway = 1.0f;      // m/s², speeding up from a standstill or a crawl
-constexpr float kClearMargin = 1.5f;   // seconds before red
-constexpr float kTurningAngle = 0.5f;  // radians the path turns over the line and the crossing
+constexpr float kPullAway = 1.0f;       // m/s², speeding up from a standstill or a crawl
+constexpr float kClearMargin = 1.5f;    // seconds before red
+constexpr float kTurningAngle = 0.5f;   // radians the path turns over the line and the crossing
 constexpr float kCrossingSpan = 20.0f;  // metres past the line looked at for that
 constexpr float kTurnShare = 0.6f;      // of the turn speed counted on through a turn
 
@@ -48,16 +49,20 @@ float timeToCover(float d, float v0, float top) {
 
 }  // namespace
 
-bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed, float braking, float length,
-                     float across) {
+bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed,
+                     float braking, float length, float across) {
   if (speed * speed / (2.0f * braking) > gap) return true;  // no stopping short of it now
   if (!group) return false;
   const SignalState state = group->state();
   double toRed = state.timeLeft;
   switch (lampFor(state.phase, axisOf(approach))) {
-    case Lamp::Red: return false;
-    case Lamp::Green: toRed += group->yellowTime; break;
-    case Lamp::Yellow: break;
+    case Lamp::Red:
+      return false;
+    case Lamp::Green:
+      toRed += group->yellowTime;
+      break;
+    case Lamp::Yellow:
+      break;
   }
   return timeToCover(gap + length, speed, std::max(across, 0.5f)) + kClearMargin < toRed;
 }
@@ -72,10 +77,11 @@ void Autopilot::fitToBody() {
   halfWidth = box->size.x / 2 + std::abs(box->center.x);
 }
 
-bool Autopilot::goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed, float braking,
-                              float crossing) {
+bool Autopilot::goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed,
+                              float braking, float crossing) {
   const Lamp lamp = light.shown();
-  // Committed on yellow it goes on through the red that follows: stopping would leave it in the crossing.
+  // Committed on yellow it goes on through the red that follows: stopping would leave it in the
+  // crossing.
   if (lamp != Lamp::Green && run_.yellowCommit == &light) return true;
   if (lamp == Lamp::Red) return false;
   const float length = 2 * halfLength;
@@ -83,8 +89,9 @@ bool Autopilot::goesOnAtLight(TrafficLight& light, const SignalGroup* group, flo
   // A long body takes a turn slower than the speed aimed for through it.
   const float across = (turning ? kTurnShare * turnSpeedKmh : cruiseSpeedKmh) / 3.6f;
   // No light to ask: green lets it go, yellow only when it cannot stop.
-  const bool go = group ? clearsBeforeRed(group, light.approach, gap, speed, braking, length, across)
-                        : lamp == Lamp::Green || speed * speed / (2.0f * braking) > gap;
+  const bool go = group
+                      ? clearsBeforeRed(group, light.approach, gap, speed, braking, length, across)
+                      : lamp == Lamp::Green || speed * speed / (2.0f * braking) > gap;
   // Once through on yellow it stays through: stopping now would leave it on the line.
   if (go && lamp == Lamp::Yellow) run_.yellowCommit = &light;
   return go;

@@ -1,9 +1,9 @@
 #pragma once
-// Barriers across the autopilot's roads, and what it makes of a yellow light. An AutopilotGate sits on a barrier and names points on
-// the lanes its arm closes and whether the vehicle can have it opened now (a toll it can pay, a
-// gate that lifts for it). Planning leaves the lanes of a gate it cannot pass out of its route;
-// a gate it can pass is driven up to like any road, and the closed arm, a solid thing in the
-// way, holds it back until it lifts.
+// Barriers across the autopilot's roads, and what it makes of a yellow light. An AutopilotGate sits
+// on a barrier and names points on the lanes its arm closes and whether the vehicle can have it
+// opened now (a toll it can pay, a gate that lifts for it). Planning leaves the lanes of a gate it
+// cannot pass out of its route; a gate it can pass is driven up to like any road, and the closed
+// arm, a solid thing in the way, holds it back until it lifts.
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -28,14 +28,15 @@ class AutopilotGate : public Behaviour {
 
 // Adds to `avoid` the lane points of every active gate ahead of a vehicle at `from` facing
 // `forward` that it cannot pass now. Gates behind it are left alone: they no longer bar its way.
-void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward, std::vector<glm::vec3>& avoid);
+void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward,
+                  std::vector<glm::vec3>& avoid);
 
 // Whether a vehicle `gap` metres before a stop line whose light is not red goes on: when even
 // braking at `braking` would not stop it before the line, or when its whole body
 // (`length`) can be over the line before the light turns red, at `speed` now and no faster than
 // `across` through the crossing. A stop-line zone fines a bus whose tail is still behind the
 // line at red, so the nose reaching it in time is not enough.
-bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed, float braking, float length,
-                     float across);
+bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed,
+                     float braking, float length, float across);
 
 }  // namespace cb

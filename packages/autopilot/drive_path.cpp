@@ -25,7 +25,8 @@ float wrapAngle(float a) {
 DrivePath::DrivePath(const std::vector<glm::vec3>& points) {
   for (const glm::vec3& p : points) {
     if (!points_.empty() && glm::length(flat(p) - flat(points_.back())) < kMinPiece) continue;
-    dist_.push_back(points_.empty() ? 0.0f : dist_.back() + glm::length(flat(p) - flat(points_.back())));
+    dist_.push_back(points_.empty() ? 0.0f
+                                    : dist_.back() + glm::length(flat(p) - flat(points_.back())));
     points_.push_back(p);
   }
 }

@@ -12,8 +12,8 @@ namespace cb {
 class DrivePath {
  public:
   struct Projection {
-    float s = 0;        // distance along the path of the nearest point (past the end: beyond length)
-    float offset = 0;   // signed distance from the path on the ground, + to the right of travel
+    float s = 0;       // distance along the path of the nearest point (past the end: beyond length)
+    float offset = 0;  // signed distance from the path on the ground, + to the right of travel
     glm::vec3 point{0.0f};
   };
 

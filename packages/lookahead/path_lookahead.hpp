@@ -28,8 +28,8 @@ struct PathRays {
 
 struct PathHit {
   RaycastHit hit;
-  float along = 0;              // metres along the pieces from the first one's start to the hit
-  glm::vec3 direction{0.0f};    // of the piece the hit is on, unit length
+  float along = 0;            // metres along the pieces from the first one's start to the hit
+  glm::vec3 direction{0.0f};  // of the piece the hit is on, unit length
 };
 
 // Which hits count (the road itself, or the vehicle's own body, do not); it is asked only about
@@ -37,7 +37,7 @@ struct PathHit {
 // still hides what stands behind it from that ray.
 using PathHitFilter = std::function<bool(const RaycastHit&)>;
 
-std::optional<PathHit> castAlongPath(PhysicsSystem& physics, std::span<const glm::vec3> pieces, const PathRays& rays,
-                                     const PathHitFilter& counts);
+std::optional<PathHit> castAlongPath(PhysicsSystem& physics, std::span<const glm::vec3> pieces,
+                                     const PathRays& rays, const PathHitFilter& counts);
 
 }  // namespace cb

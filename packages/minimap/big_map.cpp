@@ -42,14 +42,17 @@ void BigMap::hide() { object().setActive(false); }
 Camera* BigMap::camera() const { return object().get<Camera>(); }
 
 float BigMap::aspect() const {
-  return texture_ && texture_->height > 0 ? static_cast<float>(texture_->width) / static_cast<float>(texture_->height)
-                                          : kDefaultAspect;
+  return texture_ && texture_->height > 0
+             ? static_cast<float>(texture_->width) / static_cast<float>(texture_->height)
+             : kDefaultAspect;
 }
 
 void BigMap::makeTexture(float a) {
   int longSide = std::clamp(textureSize, 16, 4096);
-  int w = a >= 1 ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) * a)));
-  int h = a >= 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) / a))) : longSide;
+  int w = a >= 1 ? longSide
+                 : std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) * a)));
+  int h = a >= 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) / a)))
+                 : longSide;
   texture_ = makeRenderTexture(w, h);
   if (Camera* cam = camera()) cam->targetTexture = texture_;
   showMapTexture(view.get(), texture_);

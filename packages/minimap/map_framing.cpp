@@ -9,7 +9,8 @@ namespace {
 constexpr float kFlat = 1e-4f;
 }
 
-MapPose topDownPose(const glm::vec3& target, const glm::vec3& heading, float height, bool headingUp) {
+MapPose topDownPose(const glm::vec3& target, const glm::vec3& heading, float height,
+                    bool headingUp) {
   glm::vec3 up(0, 0, 1);
   glm::vec2 ground(heading.x, heading.z);
   if (headingUp && glm::length(ground) > kFlat) {
@@ -35,7 +36,8 @@ MapFit fitMapBounds(glm::vec2 min, glm::vec2 max, float aspect, float margin) {
   return {{c.x, 0, c.y}, std::max({half.y, half.x / aspect, 1e-3f})};
 }
 
-glm::vec2 mapPoint(const glm::vec3& world, const MapPose& camera, float orthographicSize, float aspect) {
+glm::vec2 mapPoint(const glm::vec3& world, const MapPose& camera, float orthographicSize,
+                   float aspect) {
   glm::vec3 local = glm::inverse(camera.rotation) * (world - camera.position);
   float h = std::max(orthographicSize, 1e-4f);
   return {0.5f + local.x / (2 * h * std::max(aspect, 1e-4f)), 0.5f + local.y / (2 * h)};

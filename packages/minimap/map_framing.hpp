@@ -14,14 +14,15 @@ struct MapPose {
 };
 
 // `height` above `target`, looking down. A heading with no ground part faces north.
-MapPose topDownPose(const glm::vec3& target, const glm::vec3& heading, float height, bool headingUp);
+MapPose topDownPose(const glm::vec3& target, const glm::vec3& heading, float height,
+                    bool headingUp);
 
 // The heading of a direction's ground part; 0 for a vertical direction.
 float headingDegrees(const glm::vec3& forward);
 
 struct MapFit {
-  glm::vec3 centre{0};           // on the ground (y = 0)
-  float orthographicSize = 1;    // half the picture's height, metres
+  glm::vec3 centre{0};         // on the ground (y = 0)
+  float orthographicSize = 1;  // half the picture's height, metres
 };
 
 // The north-up view that shows the ground rectangle `min`..`max` (x, z) whole, with `margin`
@@ -29,6 +30,7 @@ struct MapFit {
 MapFit fitMapBounds(glm::vec2 min, glm::vec2 max, float aspect, float margin);
 
 // Where a world point falls in a map camera's picture: (0, 0) bottom left, (1, 1) top right.
-glm::vec2 mapPoint(const glm::vec3& world, const MapPose& camera, float orthographicSize, float aspect);
+glm::vec2 mapPoint(const glm::vec3& world, const MapPose& camera, float orthographicSize,
+                   float aspect);
 
 }  // namespace cb

@@ -6,8 +6,8 @@
 
 namespace cb {
 
-void addTrafficCarBody(SceneObject& car, SceneObject& zone, const glm::vec3& size, const glm::vec3& centre,
-                       float zoneMargin) {
+void addTrafficCarBody(SceneObject& car, SceneObject& zone, const glm::vec3& size,
+                       const glm::vec3& centre, float zoneMargin) {
   auto* body = car.add<RigidBody>();
   body->isKinematic = true;
   body->useGravity = false;

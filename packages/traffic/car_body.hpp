@@ -10,7 +10,7 @@ namespace cb {
 class SceneObject;
 
 // The body and solid box on `car`, the trigger box on `zone`; `size` and `centre` of the solid box.
-void addTrafficCarBody(SceneObject& car, SceneObject& zone, const glm::vec3& size, const glm::vec3& centre,
-                       float zoneMargin);
+void addTrafficCarBody(SceneObject& car, SceneObject& zone, const glm::vec3& size,
+                       const glm::vec3& centre, float zoneMargin);
 
 }  // namespace cb

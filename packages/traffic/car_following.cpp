@@ -11,12 +11,14 @@ float leaderPressure(const FollowingModel& m, float speed, const Leader& leader)
   if (gap <= 0.01f) return 1e6f;
   const float closing = speed - leader.speed;
   const float ab = std::sqrt(std::max(m.maxAcceleration * m.comfortableBraking, 1e-4f));
-  const float wanted = leader.minGap + std::max(0.0f, speed * m.timeHeadway + speed * closing / (2 * ab));
+  const float wanted =
+      leader.minGap + std::max(0.0f, speed * m.timeHeadway + speed * closing / (2 * ab));
   const float r = wanted / gap;
   return r * r;
 }
 
-float followingAcceleration(const FollowingModel& m, float speed, float desiredSpeed, float pressure) {
+float followingAcceleration(const FollowingModel& m, float speed, float desiredSpeed,
+                            float pressure) {
   float free;
   if (desiredSpeed <= 0.01f) {
     free = -m.comfortableBraking;

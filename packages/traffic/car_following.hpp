@@ -25,6 +25,7 @@ float leaderPressure(const FollowingModel& m, float speed, const Leader& leader)
 
 // Acceleration for a car at `speed` wanting `desiredSpeed`, under the largest `pressure` of its
 // leaders (see leaderPressure); clamped to [-maxBraking, maxAcceleration].
-float followingAcceleration(const FollowingModel& m, float speed, float desiredSpeed, float pressure);
+float followingAcceleration(const FollowingModel& m, float speed, float desiredSpeed,
+                            float pressure);
 
 }  // namespace cb

@@ -25,9 +25,12 @@ struct Proportions {
 
 Proportions proportionsOf(CarShape shape) {
   switch (shape) {
-    case CarShape::Saloon: return {{1.80f, 0.62f, 4.30f}, {1.60f, 0.55f, 2.20f}, -0.25f, 0.22f, 0.33f};
-    case CarShape::Hatchback: return {{1.72f, 0.62f, 3.80f}, {1.56f, 0.58f, 2.10f}, -0.45f, 0.22f, 0.32f};
-    case CarShape::Van: return {{1.95f, 1.00f, 4.90f}, {1.90f, 0.80f, 3.60f}, -0.55f, 0.26f, 0.36f};
+    case CarShape::Saloon:
+      return {{1.80f, 0.62f, 4.30f}, {1.60f, 0.55f, 2.20f}, -0.25f, 0.22f, 0.33f};
+    case CarShape::Hatchback:
+      return {{1.72f, 0.62f, 3.80f}, {1.56f, 0.58f, 2.10f}, -0.45f, 0.22f, 0.32f};
+    case CarShape::Van:
+      return {{1.95f, 1.00f, 4.90f}, {1.90f, 0.80f, 3.60f}, -0.55f, 0.26f, 0.36f};
   }
   return proportionsOf(CarShape::Saloon);
 }
@@ -80,12 +83,14 @@ CarShapeLook makeShape(CarShape shape) {
   const glm::mat4 onSide = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f})
-      wheels.add(wheel, at({sx * (p.lower.x / 2 - 0.12f), p.wheelRadius, sz * (p.lower.z / 2 - 0.8f)}) * onSide);
+      wheels.add(
+          wheel,
+          at({sx * (p.lower.x / 2 - 0.12f), p.wheelRadius, sz * (p.lower.z / 2 - 0.8f)}) * onSide);
 
   MeshMerger beams;
   for (float sx : {-1.0f, 1.0f})
-    beams.add(makeBox({0.34f, 0.16f, 0.05f}, kBeam), at({sx * (p.lower.x / 2 - 0.3f), top - 0.16f, front + 0.05f}),
-              {1, 1, 1, 1}, 1.0f);
+    beams.add(makeBox({0.34f, 0.16f, 0.05f}, kBeam),
+              at({sx * (p.lower.x / 2 - 0.3f), top - 0.16f, front + 0.05f}), {1, 1, 1, 1}, 1.0f);
 
   CarShapeLook look;
   look.body = finish(body, "traffic car body");
@@ -101,7 +106,8 @@ CarShapeLook makeShape(CarShape shape) {
 
 TrafficCarLook makeTrafficCarLook() {
   TrafficCarLook look;
-  for (int i = 0; i < kCarShapes; ++i) look.shapes[static_cast<std::size_t>(i)] = makeShape(static_cast<CarShape>(i));
+  for (int i = 0; i < kCarShapes; ++i)
+    look.shapes[static_cast<std::size_t>(i)] = makeShape(static_cast<CarShape>(i));
   look.paint = makeMaterial({1, 1, 1, 1}, "traffic paint");
   look.trim = makeMaterial({1, 1, 1, 1}, "traffic trim");
   look.wheels = makeMaterial({1, 1, 1, 1}, "traffic wheels");
@@ -111,15 +117,16 @@ TrafficCarLook makeTrafficCarLook() {
 }
 
 const std::vector<glm::vec4>& trafficCarPalette() {
-  static const std::vector<glm::vec4> palette{
-      {0.86f, 0.13f, 0.12f, 1}, {0.15f, 0.36f, 0.86f, 1}, {0.98f, 0.80f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1},
-      {0.96f, 0.50f, 0.10f, 1}, {0.93f, 0.93f, 0.91f, 1}, {0.10f, 0.70f, 0.80f, 1}, {0.56f, 0.26f, 0.76f, 1},
-      {0.70f, 0.72f, 0.76f, 1}, {0.95f, 0.35f, 0.60f, 1}};
+  static const std::vector<glm::vec4> palette{{0.86f, 0.13f, 0.12f, 1}, {0.15f, 0.36f, 0.86f, 1},
+                                              {0.98f, 0.80f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1},
+                                              {0.96f, 0.50f, 0.10f, 1}, {0.93f, 0.93f, 0.91f, 1},
+                                              {0.10f, 0.70f, 0.80f, 1}, {0.56f, 0.26f, 0.76f, 1},
+                                              {0.70f, 0.72f, 0.76f, 1}, {0.95f, 0.35f, 0.60f, 1}};
   return palette;
 }
 
-TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape shape, const glm::vec4& color,
-                            SceneObject* parent, float zoneMargin) {
+TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape shape,
+                            const glm::vec4& color, SceneObject* parent, float zoneMargin) {
   Engine::ConstructionScope building(scene.engine());
   const CarShapeLook& s = look.shapes[static_cast<std::size_t>(shape)];
   const glm::vec3 centre{0, s.clearance + s.size.y / 2, 0};

@@ -44,9 +44,11 @@ TrafficCarLook makeTrafficCarLook();
 const std::vector<glm::vec4>& trafficCarPalette();
 
 // A car object ready to drive: a kinematic body with its solid box, a trigger zone on the child
-// "Zone" (`zoneMargin` wider, longer and taller each way), the body, trim and wheel renderers, and the child
-// "Headlights", switched off. Give it a network and a place (TrafficCar::setNetwork, placeOn).
-TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape shape, const glm::vec4& color,
-                            SceneObject* parent = nullptr, float zoneMargin = 0.4f);
+// "Zone" (`zoneMargin` wider, longer and taller each way), the body, trim and wheel renderers, and
+// the child "Headlights", switched off. Give it a network and a place (TrafficCar::setNetwork,
+// placeOn).
+TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape shape,
+                            const glm::vec4& color, SceneObject* parent = nullptr,
+                            float zoneMargin = 0.4f);
 
 }  // namespace cb

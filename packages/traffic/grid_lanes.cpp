@@ -17,10 +17,14 @@ int leftOf(int h) { return (h + 3) % kHeadings; }
 
 glm::vec3 headingVector(int h) {
   switch (h) {
-    case North: return {0, 0, 1};
-    case East: return {1, 0, 0};
-    case South: return {0, 0, -1};
-    default: return {-1, 0, 0};
+    case North:
+      return {0, 0, 1};
+    case East:
+      return {1, 0, 0};
+    case South:
+      return {0, 0, -1};
+    default:
+      return {-1, 0, 0};
   }
 }
 
@@ -32,20 +36,28 @@ const char* headingName(int h) {
 // Traffic heading h arrives from the opposite side.
 Approach arrivalOf(int h) {
   switch (h) {
-    case North: return Approach::South;
-    case East: return Approach::West;
-    case South: return Approach::North;
-    default: return Approach::East;
+    case North:
+      return Approach::South;
+    case East:
+      return Approach::West;
+    case South:
+      return Approach::North;
+    default:
+      return Approach::East;
   }
 }
 
 // The side of a crossing a road leaves it towards, for a heading.
 Approach sideOf(int h) {
   switch (h) {
-    case North: return Approach::North;
-    case East: return Approach::East;
-    case South: return Approach::South;
-    default: return Approach::West;
+    case North:
+      return Approach::North;
+    case East:
+      return Approach::East;
+    case South:
+      return Approach::South;
+    default:
+      return Approach::West;
   }
 }
 
@@ -58,14 +70,20 @@ struct Builder {
   // Lanes starting at / ending at each node, per heading and lane: -1 where there is none.
   std::vector<std::array<std::vector<int>, kHeadings>> leaving, arriving;
 
-  float offset(int lane) const { return g.halfRoad() - g.laneWidth * (0.5f + static_cast<float>(lane)); }
+  float offset(int lane) const {
+    return g.halfRoad() - g.laneWidth * (0.5f + static_cast<float>(lane));
+  }
 
   glm::ivec2 step(int h) const {
     switch (h) {
-      case North: return {0, 1};
-      case East: return {1, 0};
-      case South: return {0, -1};
-      default: return {-1, 0};
+      case North:
+        return {0, 1};
+      case East:
+        return {1, 0};
+      case South:
+        return {0, -1};
+      default:
+        return {-1, 0};
     }
   }
 
@@ -85,13 +103,15 @@ struct Builder {
           const glm::vec3 d = headingVector(h), right = rightVector(h);
           for (int lane = 0; lane < g.lanesEachWay; ++lane) {
             TrafficLane l;
-            l.name = std::string(headingName(h)) + " lane " + std::to_string(lane) + " from " + std::to_string(c) +
-                     "," + std::to_string(r);
+            l.name = std::string(headingName(h)) + " lane " + std::to_string(lane) + " from " +
+                     std::to_string(c) + "," + std::to_string(r);
             l.speedLimit = g.speedLimit;
             const glm::vec3 side = right * offset(lane);
-            l.points = {g.crossing(c, r) + d * edge + side, g.crossing(to.x, to.y) - d * edge + side};
+            l.points = {g.crossing(c, r) + d * edge + side,
+                        g.crossing(to.x, to.y) - d * edge + side};
             if (g.isSignalised(to.x, to.y))
-              l.stops.push_back({glm::length(l.points[1] - l.points[0]), gridNode(g, to.x, to.y), arrivalOf(h)});
+              l.stops.push_back(
+                  {glm::length(l.points[1] - l.points[0]), gridNode(g, to.x, to.y), arrivalOf(h)});
             const int id = net.addLane(std::move(l));
             leaving[static_cast<std::size_t>(gridNode(g, c, r))][static_cast<std::size_t>(h)]
                    [static_cast<std::size_t>(lane)] = id;
@@ -104,17 +124,17 @@ struct Builder {
   // A connector through the crossing at `node` from lane `inLane` heading `h` to `outLane`
   // heading `h2`: a straight line, or a quarter circle tangent to both.
   void connector(int node, int h, int inLane, int h2, int outLane, TurnKind kind, float weight) {
-    const int from =
-        arriving[static_cast<std::size_t>(node)][static_cast<std::size_t>(h)][static_cast<std::size_t>(inLane)];
-    const int to =
-        leaving[static_cast<std::size_t>(node)][static_cast<std::size_t>(h2)][static_cast<std::size_t>(outLane)];
+    const int from = arriving[static_cast<std::size_t>(node)][static_cast<std::size_t>(h)]
+                             [static_cast<std::size_t>(inLane)];
+    const int to = leaving[static_cast<std::size_t>(node)][static_cast<std::size_t>(h2)]
+                          [static_cast<std::size_t>(outLane)];
     if (from < 0 || to < 0) return;
     const glm::vec3 centre = net.node(node).position;
     const glm::vec3 p0 = centre - headingVector(h) * edge + rightVector(h) * offset(inLane);
     const glm::vec3 p1 = centre + headingVector(h2) * edge + rightVector(h2) * offset(outLane);
     TrafficLane l;
-    l.name = std::string("through ") + std::to_string(node) + " " + headingName(h) + " " + std::to_string(inLane) +
-             " to " + headingName(h2) + " " + std::to_string(outLane);
+    l.name = std::string("through ") + std::to_string(node) + " " + headingName(h) + " " +
+             std::to_string(inLane) + " to " + headingName(h2) + " " + std::to_string(outLane);
     l.junction = node;
     l.turn = kind;
     if (h2 == h) {
@@ -128,7 +148,8 @@ struct Builder {
       const glm::vec3 arcCentre = p0 + p1 - corner;
       const float radius = glm::length(p0 - arcCentre);
       const float arc = radius * 1.5707963f;
-      const int pieces = std::max(2, static_cast<int>(std::ceil(arc / std::max(g.pointSpacing, 0.1f))));
+      const int pieces =
+          std::max(2, static_cast<int>(std::ceil(arc / std::max(g.pointSpacing, 0.1f))));
       const glm::vec3 a = p0 - arcCentre, b = p1 - arcCentre;
       for (int i = 0; i <= pieces; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(pieces) * 1.5707963f;
@@ -166,10 +187,8 @@ struct Builder {
               any = true;
             }
             if (any) continue;
-            if (right)
-              connector(node, h, lane, rightOf(h), lane, TurnKind::Right, g.rightWeight);
-            else if (left)
-              connector(node, h, lane, leftOf(h), lane, TurnKind::Left, g.leftWeight);
+            if (right) connector(node, h, lane, rightOf(h), lane, TurnKind::Right, g.rightWeight);
+            else if (left) connector(node, h, lane, leftOf(h), lane, TurnKind::Left, g.leftWeight);
           }
         }
       }
@@ -184,15 +203,20 @@ bool TrafficGrid::isSignalised(int column, int row) const {
 }
 
 glm::vec3 TrafficGrid::crossing(int column, int row) const {
-  return {origin.x + pitch * static_cast<float>(column), height, origin.y + pitch * static_cast<float>(row)};
+  return {origin.x + pitch * static_cast<float>(column), height,
+          origin.y + pitch * static_cast<float>(row)};
 }
 
 bool TrafficGrid::hasArm(int column, int row, Approach side) const {
   switch (side) {
-    case Approach::North: return row < rows - 1;
-    case Approach::South: return row > 0;
-    case Approach::East: return column < columns - 1;
-    case Approach::West: return column > 0;
+    case Approach::North:
+      return row < rows - 1;
+    case Approach::South:
+      return row > 0;
+    case Approach::East:
+      return column < columns - 1;
+    case Approach::West:
+      return column > 0;
   }
   return false;
 }
@@ -201,10 +225,14 @@ int gridNode(const TrafficGrid& grid, int column, int row) { return column * gri
 
 glm::vec3 travelFrom(Approach approach) {
   switch (approach) {
-    case Approach::South: return {0, 0, 1};
-    case Approach::West: return {1, 0, 0};
-    case Approach::North: return {0, 0, -1};
-    case Approach::East: return {-1, 0, 0};
+    case Approach::South:
+      return {0, 0, 1};
+    case Approach::West:
+      return {1, 0, 0};
+    case Approach::North:
+      return {0, 0, -1};
+    case Approach::East:
+      return {-1, 0, 0};
   }
   return {0, 0, 1};
 }
@@ -223,9 +251,10 @@ TrafficNetworkPtr buildGridNetwork(const TrafficGrid& grid) {
   return net;
 }
 
-int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row, Approach side, int lane) {
-  if (column < 0 || column >= grid.columns || row < 0 || row >= grid.rows || lane < 0 || lane >= grid.lanesEachWay ||
-      !grid.hasArm(column, row, side))
+int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row,
+             Approach side, int lane) {
+  if (column < 0 || column >= grid.columns || row < 0 || row >= grid.rows || lane < 0 ||
+      lane >= grid.lanesEachWay || !grid.hasArm(column, row, side))
     return -1;
   // Leaving towards `side` is travelling as traffic does that arrives from the opposite side.
   const Approach from = side == Approach::North   ? Approach::South
@@ -235,15 +264,18 @@ int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column,
   const glm::vec3 d = travelFrom(from);
   const glm::vec3 right{d.z, 0, -d.x};
   const float offset = grid.halfRoad() - grid.laneWidth * (0.5f + static_cast<float>(lane));
-  const glm::vec3 start = grid.crossing(column, row) + d * (grid.halfRoad() + grid.stopLineSetback) + right * offset;
+  const glm::vec3 start =
+      grid.crossing(column, row) + d * (grid.halfRoad() + grid.stopLineSetback) + right * offset;
   for (int i = 0; i < network.laneCount(); ++i) {
     const TrafficLane& l = network.lane(i);
-    if (l.junction < 0 && !l.points.empty() && glm::length(l.points.front() - start) < 0.01f) return i;
+    if (l.junction < 0 && !l.points.empty() && glm::length(l.points.front() - start) < 0.01f)
+      return i;
   }
   return -1;
 }
 
-std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row) {
+std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column,
+                               int row) {
   if (column >= grid.columns - 1 || row >= grid.rows - 1) return {};
   const int start = gridLane(grid, network, column, row, Approach::North, 0);
   return start < 0 ? std::vector<int>{} : network.turnLoop(start, TurnKind::Right);
@@ -255,8 +287,8 @@ StopLinePlace gridStopLine(const TrafficGrid& grid, int column, int row, Approac
   StopLinePlace p;
   p.forward = d;
   p.width = grid.halfRoad();
-  p.centre =
-      grid.crossing(column, row) - d * (grid.halfRoad() + grid.stopLineSetback) + right * (grid.halfRoad() * 0.5f);
+  p.centre = grid.crossing(column, row) - d * (grid.halfRoad() + grid.stopLineSetback) +
+             right * (grid.halfRoad() * 0.5f);
   return p;
 }
 

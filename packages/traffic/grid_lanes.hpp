@@ -49,11 +49,13 @@ TrafficNetworkPtr buildGridNetwork(const TrafficGrid& grid);
 
 // The lane leaving crossing (column, row) towards `side`, `lane` lanes in from the kerb; -1 if
 // there is none.
-int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row, Approach side, int lane = 0);
+int gridLane(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row,
+             Approach side, int lane = 0);
 
 // The route round the block north-east of crossing (column, row), clockwise in the kerb lanes
 // (right turns only): lanes for TrafficCar::route. Empty where there is no such block.
-std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column, int row);
+std::vector<int> gridBlockLoop(const TrafficGrid& grid, const TrafficNetwork& network, int column,
+                               int row);
 
 // Where a stop line runs: across every lane arriving from `approach`, `forward` the way they go.
 struct StopLinePlace {

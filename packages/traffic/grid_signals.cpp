@@ -19,8 +19,8 @@ constexpr float kBehindStopLine = 0.5f;
 }  // namespace
 
 GridSignals buildGridSignals(Scene& scene, const TrafficGrid& grid, TrafficNetwork& network,
-                             const TrafficLightLook& look, const SignalTiming& timing, SceneObject* parent,
-                             float stagger) {
+                             const TrafficLightLook& look, const SignalTiming& timing,
+                             SceneObject* parent, float stagger) {
   Engine::ConstructionScope building(scene.engine());
   GridSignals out;
   const double cycle = timing.cycle();
@@ -28,14 +28,16 @@ GridSignals buildGridSignals(Scene& scene, const TrafficGrid& grid, TrafficNetwo
     for (int r = 0; r < grid.rows; ++r) {
       if (!grid.isSignalised(c, r)) continue;
       const int node = gridNode(grid, c, r);
-      SceneObject& o = scene.create("Signals " + std::to_string(c) + "," + std::to_string(r), parent);
+      SceneObject& o =
+          scene.create("Signals " + std::to_string(c) + "," + std::to_string(r), parent);
       o.setPosition(grid.crossing(c, r));
       for (Approach a : {Approach::North, Approach::East, Approach::South, Approach::West}) {
         if (!grid.hasArm(c, r, a)) continue;
         const glm::vec3 d = travelFrom(a);
         const glm::vec3 right{d.z, 0, -d.x};
         const float back = grid.halfRoad() + grid.stopLineSetback + kBehindStopLine;
-        const glm::vec3 at = grid.crossing(c, r) - d * back + right * (grid.halfRoad() + kKerbOffset);
+        const glm::vec3 at =
+            grid.crossing(c, r) - d * back + right * (grid.halfRoad() + kKerbOffset);
         buildTrafficLight(scene, look, a, at, &o);
       }
       auto* group = o.add<SignalGroup>();

@@ -16,8 +16,8 @@ struct Place {
 };
 
 // The nearest point of a lane between junctions running roughly the way `forward` points.
-Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3& forward, const LaneRouteOptions& o,
-                  bool connectors, const std::vector<bool>& banned) {
+Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3& forward,
+                  const LaneRouteOptions& o, bool connectors, const std::vector<bool>& banned) {
   Place best;
   glm::vec3 f = forward;
   f.y = 0;
@@ -25,9 +25,12 @@ Place nearestLane(const TrafficNetwork& net, const glm::vec3& p, const glm::vec3
   if (directed) f = glm::normalize(f);
   for (int i = 0; i < net.laneCount(); ++i) {
     const TrafficLane& lane = net.lane(i);
-    if ((lane.junction >= 0 && !connectors) || lane.points.size() < 2 || banned[static_cast<std::size_t>(i)]) continue;
+    if ((lane.junction >= 0 && !connectors) || lane.points.size() < 2 ||
+        banned[static_cast<std::size_t>(i)])
+      continue;
     for (int k = 0; k + 1 < static_cast<int>(lane.points.size()); ++k) {
-      glm::vec3 a = lane.points[static_cast<std::size_t>(k)], b = lane.points[static_cast<std::size_t>(k) + 1];
+      glm::vec3 a = lane.points[static_cast<std::size_t>(k)],
+                b = lane.points[static_cast<std::size_t>(k) + 1];
       glm::vec3 ab = b - a;
       ab.y = 0;
       float len2 = glm::dot(ab, ab);
@@ -60,7 +63,8 @@ std::vector<std::vector<int>> sideBySide(const TrafficNetwork& net) {
       glm::vec3 off = b.points.front() - a.points.front();
       float along = glm::dot(off, da);
       float across = glm::length(off - da * along);
-      if (std::abs(along) < 2.0f && across > 0.5f && across < 4.5f) out[static_cast<std::size_t>(i)].push_back(j);
+      if (std::abs(along) < 2.0f && across > 0.5f && across < 4.5f)
+        out[static_cast<std::size_t>(i)].push_back(j);
     }
   }
   return out;
@@ -92,7 +96,8 @@ float LaneRoute::length() const {
 namespace {
 
 // Lanes that pass near any of the points.
-std::vector<bool> lanesNear(const TrafficNetwork& net, const std::vector<glm::vec3>& points, float radius) {
+std::vector<bool> lanesNear(const TrafficNetwork& net, const std::vector<glm::vec3>& points,
+                            float radius) {
   std::vector<bool> near(static_cast<std::size_t>(net.laneCount()), false);
   if (points.empty()) return near;
   for (int i = 0; i < net.laneCount(); ++i) {
@@ -108,15 +113,17 @@ std::vector<bool> lanesNear(const TrafficNetwork& net, const std::vector<glm::ve
   return near;
 }
 
-LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int>>& beside, const glm::vec3& from,
-                    const glm::vec3& forward, const glm::vec3& to, const glm::vec3& targetForward,
-                    const LaneRouteOptions& o, const std::vector<glm::vec3>& avoid) {
+LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int>>& beside,
+                    const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                    const glm::vec3& targetForward, const LaneRouteOptions& o,
+                    const std::vector<glm::vec3>& avoid) {
   LaneRoute route;
   if (!net.finalised() || beside.size() != static_cast<std::size_t>(net.laneCount())) return route;
   const std::vector<bool> banned = lanesNear(net, avoid, o.avoidRadius);
   // A vehicle may be part way through a crossing; what it drives to lies on a road.
   const Place start = nearestLane(net, from, forward, o, true, banned);
-  const Place goal = nearestLane(net, to, targetForward, o, false, std::vector<bool>(banned.size(), false));
+  const Place goal =
+      nearestLane(net, to, targetForward, o, false, std::vector<bool>(banned.size(), false));
   if (start.lane < 0 || goal.lane < 0) return route;
   const int n = net.laneCount();
 
@@ -187,11 +194,13 @@ LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int
   for (const Leg& leg : legs) {
     const float before = route.length();
     const TrafficLane& lane = net.lane(leg.lane);
-    const float startHere = route.points.empty() ? 0.0f : glm::distance(route.points.back(), lane.pointAt(leg.from));
+    const float startHere =
+        route.points.empty() ? 0.0f : glm::distance(route.points.back(), lane.pointAt(leg.from));
     appendLane(route, lane, leg.lane, leg.from, leg.to);
     for (const LaneStop& s : lane.stops)
       if (s.distance >= leg.from && s.distance <= leg.to)
-        route.stops.push_back({lane.pointAt(s.distance), before + startHere + s.distance - leg.from, s.node, s.approach});
+        route.stops.push_back({lane.pointAt(s.distance), before + startHere + s.distance - leg.from,
+                               s.node, s.approach});
   }
   return route;
 }
@@ -204,13 +213,15 @@ LaneRouter::LaneRouter(TrafficNetworkPtr network, LaneRouteOptions options)
 }
 
 LaneRoute LaneRouter::route(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                            const glm::vec3& targetForward, const std::vector<glm::vec3>& avoid) const {
+                            const glm::vec3& targetForward,
+                            const std::vector<glm::vec3>& avoid) const {
   if (!network_) return {};
   return routeOver(*network_, beside_, from, forward, to, targetForward, options_, avoid);
 }
 
-LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
-                        const glm::vec3& targetForward, const LaneRouteOptions& o) {
+LaneRoute findLaneRoute(const TrafficNetwork& net, const glm::vec3& from, const glm::vec3& forward,
+                        const glm::vec3& to, const glm::vec3& targetForward,
+                        const LaneRouteOptions& o) {
   if (!net.finalised()) return {};
   return routeOver(net, sideBySide(net), from, forward, to, targetForward, o, {});
 }

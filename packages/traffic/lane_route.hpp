@@ -27,9 +27,9 @@ struct LaneRoute {
 };
 
 struct LaneRouteOptions {
-  float laneChangeCost = 25;     // metres of driving a lane change is worth avoiding
-  float maxStartDistance = 8;    // how far from a lane the start and target may lie
-  float minHeadingDot = 0.5f;    // the start's forward against the lane's direction
+  float laneChangeCost = 25;   // metres of driving a lane change is worth avoiding
+  float maxStartDistance = 8;  // how far from a lane the start and target may lie
+  float minHeadingDot = 0.5f;  // the start's forward against the lane's direction
   // Metres a left turn through a crossing counts for on top of its length: across the oncoming
   // traffic, it is the turn that most often has to wait.
   float leftTurnCost = 0;
@@ -55,7 +55,8 @@ class LaneRouter {
 };
 
 // One route, for a single question (a router keeps the lane pairs for many).
-LaneRoute findLaneRoute(const TrafficNetwork& network, const glm::vec3& from, const glm::vec3& forward,
-                        const glm::vec3& to, const glm::vec3& targetForward, const LaneRouteOptions& options = {});
+LaneRoute findLaneRoute(const TrafficNetwork& network, const glm::vec3& from,
+                        const glm::vec3& forward, const glm::vec3& to,
+                        const glm::vec3& targetForward, const LaneRouteOptions& options = {});
 
 }  // namespace cb

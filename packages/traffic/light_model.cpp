@@ -18,7 +18,8 @@ namespace {
 constexpr float kPoleHeight = 3.0f;
 constexpr float kLampSpacing = 0.32f;
 const glm::vec4 kPaint{0.16f, 0.17f, 0.18f, 1};
-const glm::vec4 kLampColours[3] = {{1.0f, 0.12f, 0.08f, 1}, {1.0f, 0.75f, 0.05f, 1}, {0.15f, 1.0f, 0.35f, 1}};
+const glm::vec4 kLampColours[3] = {
+    {1.0f, 0.12f, 0.08f, 1}, {1.0f, 0.75f, 0.05f, 1}, {0.15f, 1.0f, 0.35f, 1}};
 
 glm::mat4 at(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
@@ -39,7 +40,8 @@ TrafficLightLook makeTrafficLightLook() {
   pole.add(makeCylinder(0.07f, kPoleHeight, 8, kPaint), at({0, kPoleHeight / 2, 0}));
   pole.add(makeBox({0.36f, 1.04f, 0.26f}, kPaint), at({0, lampHeight(1), 0}));
   for (int i = 0; i < 3; ++i) {
-    const glm::vec4 dark{kLampColours[i].r * 0.22f, kLampColours[i].g * 0.22f, kLampColours[i].b * 0.22f, 1};
+    const glm::vec4 dark{kLampColours[i].r * 0.22f, kLampColours[i].g * 0.22f,
+                         kLampColours[i].b * 0.22f, 1};
     pole.add(makeBox({0.22f, 0.22f, 0.03f}, dark), at({0, lampHeight(i), 0.14f}));
   }
   TrafficLightLook look;

@@ -8,8 +8,10 @@ namespace cb {
 bool SignalGroup::canPass(Approach approach, float distance, float speed, float braking) const {
   const SignalState s = state();
   switch (lampFor(s.phase, axisOf(approach))) {
-    case Lamp::Green: return true;
-    case Lamp::Red: return false;
+    case Lamp::Green:
+      return true;
+    case Lamp::Red:
+      return false;
     case Lamp::Yellow: {
       if (distance <= speed * static_cast<float>(s.timeLeft)) return true;
       return braking > 0 && speed * speed / (2 * braking) > distance;

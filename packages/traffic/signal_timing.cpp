@@ -16,21 +16,28 @@ double len(float seconds) { return std::max(static_cast<double>(seconds), 0.0); 
 
 const char* approachName(Approach a) {
   switch (a) {
-    case Approach::North: return "North";
-    case Approach::East: return "East";
-    case Approach::South: return "South";
-    case Approach::West: return "West";
+    case Approach::North:
+      return "North";
+    case Approach::East:
+      return "East";
+    case Approach::South:
+      return "South";
+    case Approach::West:
+      return "West";
   }
   return "?";
 }
 
-double SignalTiming::cycle() const { return std::max(2 * (len(green) + len(yellow) + len(allRed)), kShortest); }
+double SignalTiming::cycle() const {
+  return std::max(2 * (len(green) + len(yellow) + len(allRed)), kShortest);
+}
 
 SignalState SignalTiming::at(double t) const {
   const double c = cycle();
   double u = std::fmod(t, c);
   if (u < 0) u += c;
-  const double lengths[6] = {len(green), len(yellow), len(allRed), len(green), len(yellow), len(allRed)};
+  const double lengths[6] = {len(green), len(yellow), len(allRed),
+                             len(green), len(yellow), len(allRed)};
   for (int i = 0; i < 6; ++i) {
     if (u < lengths[i]) return {static_cast<SignalPhase>(i), lengths[i] - u};
     u -= lengths[i];
@@ -42,12 +49,17 @@ SignalState SignalTiming::at(double t) const {
 Lamp lampFor(SignalPhase phase, SignalAxis axis) {
   const bool ns = axis == SignalAxis::NorthSouth;
   switch (phase) {
-    case SignalPhase::NorthSouthGreen: return ns ? Lamp::Green : Lamp::Red;
-    case SignalPhase::NorthSouthYellow: return ns ? Lamp::Yellow : Lamp::Red;
-    case SignalPhase::EastWestGreen: return ns ? Lamp::Red : Lamp::Green;
-    case SignalPhase::EastWestYellow: return ns ? Lamp::Red : Lamp::Yellow;
+    case SignalPhase::NorthSouthGreen:
+      return ns ? Lamp::Green : Lamp::Red;
+    case SignalPhase::NorthSouthYellow:
+      return ns ? Lamp::Yellow : Lamp::Red;
+    case SignalPhase::EastWestGreen:
+      return ns ? Lamp::Red : Lamp::Green;
+    case SignalPhase::EastWestYellow:
+      return ns ? Lamp::Red : Lamp::Yellow;
     case SignalPhase::ClearanceAfterNorthSouth:
-    case SignalPhase::ClearanceAfterEastWest: return Lamp::Red;
+    case SignalPhase::ClearanceAfterEastWest:
+      return Lamp::Red;
   }
   return Lamp::Red;
 }

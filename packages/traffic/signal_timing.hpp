@@ -23,7 +23,8 @@ enum class SignalPhase {
 };
 
 constexpr SignalAxis axisOf(Approach a) {
-  return a == Approach::North || a == Approach::South ? SignalAxis::NorthSouth : SignalAxis::EastWest;
+  return a == Approach::North || a == Approach::South ? SignalAxis::NorthSouth
+                                                      : SignalAxis::EastWest;
 }
 
 const char* approachName(Approach a);

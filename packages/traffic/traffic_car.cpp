@@ -28,12 +28,18 @@ constexpr float kHoldingPressure = 0.2f;
 
 const char* holdName(TrafficHold hold) {
   switch (hold) {
-    case TrafficHold::Free: return "Free";
-    case TrafficHold::Car: return "Car";
-    case TrafficHold::Signal: return "Signal";
-    case TrafficHold::Junction: return "Junction";
-    case TrafficHold::Player: return "Player";
-    case TrafficHold::LaneEnd: return "LaneEnd";
+    case TrafficHold::Free:
+      return "Free";
+    case TrafficHold::Car:
+      return "Car";
+    case TrafficHold::Signal:
+      return "Signal";
+    case TrafficHold::Junction:
+      return "Junction";
+    case TrafficHold::Player:
+      return "Player";
+    case TrafficHold::LaneEnd:
+      return "LaneEnd";
   }
   return "?";
 }
@@ -52,7 +58,8 @@ void TrafficCar::placeOn(int laneIndex, float distanceAlong, float startSpeed) {
       network_->lane(laneIndex).length() <= 0) {
     if (!warnedNetwork_) {
       warnedNetwork_ = true;
-      logWarning("TrafficCar on " + object().path() + ": no finalised network with lane " + std::to_string(laneIndex));
+      logWarning("TrafficCar on " + object().path() + ": no finalised network with lane " +
+                 std::to_string(laneIndex));
     }
     return;
   }
@@ -119,7 +126,8 @@ float TrafficCar::laneLength(int laneIndex) const { return network_->lane(laneIn
 int TrafficCar::pickNext(int from) {
   const TrafficLane& l = network_->lane(from);
   auto leadsTo = [&](int to) {
-    return std::find(l.next.begin(), l.next.end(), to) != l.next.end() || (l.next.empty() && l.loop && to == from);
+    return std::find(l.next.begin(), l.next.end(), to) != l.next.end() ||
+           (l.next.empty() && l.loop && to == from);
   };
   if (!route.empty()) {
     const int n = static_cast<int>(route.size());
@@ -133,8 +141,8 @@ int TrafficCar::pickNext(int from) {
     }
     if (!warnedRoute_) {
       warnedRoute_ = true;
-      logWarning("TrafficCar on " + object().path() + ": its route does not go on from lane " + std::to_string(from) +
-                 "; it picks its own way");
+      logWarning("TrafficCar on " + object().path() + ": its route does not go on from lane " +
+                 std::to_string(from) + "; it picks its own way");
     }
   }
   int pick = -1;
@@ -144,7 +152,8 @@ int TrafficCar::pickNext(int from) {
     float total = 0;
     for (std::size_t i = 0; i < l.next.size(); ++i) total += std::max(l.nextWeights[i], 0.0f);
     if (total <= 0) {
-      pick = l.next[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(l.next.size())))];
+      pick =
+          l.next[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(l.next.size())))];
     } else {
       float r = Random::get().range(0.0f, total);
       pick = l.next.back();

@@ -94,8 +94,8 @@ class TrafficCar : public Behaviour {
     int committedLane = -1, committedStop = -1;  // a yellow light it decided to go through
     TrafficHold hold = TrafficHold::Free;
     bool placed = false;
-    float heldByPlayer = 0;    // seconds standing behind the player
-    glm::vec3 slide{0.0f};     // left to slide across from the lane it left, while changing lane
+    float heldByPlayer = 0;  // seconds standing behind the player
+    glm::vec3 slide{0.0f};   // left to slide across from the lane it left, while changing lane
     Drive() = default;
     // A copy is a new car: it is nowhere until placed.
     Drive(const Drive&) {}

@@ -77,9 +77,11 @@ bool TrafficCar::playerBeside(const TrafficLane& lane, float at) const {
     return false;
   };
   const float back = halfLength() + 1.0f;
-  // The lane it comes into, well ahead; and the strip it slides over, as far as it creeps meanwhile.
+  // The lane it comes into, well ahead; and the strip it slides over, as far as it creeps
+  // meanwhile.
   return taken(there, width + 0.6f, back, halfLength() + kRoomAhead) ||
-         taken((there + here) * 0.5f, glm::length(there - here) + width + 0.6f, back, halfLength() + 1.0f);
+         taken((there + here) * 0.5f, glm::length(there - here) + width + 0.6f, back,
+               halfLength() + 1.0f);
 }
 
 void TrafficCar::goRoundPlayer(float dt) {

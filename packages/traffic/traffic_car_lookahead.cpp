@@ -32,7 +32,9 @@ constexpr float kClaimLead = 2.0f;
 constexpr float kJunctionMargin = 0.5f;
 
 // The speed a car going `toward` at a point `d` metres ahead may have now, braking at `b`.
-float approachSpeed(float toward, float d, float b) { return std::sqrt(toward * toward + 2 * b * std::max(d, 0.0f)); }
+float approachSpeed(float toward, float d, float b) {
+  return std::sqrt(toward * toward + 2 * b * std::max(d, 0.0f));
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ float TrafficCar::desiredSpeed(float horizon) const {
   float start = 0;
   for (std::size_t k = 0; k < plan.size() && start - s <= horizon; ++k) {
     const TrafficLane& l = network_->lane(plan[k]);
-    if (k > 0) v0 = std::min(v0, approachSpeed(l.speedLimit * speedFactor, start - s - halfLength(), b));
+    if (k > 0)
+      v0 = std::min(v0, approachSpeed(l.speedLimit * speedFactor, start - s - halfLength(), b));
     for (int i = 0; i < l.cornerCount(); ++i) {
       const float d = start + l.distanceOf(i) - s;
       if (d < -halfLength()) continue;
@@ -95,7 +98,8 @@ int TrafficCar::limitByCars(float horizon, std::vector<Limit>& limits) const {
       }
     }
     if (leader) {
-      limits.push_back({{best - halfLength() - leader->halfLength(), leader->drive_.v, minGap}, TrafficHold::Car});
+      limits.push_back({{best - halfLength() - leader->halfLength(), leader->drive_.v, minGap},
+                        TrafficHold::Car});
       return static_cast<int>(k);
     }
     start += laneLength(plan[k]);
@@ -137,7 +141,8 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
         if (g > horizon) return;
         SignalGroup* sig = network_->signal(stop.node);
         if (!sig) continue;
-        if (!commitSeen && drive_.committedLane == li && drive_.committedStop == static_cast<int>(i)) {
+        if (!commitSeen && drive_.committedLane == li &&
+            drive_.committedStop == static_cast<int>(i)) {
           commitSeen = true;
           continue;
         }
@@ -159,13 +164,15 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
           // Only the first car of a queue takes the crossing: one that took it from behind would
           // hold it against the car it waits for.
           if (leaderEntry >= 0 && leaderEntry <= static_cast<int>(k)) return;
-          const bool held = std::find(drive_.claims.begin(), drive_.claims.end(), connector) != drive_.claims.end();
+          const bool held = std::find(drive_.claims.begin(), drive_.claims.end(), connector) !=
+                            drive_.claims.end();
           const float g = start + l.length() - front;
           if (!held) {
             const float reach = v * v / (2 * b) + kClaimLead * v + 4.0f;
             if (g > reach) return;
             const int exitLane = k + 2 < plan.size() ? plan[k + 2] : -1;
-            if (roomOn(exitLane, connector) < 0 || playerInJunction(network_->lane(connector).junction) ||
+            if (roomOn(exitLane, connector) < 0 ||
+                playerInJunction(network_->lane(connector).junction) ||
                 !network_->tryClaim(connector, *this)) {
               limits.push_back({{g, 0.0f, stopLineGap}, TrafficHold::Junction});
               return;
@@ -182,7 +189,8 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
   // Claims the car no longer means to use (it stops short of them now) go back at once.
   for (int c : drive_.claims)
     if (std::find(keep.begin(), keep.end(), c) == keep.end()) network_->release(c, *this);
-  std::erase_if(drive_.claims, [&](int c) { return std::find(keep.begin(), keep.end(), c) == keep.end(); });
+  std::erase_if(drive_.claims,
+                [&](int c) { return std::find(keep.begin(), keep.end(), c) == keep.end(); });
 }
 
 bool TrafficCar::playerInJunction(int node) {
@@ -201,8 +209,8 @@ bool TrafficCar::playerInJunction(int node) {
     for (float x : {-half.x, half.x})
       for (float z : {-half.z, 0.0f, half.z}) {
         const glm::vec3 w = o->transformPoint(centre + glm::vec3(x, 0, z));
-        if (w.x > box.min.x - kJunctionMargin && w.x < box.max.x + kJunctionMargin && w.z > box.min.y - kJunctionMargin &&
-            w.z < box.max.y + kJunctionMargin)
+        if (w.x > box.min.x - kJunctionMargin && w.x < box.max.x + kJunctionMargin &&
+            w.z > box.min.y - kJunctionMargin && w.z < box.max.y + kJunctionMargin)
           return true;
       }
   }
@@ -256,8 +264,8 @@ void TrafficCar::limitByPlayer(float horizon, std::vector<Limit>& limits) {
   rays.offsets = {0.0f, side, -side};  // the middle, then the right side, then the left
   rays.lift = glm::vec3(0, 1, 0) * rayHeight;
   rays.mask = static_cast<LayerMask>(obstacleLayers);
-  const auto found =
-      castAlongPath(*physics, pieces, rays, [this](const RaycastHit& hit) { return isPlayer(*hit.collider); });
+  const auto found = castAlongPath(
+      *physics, pieces, rays, [this](const RaycastHit& hit) { return isPlayer(*hit.collider); });
   if (!found) return;
   const RigidBody* body = found->hit.rigidbody();
   const float speed = body ? std::max(0.0f, glm::dot(body->velocity(), found->direction)) : 0.0f;

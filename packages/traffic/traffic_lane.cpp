@@ -62,7 +62,8 @@ glm::vec3 TrafficLane::pointAt(float distance) const {
     if (distance < 0) distance += total;
   }
   const int i = segmentAt(distance);
-  const float a = cumulative_[static_cast<std::size_t>(i)], b = cumulative_[static_cast<std::size_t>(i) + 1];
+  const float a = cumulative_[static_cast<std::size_t>(i)],
+              b = cumulative_[static_cast<std::size_t>(i) + 1];
   const glm::vec3& p = corners_[static_cast<std::size_t>(i)];
   const glm::vec3& q = corners_[static_cast<std::size_t>(i) + 1];
   if (b - a < 1e-6f) return p;

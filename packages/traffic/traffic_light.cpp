@@ -19,9 +19,12 @@ SceneObject* findNamed(SceneObject& root, std::string_view name) {
 
 const char* lampName(Lamp lamp) {
   switch (lamp) {
-    case Lamp::Red: return "Red";
-    case Lamp::Yellow: return "Yellow";
-    case Lamp::Green: return "Green";
+    case Lamp::Red:
+      return "Red";
+    case Lamp::Yellow:
+      return "Yellow";
+    case Lamp::Green:
+      return "Green";
   }
   return "?";
 }
@@ -43,9 +46,12 @@ void TrafficLight::awake() {
 
 SceneObject* TrafficLight::lampObject(Lamp lamp) const {
   switch (lamp) {
-    case Lamp::Red: return red.get();
-    case Lamp::Yellow: return yellow.get();
-    case Lamp::Green: return green.get();
+    case Lamp::Red:
+      return red.get();
+    case Lamp::Yellow:
+      return yellow.get();
+    case Lamp::Green:
+      return green.get();
   }
   return nullptr;
 }
@@ -53,7 +59,8 @@ SceneObject* TrafficLight::lampObject(Lamp lamp) const {
 void TrafficLight::show(Lamp lamp) {
   shown_ = lamp;
   for (Lamp l : {Lamp::Red, Lamp::Yellow, Lamp::Green})
-    if (SceneObject* o = lampObject(l); o && o->activeSelf() != (l == lamp)) o->setActive(l == lamp);
+    if (SceneObject* o = lampObject(l); o && o->activeSelf() != (l == lamp))
+      o->setActive(l == lamp);
 }
 
 void TrafficLight::describe(Fields& f) {

@@ -23,7 +23,9 @@ constexpr float kSpacing = 10.0f;
 constexpr int kRecyclePerSecond = 8;
 constexpr int kSpotAttempts = 12;
 
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 }  // namespace
 
@@ -53,14 +55,17 @@ bool nearAny(const std::vector<ColliderBounds>& boxes, const glm::vec3& p) {
 
 }  // namespace
 
-float TrafficManager::usableLength(int lane) const { return network_->lane(lane).length() - 2 * kEndMargin; }
+float TrafficManager::usableLength(int lane) const {
+  return network_->lane(lane).length() - 2 * kEndMargin;
+}
 
 int TrafficManager::wantedCars() const {
   if (!network_ || !network_->finalised()) return 0;
   float room = 0;
   for (int i = 0; i < network_->laneCount(); ++i)
     if (network_->lane(i).junction < 0) room += std::max(0.0f, usableLength(i));
-  const int byDensity = static_cast<int>(std::lround(std::max(density(), 0.0f) * network_->drivingLength() / 1000.0f));
+  const int byDensity = static_cast<int>(
+      std::lround(std::max(density(), 0.0f) * network_->drivingLength() / 1000.0f));
   const int byRoom = static_cast<int>(room / kSpacing);
   return std::max(0, std::min({byDensity, byRoom, maxCars}));
 }
@@ -108,7 +113,8 @@ void TrafficManager::respawn() {
     car->setNetwork(network_);
     car->speedFactor = 1.0f + Random::get().range(-speedSpread, speedSpread);
     if (Random::get().value() < loopShare) car->route = network_->turnLoop(lane, TurnKind::Right);
-    car->setColor(palette[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(palette.size())))]);
+    car->setColor(palette[static_cast<std::size_t>(
+        Random::get().range(0, static_cast<int>(palette.size())))]);
     car->setHeadlights(headlights);
     car->placeOn(lane, along);
     live_.cars.emplace_back(car);
@@ -118,14 +124,15 @@ void TrafficManager::respawn() {
 
 TrafficCar* TrafficManager::makeCar() {
   if (!carTemplates.empty()) {
-    const auto& pick =
-        carTemplates[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(carTemplates.size())))];
+    const auto& pick = carTemplates[static_cast<std::size_t>(
+        Random::get().range(0, static_cast<int>(carTemplates.size())))];
     SceneObject* tpl = pick.get();
     TrafficCar* sample = tpl ? tpl->get<TrafficCar>() : nullptr;
     if (!sample) {
       if (!live_.warned) {
         live_.warned = true;
-        logWarning("TrafficManager on " + object().path() + ": a car template is missing or has no TrafficCar");
+        logWarning("TrafficManager on " + object().path() +
+                   ": a car template is missing or has no TrafficCar");
       }
       return nullptr;
     }
@@ -135,7 +142,9 @@ TrafficCar* TrafficManager::makeCar() {
   }
   if (!look_) look_ = std::make_shared<TrafficCarLook>(makeTrafficCarLook());
   const float r = Random::get().value();
-  const CarShape shape = r < 0.45f ? CarShape::Saloon : r < 0.8f ? CarShape::Hatchback : CarShape::Van;
+  const CarShape shape = r < 0.45f  ? CarShape::Saloon
+                         : r < 0.8f ? CarShape::Hatchback
+                                    : CarShape::Van;
   return &buildTrafficCar(object().scene(), *look_, shape, {1, 1, 1, 1}, &object());
 }
 
@@ -150,8 +159,8 @@ void TrafficManager::clear() {
 }
 
 int TrafficManager::carCount() const {
-  return static_cast<int>(
-      std::count_if(live_.cars.begin(), live_.cars.end(), [](const Ref<TrafficCar>& c) { return c.get(); }));
+  return static_cast<int>(std::count_if(live_.cars.begin(), live_.cars.end(),
+                                        [](const Ref<TrafficCar>& c) { return c.get(); }));
 }
 
 std::vector<TrafficCar*> TrafficManager::cars() const {
@@ -209,7 +218,8 @@ void TrafficManager::recycle() {
     TrafficCar* car = ref.get();
     if (!car || flatDistance(car->object().position(), at) <= recycleDistance) continue;
     for (int attempt = 0; attempt < kSpotAttempts; ++attempt) {
-      const int lane = near[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(near.size())))];
+      const int lane =
+          near[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(near.size())))];
       const float along = kEndMargin + Random::get().range(0.0f, usableLength(lane));
       const float d = flatDistance(network_->lane(lane).pointAt(along), at);
       if (d < respawnMinDistance || d > far || !spotIsFree(lane, along)) continue;
@@ -235,21 +245,26 @@ void TrafficManager::freeCarsCaughtUnderPlayers() {
   auto inside = [&](const glm::vec3& p) {
     for (const BoxCollider* b : boxes) {
       // The box and the room under it down to the road.
-      const glm::vec3 local = b->object().inverseTransformPoint(p) - b->center, half = b->size * 0.5f;
-      if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= half.y && local.y >= -half.y - kUnder)
+      const glm::vec3 local = b->object().inverseTransformPoint(p) - b->center,
+                      half = b->size * 0.5f;
+      if (std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= half.y &&
+          local.y >= -half.y - kUnder)
         return true;
     }
     return false;
   };
   for (auto& ref : live_.cars) {
     TrafficCar* car = ref.get();
-    if (!car || !car->placed() || !inside(car->object().position() + car->object().up() * 0.5f)) continue;
+    if (!car || !car->placed() || !inside(car->object().position() + car->object().up() * 0.5f))
+      continue;
     for (int attempt = 0; attempt < kSpotAttempts * 4; ++attempt) {
-      const int lane = live_.lanes[static_cast<std::size_t>(Random::get().range(0, static_cast<int>(live_.lanes.size())))];
+      const int lane = live_.lanes[static_cast<std::size_t>(
+          Random::get().range(0, static_cast<int>(live_.lanes.size())))];
       const float along = kEndMargin + Random::get().range(0.0f, usableLength(lane));
       const glm::vec3 spot = network_->lane(lane).pointAt(along);
       bool seen = false;
-      for (const BoxCollider* b : boxes) seen = seen || flatDistance(spot, b->object().position()) < respawnMinDistance;
+      for (const BoxCollider* b : boxes)
+        seen = seen || flatDistance(spot, b->object().position()) < respawnMinDistance;
       if (seen || !spotIsFree(lane, along)) continue;
       car->placeOn(lane, along);
       ++live_.recycled;

@@ -51,7 +51,8 @@ void TrafficNetwork::connect(int from, int to, float weight) {
 void TrafficNetwork::finalise() {
   for (std::size_t i = 0; i < lanes_.size(); ++i) {
     TrafficLane& l = lanes_[i];
-    const std::string who = "TrafficNetwork: lane " + std::to_string(i) + (l.name.empty() ? "" : " (" + l.name + ")");
+    const std::string who =
+        "TrafficNetwork: lane " + std::to_string(i) + (l.name.empty() ? "" : " (" + l.name + ")");
     if (l.points.size() < 2) logWarning(who + " has fewer than two points");
     if (l.nextWeights.size() != l.next.size()) l.nextWeights.assign(l.next.size(), 1.0f);
     for (std::size_t k = l.next.size(); k-- > 0;) {
@@ -199,7 +200,8 @@ void TrafficNetwork::release(int connector, TrafficCar& car) {
   std::erase(claims_[static_cast<std::size_t>(connector)], &car);
 }
 
-const std::vector<Ref<SceneObject>>& TrafficNetwork::players(const Engine& engine, std::int64_t physicsStep) {
+const std::vector<Ref<SceneObject>>& TrafficNetwork::players(const Engine& engine,
+                                                             std::int64_t physicsStep) {
   if (physicsStep - playersLookedUp_ >= kPlayerLookupSteps || physicsStep < playersLookedUp_) {
     playersLookedUp_ = physicsStep;
     players_.clear();

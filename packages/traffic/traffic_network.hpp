@@ -50,7 +50,9 @@ class TrafficNetwork {
   const TrafficNode& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
   bool validLane(int i) const { return i >= 0 && i < laneCount(); }
   // Connectors of the same crossing that cross, touch or merge into the same lane.
-  const std::vector<int>& conflicts(int connector) const { return conflicts_[static_cast<std::size_t>(connector)]; }
+  const std::vector<int>& conflicts(int connector) const {
+    return conflicts_[static_cast<std::size_t>(connector)];
+  }
   // Length of the lanes between junctions (connectors left out), metres.
   float drivingLength() const;
   // The lanes of a loop that takes every `turn` it meets from `start` until it is back on
@@ -69,7 +71,9 @@ class TrafficNetwork {
   SignalGroup* signal(int node) const;
 
   // ---- live state, kept by the cars themselves
-  const std::vector<TrafficCar*>& carsOn(int lane) const { return cars_[static_cast<std::size_t>(lane)]; }
+  const std::vector<TrafficCar*>& carsOn(int lane) const {
+    return cars_[static_cast<std::size_t>(lane)];
+  }
   void enter(int lane, TrafficCar& car);
   void leave(int lane, TrafficCar& car);
   // Takes the connector unless another car holds one that conflicts with it. Cars on the same

@@ -33,17 +33,28 @@ float outBounce(float t) {
 float ease(Easing e, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (e) {
-    case Easing::Linear: return t;
-    case Easing::InQuad: return t * t;
-    case Easing::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Easing::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Easing::InCubic: return t * t * t;
-    case Easing::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Easing::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3.0f);
-    case Easing::InSine: return 1 - std::cos(t * kPi / 2);
-    case Easing::OutSine: return std::sin(t * kPi / 2);
-    case Easing::InOutSine: return (1 - std::cos(t * kPi)) / 2;
-    case Easing::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+    case Easing::Linear:
+      return t;
+    case Easing::InQuad:
+      return t * t;
+    case Easing::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Easing::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Easing::InCubic:
+      return t * t * t;
+    case Easing::OutCubic:
+      return 1 - std::pow(1 - t, 3.0f);
+    case Easing::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3.0f);
+    case Easing::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Easing::OutSine:
+      return std::sin(t * kPi / 2);
+    case Easing::InOutSine:
+      return (1 - std::cos(t * kPi)) / 2;
+    case Easing::InBack:
+      return (kBack + 1) * t * t * t - kBack * t * t;
     case Easing::OutBack: {
       float u = t - 1;
       return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -65,9 +76,11 @@ float ease(Easing e, float t) {
     case Easing::InOutElastic: {
       if (t == 0 || t == 1) return t;
       float s = std::sin((20 * t - 11.125f) * (2 * kPi / 4.5f));
-      return t < 0.5f ? -std::pow(2.0f, 20 * t - 10) * s / 2 : std::pow(2.0f, -20 * t + 10) * s / 2 + 1;
+      return t < 0.5f ? -std::pow(2.0f, 20 * t - 10) * s / 2
+                      : std::pow(2.0f, -20 * t + 10) * s / 2 + 1;
     }
-    case Easing::OutBounce: return outBounce(t);
+    case Easing::OutBounce:
+      return outBounce(t);
   }
   return t;
 }

@@ -42,13 +42,11 @@ TweenCurve TweenCurve::of(Easing easing, int samples) {
 void TweenCurve::describe(Fields& f) {
   std::vector<Keyframe> keys = curve_.keys();
   int interpolation = static_cast<int>(curve_.interpolation());
-  ListAccess access{
-      [&keys] { return keys.size(); },
-      [&keys](std::size_t n) { keys.resize(n); },
-      [&keys](std::size_t i, Fields& inner) {
-        KeyFields key{keys[i]};
-        inner.field("[" + std::to_string(i) + "]", key);
-      }};
+  ListAccess access{[&keys] { return keys.size(); }, [&keys](std::size_t n) { keys.resize(n); },
+                    [&keys](std::size_t i, Fields& inner) {
+                      KeyFields key{keys[i]};
+                      inner.field("[" + std::to_string(i) + "]", key);
+                    }};
   f.list("keys", access);
   f.field("interpolation", interpolation);
   interpolation = std::clamp(interpolation, 0, 2);

@@ -47,9 +47,9 @@ class TypewriterText : public Behaviour {
   void show(int letters);
   void finish();
 
-  std::string typed_;               // the source as it was when typing started
-  std::string encoded_;             // the same, malformed bytes shown as the label shows them
-  std::vector<std::size_t> ends_;   // where letter i ends in encoded_
+  std::string typed_;              // the source as it was when typing started
+  std::string encoded_;            // the same, malformed bytes shown as the label shows them
+  std::vector<std::size_t> ends_;  // where letter i ends in encoded_
   double elapsed_ = 0;
   int shown_ = 0;
   bool typing_ = false;

@@ -78,7 +78,8 @@ void ChaseCamera::readDrag(float dt) {
   const Touch* held = nullptr;
   if (draggingTouch_ >= 0) {
     for (const Touch& t : in.touches())
-      if (t.id == draggingTouch_ && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) held = &t;
+      if (t.id == draggingTouch_ && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+        held = &t;
     if (!held) draggingTouch_ = -1;
   }
   if (!held) {
@@ -91,7 +92,8 @@ void ChaseCamera::readDrag(float dt) {
   }
   if (held) {
     look_.x = wrapDegrees(look_.x + held->delta.x * lookSensitivity);
-    look_.y = std::clamp(look_.y + held->delta.y * lookSensitivity, -maxLookVertical, maxLookVertical);
+    look_.y =
+        std::clamp(look_.y + held->delta.y * lookSensitivity, -maxLookVertical, maxLookVertical);
   } else {
     const float k = 1.0f - ease(lookReturnRate, dt);
     look_ *= k;
@@ -125,7 +127,8 @@ void ChaseCamera::lateUpdate() {
     snap();
     return;
   }
-  state_.heading = wrapDegrees(state_.heading + wrapDegrees(targetHeading() - state_.heading) * ease(rotationDamping, dt));
+  state_.heading = wrapDegrees(state_.heading + wrapDegrees(targetHeading() - state_.heading) *
+                                                    ease(rotationDamping, dt));
   glm::vec3 p = object().position();
   p += (positionFor(state_.heading) - p) * ease(positionDamping, dt);
   state_.look += (lookPoint() - state_.look) * ease(lookDamping, dt);

@@ -36,13 +36,13 @@ class ChaseCamera : public Behaviour {
   float orbitReturnSpeedKmh = 10;
   float orbitReturnRate = 1.5f;  // per second
   float lookSensitivity = 0.25f;
-  float lookReturnRate = 4;      // per second, once released
+  float lookReturnRate = 4;  // per second, once released
   float maxLookVertical = 35;
-  float snapDistance = 60;       // a target that jumps further is followed at once
+  float snapDistance = 60;  // a target that jumps further is followed at once
   // A wall or a tree between the target and the camera pulls the camera in front of it, so the
   // bus stays in view in narrow streets and when a stop swings the camera round to the kerb.
   bool avoidWalls = true;
-  float wallMargin = 0.4f;       // metres kept in front of what is in the way
+  float wallMargin = 0.4f;  // metres kept in front of what is in the way
 
   void setOrbitAngles(float horizontal, float vertical) {
     orbitHorizontal = horizontal;

@@ -107,7 +107,9 @@ void arrow(Painter& p, float s, bool right) {
   p.paint(circle(c, 0.47f * s), kShade);
   p.paint(ring(c, 0.45f * s, 0.012f * s), kSoftWhite);
   float f = right ? 1.0f : -1.0f;
-  p.paint(polygon({{c.x - f * 0.14f * s, c.y - 0.22f * s}, {c.x + f * 0.2f * s, c.y}, {c.x - f * 0.14f * s, c.y + 0.22f * s}}),
+  p.paint(polygon({{c.x - f * 0.14f * s, c.y - 0.22f * s},
+                   {c.x + f * 0.2f * s, c.y},
+                   {c.x - f * 0.14f * s, c.y + 0.22f * s}}),
           kWhite);
 }
 
@@ -155,13 +157,16 @@ void joystickKnob(Painter& p, float s) {
 
 void engine(Painter& p, float s, bool on) {
   glm::vec2 c(s / 2);
-  glm::vec4 disc = on ? glm::vec4(0.18f, 0.68f, 0.34f, 0.96f) : glm::vec4(0.58f, 0.17f, 0.15f, 0.96f);
+  glm::vec4 disc =
+      on ? glm::vec4(0.18f, 0.68f, 0.34f, 0.96f) : glm::vec4(0.58f, 0.17f, 0.15f, 0.96f);
   glm::vec4 mark = on ? kWhite : glm::vec4(0.9f, 0.86f, 0.86f, 0.9f);
   p.paint(circle(c, 0.47f * s), disc);
   p.paint(ring(c, 0.43f * s, 0.012f * s), {1, 1, 1, 0.45f});
   // The power symbol: a ring open at the top and a bar through the gap.
   const float r = 0.22f * s, w = 0.04f * s;
-  p.paint(without(ring({c.x, c.y + 0.02f * s}, r, w), box({c.x, c.y - r}, {0.11f * s, 0.14f * s}, 0)), mark);
+  p.paint(
+      without(ring({c.x, c.y + 0.02f * s}, r, w), box({c.x, c.y - r}, {0.11f * s, 0.14f * s}, 0)),
+      mark);
   p.paint(segment({c.x, c.y - 0.27f * s}, {c.x, c.y - 0.03f * s}, w), mark);
 }
 
@@ -171,7 +176,8 @@ void tilt(Painter& p, float s) {
   p.paint(outline(box(c, {0.3f * s, 0.16f * s}, 0.04f * s, -18), 0.02f * s), kWhite);
   for (float f : {-1.0f, 1.0f}) {
     glm::vec2 tip{c.x + f * 0.36f * s, c.y + f * 0.16f * s};
-    p.paint(polygon({tip, {tip.x - f * 0.1f * s, tip.y}, {tip.x, tip.y - f * 0.1f * s}}), kSoftWhite);
+    p.paint(polygon({tip, {tip.x - f * 0.1f * s, tip.y}, {tip.x, tip.y - f * 0.1f * s}}),
+            kSoftWhite);
   }
 }
 
@@ -188,16 +194,36 @@ std::shared_ptr<Image> make(Icon icon, int size) {
   Painter p(*img);
   const float s = static_cast<float>(size);
   switch (icon) {
-    case Icon::ArrowLeft: arrow(p, s, false); break;
-    case Icon::ArrowRight: arrow(p, s, true); break;
-    case Icon::Accelerator: pedal(p, static_cast<float>(w), s, {0.30f, 0.82f, 0.42f, 1}); break;
-    case Icon::Brake: pedal(p, static_cast<float>(w), s, {0.92f, 0.30f, 0.24f, 1}); break;
-    case Icon::SteeringWheel: steeringWheel(p, s); break;
-    case Icon::JoystickBase: joystickBase(p, s); break;
-    case Icon::JoystickKnob: joystickKnob(p, s); break;
-    case Icon::EngineOn: engine(p, s, true); break;
-    case Icon::EngineOff: engine(p, s, false); break;
-    case Icon::Tilt: tilt(p, s); break;
+    case Icon::ArrowLeft:
+      arrow(p, s, false);
+      break;
+    case Icon::ArrowRight:
+      arrow(p, s, true);
+      break;
+    case Icon::Accelerator:
+      pedal(p, static_cast<float>(w), s, {0.30f, 0.82f, 0.42f, 1});
+      break;
+    case Icon::Brake:
+      pedal(p, static_cast<float>(w), s, {0.92f, 0.30f, 0.24f, 1});
+      break;
+    case Icon::SteeringWheel:
+      steeringWheel(p, s);
+      break;
+    case Icon::JoystickBase:
+      joystickBase(p, s);
+      break;
+    case Icon::JoystickKnob:
+      joystickKnob(p, s);
+      break;
+    case Icon::EngineOn:
+      engine(p, s, true);
+      break;
+    case Icon::EngineOff:
+      engine(p, s, false);
+      break;
+    case Icon::Tilt:
+      tilt(p, s);
+      break;
   }
   cache[key] = img;
   return img;

@@ -37,7 +37,8 @@ void Powertrain::reset(const VehicleTuning& t) {
   shiftTimer_ = 0;
 }
 
-float Powertrain::step(const VehicleTuning& t, float throttle, bool reverse, float speed, double dt) {
+float Powertrain::step(const VehicleTuning& t, float throttle, bool reverse, float speed,
+                       double dt) {
   const int gears = static_cast<int>(t.gearRatios.size());
   throttle = std::clamp(throttle, 0.0f, 1.0f);
   if (gears == 0 || !(t.wheelRadius > 0)) {
@@ -52,7 +53,9 @@ float Powertrain::step(const VehicleTuning& t, float throttle, bool reverse, flo
   gear_ = std::min(gear_, gears);
   if (shiftTimer_ > 0) shiftTimer_ -= static_cast<float>(dt);
 
-  auto ratioOf = [&](int g) { return (g < 0 ? t.reverseRatio : t.gearRatios[static_cast<std::size_t>(g - 1)]) * t.finalDrive; };
+  auto ratioOf = [&](int g) {
+    return (g < 0 ? t.reverseRatio : t.gearRatios[static_cast<std::size_t>(g - 1)]) * t.finalDrive;
+  };
   const float wheelRpm = std::abs(speed) / (kTwoPi * t.wheelRadius) * 60.0f;
 
   // The automatic gearbox, one gear at a time.

@@ -19,7 +19,8 @@ struct RaycastVehicle::Raycaster : btVehicleRaycaster {
   btDynamicsWorld* world = nullptr;
   const btCollisionObject* chassis = nullptr;
 
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
     WheelRayHit hit;
     if (!world || !castWheelRay(*world, from, to, chassis, hit)) return nullptr;
     result.m_hitPointInWorld = hit.point;
@@ -51,8 +52,9 @@ RaycastVehicle::RaycastVehicle(btRigidBody& chassis, const VehicleTuning& t, glm
   for (const AxleTuning& a : axles_) {
     for (float side : {-1.0f, 1.0f}) {
       glm::vec3 mount{side * a.halfTrack, t.wheelMountHeight, a.z};
-      btWheelInfo& w = vehicle_->addWheel(toBt(mount - centerOfMass), down, axle, t.suspensionRestLength,
-                                          t.wheelRadius, bt, a.steering > 0);
+      btWheelInfo& w =
+          vehicle_->addWheel(toBt(mount - centerOfMass), down, axle, t.suspensionRestLength,
+                             t.wheelRadius, bt, a.steering > 0);
       w.m_rollInfluence = t.rollInfluence;
       // Bullet leaves these to the first step; the wheel is read before that.
       w.m_raycastInfo.m_suspensionLength = t.suspensionRestLength;
@@ -70,7 +72,9 @@ RaycastVehicle::~RaycastVehicle() = default;
 
 int RaycastVehicle::wheelCount() const { return vehicle_->getNumWheels(); }
 
-const AxleTuning& RaycastVehicle::axleOf(int wheel) const { return axles_[static_cast<std::size_t>(wheel / 2)]; }
+const AxleTuning& RaycastVehicle::axleOf(int wheel) const {
+  return axles_[static_cast<std::size_t>(wheel / 2)];
+}
 
 void RaycastVehicle::setDrive(int wheel, float force) { vehicle_->applyEngineForce(force, wheel); }
 
@@ -78,7 +82,9 @@ void RaycastVehicle::setBrake(int wheel, float force, double dt) {
   vehicle_->setBrake(std::max(0.0f, force) * static_cast<float>(dt), wheel);
 }
 
-void RaycastVehicle::setSteering(int wheel, float radians) { vehicle_->setSteeringValue(radians, wheel); }
+void RaycastVehicle::setSteering(int wheel, float radians) {
+  vehicle_->setSteeringValue(radians, wheel);
+}
 
 void RaycastVehicle::step(btDynamicsWorld& world, double dt) {
   raycaster_->world = &world;

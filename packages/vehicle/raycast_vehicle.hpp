@@ -27,7 +27,7 @@ struct WheelState {
   float steerAngle = 0;    // radians, + turns towards +x
   float spin = 0;          // radians rolled, + rolling forward
   bool onGround = false;
-  float skid = 0;          // 0 gripping .. 1 sliding
+  float skid = 0;  // 0 gripping .. 1 sliding
 };
 
 class RaycastVehicle {

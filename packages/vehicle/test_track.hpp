@@ -14,7 +14,8 @@ class VehicleController;
 // The bus: body, windows, bumpers, four wheels; a RigidBody, a box collider tagged "Player" and
 // a VehicleController with the city-bus tuning. Stands on the ground at `at`, facing `yawDegrees`
 // about the vertical (0 faces +z). With `meshes` false only the physical parts are made.
-VehicleController& makeTestBus(Scene& scene, glm::vec3 at, float yawDegrees = 0, bool meshes = true);
+VehicleController& makeTestBus(Scene& scene, glm::vec3 at, float yawDegrees = 0,
+                               bool meshes = true);
 
 void buildVehicleTestTrack(Scene& scene);
 

@@ -17,10 +17,11 @@ void TestTrackDashboard::update() {
   char line[160];
   const char* gear = v->reversing() ? "R" : nullptr;
   std::string g = gear ? gear : std::to_string(v->gear());
-  std::snprintf(line, sizeof line, "%3d km/h   gear %s   %4d rpm\nfuel %3d%%   trip %.2f km   engine %s",
-                static_cast<int>(std::lround(v->speedKmh())), g.c_str(), static_cast<int>(v->engineRpm()),
-                static_cast<int>(std::lround(v->fuelFraction() * 100)), v->distanceMeter() / 1000.0,
-                v->engineRunning ? "on" : "off");
+  std::snprintf(
+      line, sizeof line, "%3d km/h   gear %s   %4d rpm\nfuel %3d%%   trip %.2f km   engine %s",
+      static_cast<int>(std::lround(v->speedKmh())), g.c_str(), static_cast<int>(v->engineRpm()),
+      static_cast<int>(std::lround(v->fuelFraction() * 100)), v->distanceMeter() / 1000.0,
+      v->engineRunning ? "on" : "off");
   t->text = line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the test track: its physical parts (colliders and bodies), made apart from its meshes.
+// Internal to the test track: its physical parts (colliders and bodies), made apart from its
+// meshes.
 
 #include <glm/glm.hpp>
 

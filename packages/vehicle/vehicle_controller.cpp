@@ -151,7 +151,8 @@ void VehicleController::onDestroy() {
 
 bool VehicleController::ensureVehicle(RigidBody& body) {
   if (tuning.axles.empty()) {
-    if (!run_.warnedNoAxles) logWarning("'" + object().name + "': a vehicle needs at least one axle in its tuning");
+    if (!run_.warnedNoAxles)
+      logWarning("'" + object().name + "': a vehicle needs at least one axle in its tuning");
     run_.warnedNoAxles = true;
     return false;
   }
@@ -191,8 +192,8 @@ void VehicleController::fixedUpdate() {
   // A body put somewhere new since the last step arrives at rest.
   glm::vec3 at = toGlm(rb.getCenterOfMassPosition());
   glm::vec3 v = toGlm(rb.getLinearVelocity());
-  if (run_.bodyPositionKnown &&
-      glm::length(at - run_.lastBodyPosition) > glm::length(v) * static_cast<float>(dt) + kTeleportSlack) {
+  if (run_.bodyPositionKnown && glm::length(at - run_.lastBodyPosition) >
+                                    glm::length(v) * static_cast<float>(dt) + kTeleportSlack) {
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
     run_.vehicle->resetSuspension();
@@ -209,7 +210,8 @@ void VehicleController::fixedUpdate() {
 
   // Air drag; rolling resistance and engine braking go through the wheels.
   const float v2 = glm::dot(v, v);
-  if (v2 > 1e-4f) rb.applyCentralForce(toBt(-glm::normalize(v) * (0.5f * kAirDensity * tuning.dragArea * v2)));
+  if (v2 > 1e-4f)
+    rb.applyCentralForce(toBt(-glm::normalize(v) * (0.5f * kAirDensity * tuning.dragArea * v2)));
   if (in.throttle > 0 || in.brake > 0 || in.steer != 0 || in.handbrake || v2 > 0.01f) rb.activate();
 
   run_.vehicle->step(*world, dt);
@@ -221,7 +223,8 @@ void VehicleController::fixedUpdate() {
 void VehicleController::applySteering(float target, float speed, double dt) {
   const float step = static_cast<float>(dt);
   const bool returning = std::abs(target) < std::abs(run_.steer) || target * run_.steer < 0;
-  run_.steer = moveTowards(run_.steer, target, (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * step);
+  run_.steer = moveTowards(run_.steer, target,
+                           (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * step);
   // The kind of the steering in hand stays until the wheel is straight again: letting go of a key
   // eases the lock back to straight, with no jump to another lock on the way.
   if (target != 0) run_.steerByKeys = run_.input.steerByKeys;
@@ -237,7 +240,8 @@ void VehicleController::applyPedals(const DriveInput& in, float speed, double dt
 
   // Reverse: the brake pedal held at a standstill; forward again: the accelerator at a standstill.
   if (!run_.reversing) {
-    run_.reverseTimer = standing && in.brake > 0 && in.throttle <= 0 ? run_.reverseTimer + step : 0.0f;
+    run_.reverseTimer =
+        standing && in.brake > 0 && in.throttle <= 0 ? run_.reverseTimer + step : 0.0f;
     if (run_.reverseTimer >= kReverseDelay) run_.reversing = true;
   } else if (in.throttle > 0 && in.brake <= 0 && standing) {
     run_.reversing = false;
@@ -265,17 +269,22 @@ void VehicleController::applyPedals(const DriveInput& in, float speed, double dt
   }
   const float weight = tuning.mass * kGravity;
   const bool driving = run_.throttle > 0.01f && brakePedal <= 0.01f && std::abs(force) > 0;
-  float allWheels = brakePedal * tuning.brakeDeceleration * tuning.mass + tuning.rollingResistance * weight;
+  float allWheels =
+      brakePedal * tuning.brakeDeceleration * tuning.mass + tuning.rollingResistance * weight;
   if (!driving) allWheels += tuning.coastDeceleration * tuning.mass;
   // Standing with no drive: the parking hold, so the bus does not creep.
   if (!driving && standing) allWheels += 0.5f * tuning.brakeDeceleration * tuning.mass;
-  const float handbrake = in.handbrake && handbraked > 0 ? tuning.handbrakeDeceleration * tuning.mass / static_cast<float>(handbraked) : 0.0f;
+  const float handbrake =
+      in.handbrake && handbraked > 0
+          ? tuning.handbrakeDeceleration * tuning.mass / static_cast<float>(handbraked)
+          : 0.0f;
 
   for (int i = 0; i < n; ++i) {
     const AxleTuning& axle = rv.axleOf(i);
     const bool held = handbrake > 0 && axle.handbrake;
     // Bullet brakes a wheel only while it has no drive.
-    float wheelForce = driving && axle.driven && !held && driven > 0 ? force / static_cast<float>(driven) : 0.0f;
+    float wheelForce =
+        driving && axle.driven && !held && driven > 0 ? force / static_cast<float>(driven) : 0.0f;
     if (wheelForce != 0) {
       float resistance = tuning.rollingResistance * weight / static_cast<float>(n);
       wheelForce -= std::copysign(std::min(resistance, std::abs(wheelForce)), wheelForce);
@@ -316,7 +325,8 @@ void VehicleController::placeWheels() {
     SceneObject* w = wheels[static_cast<std::size_t>(i)].get();
     if (!w) continue;
     WheelState s = rv->wheel(i);
-    glm::quat turn = glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
+    glm::quat turn = glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) *
+                     glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
     w->setPositionAndRotation(o.transformPoint(s.center), bodyRotation * turn);
   }
 }

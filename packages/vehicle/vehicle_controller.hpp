@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
-#include "engine/core/scene_object.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/scene_object.hpp"
 #include "packages/vehicle/drive_input.hpp"
 #include "packages/vehicle/keyboard_drive_source.hpp"
 #include "packages/vehicle/powertrain.hpp"

@@ -69,13 +69,15 @@ DriveInput VehicleControls::read() {
 
 bool VehicleControls::claimsKey(std::string_view key) const {
   // On desktop Q and E tilt the device; they must not also work the engine.
-  return isActiveAndEnabled() && activeScheme() == MobileInputScheme::Tilt && (key == "Q" || key == "E");
+  return isActiveAndEnabled() && activeScheme() == MobileInputScheme::Tilt &&
+         (key == "Q" || key == "E");
 }
 
 void VehicleControls::showScheme() {
   MobileInputScheme s = activeScheme();
   if (s != mobileInputScheme && !warnedScheme_) {
-    logWarning("VehicleControls: mobile input scheme " + std::to_string(static_cast<int>(mobileInputScheme)) +
+    logWarning("VehicleControls: mobile input scheme " +
+               std::to_string(static_cast<int>(mobileInputScheme)) +
                " is none of 0 to 3; the touch buttons steer");
     warnedScheme_ = true;
   }

@@ -76,7 +76,9 @@ class VehicleControls : public Behaviour, public DriveSource {
   float tiltDeadZone = 0.05f;
 
   void setMobileInputScheme(MobileInputScheme scheme) { mobileInputScheme = scheme; }
-  void setMobileInputSchemeValue(int scheme) { mobileInputScheme = static_cast<MobileInputScheme>(scheme); }
+  void setMobileInputSchemeValue(int scheme) {
+    mobileInputScheme = static_cast<MobileInputScheme>(scheme);
+  }
   // The scheme in use: an unknown value counts as touch buttons.
   MobileInputScheme activeScheme() const;
   // The vehicle driven: `vehicle`, or the active player vehicle.

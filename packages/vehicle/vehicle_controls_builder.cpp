@@ -14,7 +14,8 @@ namespace {
 
 using icons::Icon;
 
-SceneObject& element(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size) {
+SceneObject& element(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 at,
+                     glm::vec2 size) {
   SceneObject& o = parent.engine().createObject(name, &parent);
   auto* rt = o.add<ui::RectTransform>();
   rt->anchorMin = rt->anchorMax = anchor;
@@ -31,8 +32,8 @@ ui::Image& picture(SceneObject& o, Icon icon, bool catchesTouches = true) {
   return *img;
 }
 
-HoldButton& holdButton(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
-                       Icon icon) {
+HoldButton& holdButton(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 at,
+                       glm::vec2 size, Icon icon) {
   SceneObject& o = element(parent, name, anchor, at, size);
   picture(o, icon);
   return *o.add<HoldButton>();
@@ -49,7 +50,8 @@ VehicleControls& buildVehicleControls(SceneObject& canvas, VehicleController* ve
 
   const glm::vec2 bottomLeft{0, 0}, bottomRight{1, 0};
   // Pedals bottom right, the engine button above them.
-  c->accelerator = &holdButton(root, "Accelerator", bottomRight, {-36, 30}, {126, 220}, Icon::Accelerator);
+  c->accelerator =
+      &holdButton(root, "Accelerator", bottomRight, {-36, 30}, {126, 220}, Icon::Accelerator);
   c->brakePedal = &holdButton(root, "Brake", bottomRight, {-184, 30}, {150, 175}, Icon::Brake);
   SceneObject& engineButton = element(root, "EngineButton", bottomRight, {-44, 290}, {112, 112});
   c->engineOnPicture = icons::make(Icon::EngineOn);
@@ -65,7 +67,8 @@ VehicleControls& buildVehicleControls(SceneObject& canvas, VehicleController* ve
   SceneObject& buttons = element(root, "TouchButtons", bottomLeft, {30, 30}, {340, 150});
   c->touchButtonsGroup = &buttons;
   c->steerLeft = &holdButton(buttons, "SteerLeft", bottomLeft, {0, 0}, {150, 150}, Icon::ArrowLeft);
-  c->steerRight = &holdButton(buttons, "SteerRight", bottomLeft, {186, 0}, {150, 150}, Icon::ArrowRight);
+  c->steerRight =
+      &holdButton(buttons, "SteerRight", bottomLeft, {186, 0}, {150, 150}, Icon::ArrowRight);
 
   SceneObject& tilt = element(root, "Tilt", bottomLeft, {40, 40}, {120, 120});
   picture(tilt, Icon::Tilt, false);

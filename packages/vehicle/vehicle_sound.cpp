@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kSoundObjectName = "EngineSound";
 // The clip the game registers in the sound bank for a bus engine's loop.
 constexpr const char* kEngineClip = "bus_engine";
-}
+}  // namespace
 
 void VehicleController::makeSound() {
   SceneObject* holder = nullptr;

@@ -80,7 +80,9 @@ float VehicleTuning::steerLockAt(float speedKmh, bool byKeys) const {
   const float faded = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * fade;
   if (!byKeys) return faded;
   const float over = v - keySteerFullLockKmh;
-  const float held = over <= 0 ? 1.0f : keySteerBlendKmh > 0 ? std::clamp(1.0f - over / keySteerBlendKmh, 0.0f, 1.0f) : 0.0f;
+  const float held = over <= 0              ? 1.0f
+                     : keySteerBlendKmh > 0 ? std::clamp(1.0f - over / keySteerBlendKmh, 0.0f, 1.0f)
+                                            : 0.0f;
   return faded + (std::max(faded, maxSteerAngle) - faded) * held;
 }
 

@@ -13,7 +13,8 @@ constexpr int kQueryGroup = 1;
 
 // Where a ray (local origin o, local displacement d over fraction 0..1) enters a box of half
 // extents h centred on the origin; false when it misses or starts inside.
-bool slab(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& fraction, btVector3& localNormal) {
+bool slab(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& fraction,
+          btVector3& localNormal) {
   btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
   int axis = -1;
   for (int i = 0; i < 3; ++i) {
@@ -39,11 +40,13 @@ bool slab(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& 
 
 class WheelRayCallback : public btBroadphaseRayCallback {
  public:
-  WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip, WheelRayHit& hit)
+  WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip,
+                   WheelRayHit& hit)
       : from_(from), to_(to), skip_(skip), hit_(hit) {
     btVector3 dir = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_rayDirectionInverse[i] =
+          dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
     }
     m_lambda_max = dir.dot(to - from);
@@ -51,7 +54,9 @@ class WheelRayCallback : public btBroadphaseRayCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (object == skip_ || !(proxy->m_collisionFilterMask & kQueryGroup) || !object->hasContactResponse()) return true;
+    if (object == skip_ || !(proxy->m_collisionFilterMask & kQueryGroup) ||
+        !object->hasContactResponse())
+      return true;
     test(object, object->getCollisionShape(), object->getWorldTransform());
     return true;
   }
@@ -71,7 +76,8 @@ class WheelRayCallback : public btBroadphaseRayCallback {
       btTransform inv = at.inverse();
       btScalar fraction;
       btVector3 n;
-      if (slab(inv * from_, inv.getBasis() * (to_ - from_), box->getHalfExtentsWithMargin(), fraction, n))
+      if (slab(inv * from_, inv.getBasis() * (to_ - from_), box->getHalfExtentsWithMargin(),
+               fraction, n))
         take(object, fraction, at.getBasis() * n);
       return;
     }
@@ -97,8 +103,8 @@ class WheelRayCallback : public btBroadphaseRayCallback {
 
 }  // namespace
 
-bool castWheelRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, const btCollisionObject* skip,
-                  WheelRayHit& hit) {
+bool castWheelRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  const btCollisionObject* skip, WheelRayHit& hit) {
   hit = WheelRayHit{};
   WheelRayCallback callback(from, to, skip, hit);
   world.getBroadphase()->rayTest(from, to, callback);

@@ -18,7 +18,7 @@ struct WheelRayHit {
 };
 
 // The nearest solid thing from `from` to `to`, if any.
-bool castWheelRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, const btCollisionObject* skip,
-                  WheelRayHit& hit);
+bool castWheelRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  const btCollisionObject* skip, WheelRayHit& hit);
 
 }  // namespace cb

@@ -30,12 +30,16 @@ void KitBikeController::fixedUpdate() {
   speed_ = std::clamp(speed_, -maxReverse, maxSpeed);
 
   // Turning needs some roll; it tightens less at speed.
-  const float grip = std::clamp(std::abs(speed_) / 3.0f, 0.0f, 1.0f) / (1.0f + std::abs(speed_) / 10.0f);
-  const float yaw = kit::yawOf(object().forward()) + steer * turnRate * grip * dt * (speed_ < 0 ? -1.0f : 1.0f);
+  const float grip =
+      std::clamp(std::abs(speed_) / 3.0f, 0.0f, 1.0f) / (1.0f + std::abs(speed_) / 10.0f);
+  const float yaw =
+      kit::yawOf(object().forward()) + steer * turnRate * grip * dt * (speed_ < 0 ? -1.0f : 1.0f);
   kit::driveUpright(*body, object(), yaw, speed_);
 
-  lean_ += (-steer * maxLean * std::clamp(speed_ / maxSpeed * 2, 0.0f, 1.0f) - lean_) * std::min(1.0f, 4 * dt);
-  if (SceneObject* pivot = leanPivot.get()) pivot->setLocalRotation(glm::angleAxis(glm::radians(lean_), glm::vec3(0, 0, 1)));
+  lean_ += (-steer * maxLean * std::clamp(speed_ / maxSpeed * 2, 0.0f, 1.0f) - lean_) *
+           std::min(1.0f, 4 * dt);
+  if (SceneObject* pivot = leanPivot.get())
+    pivot->setLocalRotation(glm::angleAxis(glm::radians(lean_), glm::vec3(0, 0, 1)));
 }
 
 void KitBikeController::describe(Fields& f) {

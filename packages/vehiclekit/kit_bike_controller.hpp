@@ -11,16 +11,17 @@ namespace cb {
 
 class KitBikeController : public Behaviour {
  public:
-  float maxSpeed = 14;        // m/s
+  float maxSpeed = 14;  // m/s
   float maxReverse = 2;
-  float acceleration = 5;     // m/s²
+  float acceleration = 5;  // m/s²
   float braking = 10;
-  float rollingDrag = 1.5f;   // m/s² with no throttle
-  float turnRate = 90;        // degrees per second at low speed
+  float rollingDrag = 1.5f;  // m/s² with no throttle
+  float turnRate = 90;       // degrees per second at low speed
   float maxLean = 20;
   Ref<SceneObject> leanPivot;
-  Ref<SceneObject> driverSeat;  // the front of the saddle; a passenger takes the bike's sitPoint behind
-  Ref<SceneObject> exitPoint;   // where the rider stands after getting off
+  Ref<SceneObject>
+      driverSeat;  // the front of the saddle; a passenger takes the bike's sitPoint behind
+  Ref<SceneObject> exitPoint;  // where the rider stands after getting off
 
   float speed() const { return speed_; }
 

@@ -45,7 +45,8 @@ void KitCharacterController::fixedUpdate() {
 }
 
 void KitCharacterController::update() {
-  if (Animator* a = animator.get(); a && a->hasParameter("Forward")) a->setFloat("Forward", speed_ > 0 ? 0.5f : 0);
+  if (Animator* a = animator.get(); a && a->hasParameter("Forward"))
+    a->setFloat("Forward", speed_ > 0 ? 0.5f : 0);
 }
 
 void KitCharacterController::onDisable() {

@@ -18,7 +18,7 @@ class KitCharacterController : public Behaviour {
  public:
   float walkSpeed = 2.2f;  // m/s
   float runSpeed = 5.0f;
-  float turnSpeed = 540;   // degrees per second
+  float turnSpeed = 540;  // degrees per second
   std::string runKey = "Left Shift";
   Ref<VirtualJoystick> joystick;
   Ref<SceneObject> cameraFrame;  // the walk is relative to its heading; unset: world axes

@@ -8,9 +8,9 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "packages/vehiclekit/kit_bike_controller.hpp"
+#include "packages/vehiclekit/kit_bike_points.hpp"
 #include "packages/vehiclekit/kit_car_controller.hpp"
 #include "packages/vehiclekit/kit_character_controller.hpp"
-#include "packages/vehiclekit/kit_bike_points.hpp"
 #include "packages/vehiclekit/kit_traffic_vehicle.hpp"
 #include "packages/vehiclekit/kit_vehicle_camera.hpp"
 
@@ -67,7 +67,8 @@ void KitGameManager::seatCharacter(SceneObject* seat) {
   } else {
     body.setParent(nullptr, true);
   }
-  if (Animator* a = body.get<Animator>(); a && a->hasParameter(seatedBool)) a->setBool(seatedBool, seated);
+  if (Animator* a = body.get<Animator>(); a && a->hasParameter(seatedBool))
+    a->setBool(seatedBool, seated);
 }
 
 bool KitGameManager::getIntoVehicle(KitTrafficVehicle& v) {
@@ -140,7 +141,10 @@ void KitGameManager::getOutOfVehicle() {
     SceneObject& body = c->object();
     const glm::vec3 at = exit ? exit->position() : fallback;
     const glm::vec3 f = v ? v->object().forward() : glm::vec3(0, 0, 1);
-    body.setPositionAndRotation({at.x, at.y, at.z}, glm::quatLookAt(-glm::normalize(glm::vec3(f.x, 0, f.z) + glm::vec3(0, 0, 1e-4f)), glm::vec3(0, 1, 0)));
+    body.setPositionAndRotation(
+        {at.x, at.y, at.z},
+        glm::quatLookAt(-glm::normalize(glm::vec3(f.x, 0, f.z) + glm::vec3(0, 0, 1e-4f)),
+                        glm::vec3(0, 1, 0)));
   }
   controlMode = KitControlMode::OnFoot;
   enableVehicleCamera(false);

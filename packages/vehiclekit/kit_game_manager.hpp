@@ -26,7 +26,7 @@ class KitGameManager : public Behaviour {
   KitControlMode controlMode = KitControlMode::OnFoot;
   KitInputMode inputMode = KitInputMode::Keyboard;
   Ref<KitCharacterController> character;
-  Ref<SceneObject> playerCamera;     // the object with the Camera and the KitPlayerCamera
+  Ref<SceneObject> playerCamera;  // the object with the Camera and the KitPlayerCamera
   Ref<KitVehicleCamera> vehicleCamera;
   Ref<SceneObject> getInPrompt;      // shown on foot beside a vehicle
   Ref<SceneObject> getOutButton;     // shown while driving
@@ -35,7 +35,8 @@ class KitGameManager : public Behaviour {
   float enterDistance = 4;
   std::string getInKey = "E";
   std::string getOutKey = "F";
-  std::string seatedBool = "Seated";  // the character's animator bool while in a seat, if it has one
+  std::string seatedBool =
+      "Seated";  // the character's animator bool while in a seat, if it has one
 
   // The flag that tells whether the player is driving now.
   bool playerDriving() const { return controlMode != KitControlMode::OnFoot; }

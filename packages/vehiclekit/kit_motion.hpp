@@ -7,12 +7,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/physics/rigid_body.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/physics/rigid_body.hpp"
 
 namespace cb::kit {
 
-inline float yawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
+inline float yawOf(const glm::vec3& forward) {
+  return glm::degrees(std::atan2(forward.x, forward.z));
+}
 
 // Sets the heading to `yawDegrees` and the ground velocity to `speed` along it.
 inline void driveUpright(RigidBody& body, SceneObject& object, float yawDegrees, float speed) {

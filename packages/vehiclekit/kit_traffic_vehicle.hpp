@@ -21,8 +21,8 @@ class KitTrafficVehicle : public Behaviour, public DriveSource {
  public:
   KitVehicleStatus status = KitVehicleStatus::Parked;
   std::vector<glm::vec3> route;
-  float cruiseSpeed = 8;      // m/s
-  float pointReached = 4;     // metres at which the next route point is taken
+  float cruiseSpeed = 8;   // m/s
+  float pointReached = 4;  // metres at which the next route point is taken
 
   void setStatus(KitVehicleStatus s);
   void setPlayerDriven() { setStatus(KitVehicleStatus::PlayerDriven); }

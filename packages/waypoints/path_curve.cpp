@@ -16,8 +16,8 @@ constexpr int kMinSamples = 8;
 constexpr int kMaxSamples = 64;
 
 // Barry and Goldman's pyramid for a centripetal Catmull-Rom segment from p1 to p2, u in 0..1.
-glm::vec3 centripetal(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
-                      float u) {
+glm::vec3 centripetal(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                      const glm::vec3& p3, float u) {
   auto knot = [](const glm::vec3& a, const glm::vec3& b) {
     return std::max(std::sqrt(glm::length(b - a)), 1e-4f);
   };
@@ -33,7 +33,8 @@ glm::vec3 centripetal(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3&
 
 }  // namespace
 
-PathCurve::PathCurve(const std::vector<glm::vec3>& corners, PathSmoothing smoothing, float cornerRadius) {
+PathCurve::PathCurve(const std::vector<glm::vec3>& corners, PathSmoothing smoothing,
+                     float cornerRadius) {
   for (const glm::vec3& c : corners)
     if (corners_.empty() || glm::length(c - corners_.back()) >= kSameCorner) corners_.push_back(c);
   if (corners_.empty()) return;
@@ -58,10 +59,11 @@ void PathCurve::addCatmullRom() {
     // one heading straight along the first and last legs.
     glm::vec3 p0 = i > 0 ? corners_[i - 1] : 2.0f * p1 - p2;
     glm::vec3 p3 = i + 2 < n ? corners_[i + 2] : 2.0f * p2 - p1;
-    int count = std::clamp(static_cast<int>(std::ceil(glm::length(p2 - p1) * kSamplesPerMetre)), kMinSamples,
-                           kMaxSamples);
+    int count = std::clamp(static_cast<int>(std::ceil(glm::length(p2 - p1) * kSamplesPerMetre)),
+                           kMinSamples, kMaxSamples);
     for (int k = 1; k < count; ++k)
-      samples_.push_back(centripetal(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(count)));
+      samples_.push_back(
+          centripetal(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(count)));
     samples_.push_back(p2);
   }
 }

@@ -19,7 +19,8 @@ struct Counter : cb::Behaviour {
   void operations(cb::Operations& ops) override { ops.add("press", &Counter::press); }
 };
 
-cb::SceneObject& button(cb::Scene& s, cb::SceneObject& parent, const std::string& name, glm::vec2 at) {
+cb::SceneObject& button(cb::Scene& s, cb::SceneObject& parent, const std::string& name,
+                        glm::vec2 at) {
   auto& o = s.create(name, &parent);
   auto* rt = o.add<ui::RectTransform>();
   rt->anchoredPosition = at;
@@ -72,8 +73,9 @@ TEST_F(DriverInputTest, TapReachesAButtonOrSaysWhyNot) {
     const char* target;
     const char* why;
   };
-  for (Case c : {Case{"/Canvas/Hidden", "hidden"}, Case{"/Canvas/Locked", "not interactable"},
-                 Case{"/Canvas/Under", "covered by /Canvas/Over"}, Case{"/Canvas/Nope", "no object"}}) {
+  for (Case c :
+       {Case{"/Canvas/Hidden", "hidden"}, Case{"/Canvas/Locked", "not interactable"},
+        Case{"/Canvas/Under", "covered by /Canvas/Over"}, Case{"/Canvas/Nope", "no object"}}) {
     json r = ask({{"cmd", "tap"}, {"target", c.target}});
     EXPECT_EQ(r["ok"], false) << c.target;
     EXPECT_NE(r["error"].get<std::string>().find(c.why), std::string::npos) << r.dump();
@@ -97,7 +99,8 @@ TEST_F(DriverInputTest, KeysAndTouchesArriveAtTheNextFrame) {
   EXPECT_EQ(cb::Input::get().touch(0)->position, glm::vec2(100, 50));
 
   for (json bad : {json{{"cmd", "key"}}, json{{"cmd", "key"}, {"name", "A"}, {"action", "hold"}},
-                   json{{"cmd", "touch"}, {"x", 1}}, json{{"cmd", "touch"}, {"x", 1}, {"y", 2}, {"phase", "tap"}}})
+                   json{{"cmd", "touch"}, {"x", 1}},
+                   json{{"cmd", "touch"}, {"x", 1}, {"y", 2}, {"phase", "tap"}}})
     EXPECT_EQ(ask(bad)["ok"], false) << bad.dump();
 }
 

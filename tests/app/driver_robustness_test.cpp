@@ -67,21 +67,28 @@ TEST_F(DriverRobustnessTest, StoreSetStoresExactlyWhatItAcknowledges) {
     bool ok;
   };
   const Case cases[] = {
-      {"int", "2147483647", true},           {"int", "-2147483648", true},
-      {"int", "2147483648", false},          {"int", "-2147483649", false},
-      {"int", "18446744073709551615", false}, {"int", "1.5", false},
-      {"float", "3.4e38", true},             {"float", "-0.25", true},
-      {"float", "1e300", false},             {"float", "-1e39", false},
-      {"float", "18446744073709551615", true}, {"string", "\"caf\\u00e9\"", true},
+      {"int", "2147483647", true},
+      {"int", "-2147483648", true},
+      {"int", "2147483648", false},
+      {"int", "-2147483649", false},
+      {"int", "18446744073709551615", false},
+      {"int", "1.5", false},
+      {"float", "3.4e38", true},
+      {"float", "-0.25", true},
+      {"float", "1e300", false},
+      {"float", "-1e39", false},
+      {"float", "18446744073709551615", true},
+      {"string", "\"caf\\u00e9\"", true},
       {"string", "5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.value);
     const std::string key = std::string("k.") + c.type + c.value;
-    json reply = askLine(R"({"cmd":"store.set","key":)" + json(key).dump() + R"(,"type":")" + c.type +
-                         R"(","value":)" + c.value + "}");
+    json reply = askLine(R"({"cmd":"store.set","key":)" + json(key).dump() + R"(,"type":")" +
+                         c.type + R"(","value":)" + c.value + "}");
     EXPECT_EQ(reply["ok"], c.ok) << reply.dump();
-    json stored = askLine(R"({"cmd":"store.get","key":)" + json(key).dump() + R"(,"type":")" + c.type + "\"}");
+    json stored = askLine(R"({"cmd":"store.get","key":)" + json(key).dump() + R"(,"type":")" +
+                          c.type + "\"}");
     EXPECT_EQ(stored["exists"], c.ok);
     if (!c.ok) {
       EXPECT_NE(reply.value("error", "").find("does not fit"), std::string::npos) << reply.dump();
@@ -90,7 +97,9 @@ TEST_F(DriverRobustnessTest, StoreSetStoresExactlyWhatItAcknowledges) {
     EXPECT_EQ(reply["persisted"], true);
     EXPECT_EQ(reply["value"], stored["value"]) << "the reply gives the value as stored";
     const json sent = json::parse(c.value);
-    EXPECT_EQ(stored["value"], std::string_view(c.type) == "float" ? json(static_cast<float>(sent.get<double>())) : sent);
+    EXPECT_EQ(stored["value"], std::string_view(c.type) == "float"
+                                   ? json(static_cast<float>(sent.get<double>()))
+                                   : sent);
   }
 }
 
@@ -116,7 +125,8 @@ TEST_F(DriverRobustnessTest, BadInputGetsAnErrorReply) {
       {R"({"cmd":"set","target":"#Gauge","field":"level","value":-1e40})", false, "between"},
       {R"({"cmd":"set","target":"#Gauge","field":"count","value":12})", true, ""},
       {R"({"cmd":"call","target":"#Gauge","op":"setCount","arg":1e300})", false, "between"},
-      {R"({"cmd":"call","target":"#Gauge","op":"setCount","arg":9223372036854775807})", false, "between"},
+      {R"({"cmd":"call","target":"#Gauge","op":"setCount","arg":9223372036854775807})", false,
+       "between"},
       {R"({"cmd":"call","target":"#Gauge","op":"setCount","arg":7})", true, ""},
   };
   for (const Case& c : cases) {
@@ -124,7 +134,8 @@ TEST_F(DriverRobustnessTest, BadInputGetsAnErrorReply) {
     json reply = askLine(c.line);
     EXPECT_EQ(reply["ok"], c.ok) << reply.dump().substr(0, 300);
     if (!c.fragment.empty()) {
-      EXPECT_NE(reply.value("error", "").find(c.fragment), std::string::npos) << reply.dump().substr(0, 300);
+      EXPECT_NE(reply.value("error", "").find(c.fragment), std::string::npos)
+          << reply.dump().substr(0, 300);
     }
   }
   EXPECT_EQ(askLine(R"({"cmd":"get","target":"#Gauge","field":"count"})")["value"], 7);
@@ -159,8 +170,12 @@ TEST_F(DriverRobustnessTest, FuzzedRequestsAlwaysGetAReply) {
       R"({"cmd":"state"})",
       R"({"cmd":"log"})",
   };
-  const std::string pieces[] = {"[",    "]",   "{",         "}",     "\"",   "\\",   "\xff", "\xc3", "\xed\xa0\x80",
-                                "1e400", "-0", "999999999999999999999", "null", ":",    ",",    "\\u0000", "\\ud800"};
+  const std::string pieces[] = {"[",       "]",      "{",
+                                "}",       "\"",     "\\",
+                                "\xff",    "\xc3",   "\xed\xa0\x80",
+                                "1e400",   "-0",     "999999999999999999999",
+                                "null",    ":",      ",",
+                                "\\u0000", "\\ud800"};
   std::mt19937_64 rng(20261225);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   int runs = 0;
@@ -173,14 +188,21 @@ TEST_F(DriverRobustnessTest, FuzzedRequestsAlwaysGetAReply) {
     for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0 && !line.empty(); --edits) {
       std::size_t at = rng() % line.size();
       switch (rng() % 3) {
-        case 0: line[at] = static_cast<char>(rng()); break;
-        case 1: line.insert(at, pieces[rng() % std::size(pieces)]); break;
-        default: line.erase(at, 1 + rng() % 4); break;
+        case 0:
+          line[at] = static_cast<char>(rng());
+          break;
+        case 1:
+          line.insert(at, pieces[rng() % std::size(pieces)]);
+          break;
+        default:
+          line.erase(at, 1 + rng() % 4);
+          break;
       }
     }
     std::string reply = driver->handle(line);
     json parsed = json::parse(reply, nullptr, false);
-    ASSERT_FALSE(parsed.is_discarded()) << "request: " << json(line).dump(-1, ' ', false, json::error_handler_t::replace);
+    ASSERT_FALSE(parsed.is_discarded())
+        << "request: " << json(line).dump(-1, ' ', false, json::error_handler_t::replace);
     ASSERT_TRUE(parsed.is_object() && parsed.contains("ok") && parsed["ok"].is_boolean()) << reply;
   }
   EXPECT_GT(runs, 100);

@@ -60,11 +60,16 @@ TEST_F(DriverStatics, EveryStaticOfTheGameIsReachableAndReadsWhatTheGameHolds) {
     const char* target;
     const char* field;
   };
-  const Case cases[] = {{"@GameManager", "coins"},       {"@AdsManager", "instance"},
-                        {"@LevelPositions", "PassengerCount"}, {"@LevelPositions", "data"},
-                        {"@LevelPositions", "This"},     {"@CarSelection", "ID"},
-                        {"@SoundManager", "instance"},   {"@GamePlayController", "gm"},
-                        {"@Pathway", "This"},           {"@ParkingController", "servicing"},
+  const Case cases[] = {{"@GameManager", "coins"},
+                        {"@AdsManager", "instance"},
+                        {"@LevelPositions", "PassengerCount"},
+                        {"@LevelPositions", "data"},
+                        {"@LevelPositions", "This"},
+                        {"@CarSelection", "ID"},
+                        {"@SoundManager", "instance"},
+                        {"@GamePlayController", "gm"},
+                        {"@Pathway", "This"},
+                        {"@ParkingController", "servicing"},
                         {"@TripPassengersManager", "registered"}};
   for (const Case& c : cases) {
     json reply = get(c.target, c.field);
@@ -72,21 +77,25 @@ TEST_F(DriverStatics, EveryStaticOfTheGameIsReachableAndReadsWhatTheGameHolds) {
   }
   // Nothing registered that this test does not know of: a new static gets a line above.
   EXPECT_EQ(cb::Statics::get().names(),
-            (std::vector<std::string>{"AdsManager", "CarSelection", "GameManager", "GamePlayController",
-                                      "LevelPositions", "ParkingController", "Pathway", "SoundManager",
-                                      "TripPassengersManager"}));
+            (std::vector<std::string>{"AdsManager", "CarSelection", "GameManager",
+                                      "GamePlayController", "LevelPositions", "ParkingController",
+                                      "Pathway", "SoundManager", "TripPassengersManager"}));
 
   // The singletons read as the live instances.
-  EXPECT_EQ(get("@LevelPositions", "This")["value"]["path"], game::LevelPositions::This->object().path());
+  EXPECT_EQ(get("@LevelPositions", "This")["value"]["path"],
+            game::LevelPositions::This->object().path());
   EXPECT_EQ(get("@Pathway", "This")["value"]["path"], game::Pathway::This->object().path());
-  EXPECT_EQ(get("@GamePlayController", "gm")["value"]["path"], game::GamePlayController::gm->object().path());
-  EXPECT_EQ(get("@SoundManager", "instance")["value"]["path"], game::SoundManager::instance->object().path());
+  EXPECT_EQ(get("@GamePlayController", "gm")["value"]["path"],
+            game::GamePlayController::gm->object().path());
+  EXPECT_EQ(get("@SoundManager", "instance")["value"]["path"],
+            game::SoundManager::instance->object().path());
   // The loaded level and its one rider.
   EXPECT_EQ(get("@LevelPositions", "PassengerCount")["value"], 1);
   EXPECT_EQ(get("@LevelPositions", "data.Name")["value"], game::LevelPositions::data.Name);
   const game::PassengerData* rider = game::LevelPositions::currentRider();
   ASSERT_NE(rider, nullptr);
-  EXPECT_EQ(get("@LevelPositions", "data.Passengers[0].StartPoint")["value"]["path"], rider->StartPoint->path());
+  EXPECT_EQ(get("@LevelPositions", "data.Passengers[0].StartPoint")["value"]["path"],
+            rider->StartPoint->path());
   EXPECT_EQ(get("@CarSelection", "ID")["value"], 0);
 }
 
@@ -94,26 +103,40 @@ TEST_F(DriverStatics, SetWritesTheGamesOwnStaticState) {
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   ask({{"cmd", "frames"}, {"n", 3}});
 
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@CarSelection"}, {"field", "ID"}, {"value", 1}})["ok"], true);
+  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@CarSelection"}, {"field", "ID"}, {"value", 1}})["ok"],
+            true);
   EXPECT_EQ(game::CarSelection::ID, 1);
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@GameManager"}, {"field", "coins"}, {"value", 750}})["ok"], true);
+  EXPECT_EQ(
+      ask({{"cmd", "set"}, {"target", "@GameManager"}, {"field", "coins"}, {"value", 750}})["ok"],
+      true);
   EXPECT_EQ(game::GameManager::Instance()->coins, 750);
   // A reference is set from a target and read back as one.
   const std::string start = game::LevelPositions::currentRider()->StartPoint->path();
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@LevelPositions"}, {"field", "data.SpawnPoint"}, {"value", start}})["ok"],
+  EXPECT_EQ(ask({{"cmd", "set"},
+                 {"target", "@LevelPositions"},
+                 {"field", "data.SpawnPoint"},
+                 {"value", start}})["ok"],
             true);
-  EXPECT_EQ(game::LevelPositions::data.SpawnPoint.get(), game::LevelPositions::currentRider()->StartPoint.get());
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@Pathway"}, {"field", "This"}, {"value", nullptr}})["ok"], true);
+  EXPECT_EQ(game::LevelPositions::data.SpawnPoint.get(),
+            game::LevelPositions::currentRider()->StartPoint.get());
+  EXPECT_EQ(
+      ask({{"cmd", "set"}, {"target", "@Pathway"}, {"field", "This"}, {"value", nullptr}})["ok"],
+      true);
   EXPECT_EQ(game::Pathway::This.get(), nullptr);
   EXPECT_EQ(get("@Pathway", "This")["value"], nullptr);
 
   // A reference of the wrong type, a field that is not there and a name that is not: refused.
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@GamePlayController"}, {"field", "gm"}, {"value", start}})["ok"], false);
+  EXPECT_EQ(ask({{"cmd", "set"},
+                 {"target", "@GamePlayController"},
+                 {"field", "gm"},
+                 {"value", start}})["ok"],
+            false);
   EXPECT_NE(game::GamePlayController::gm.get(), nullptr);
   EXPECT_EQ(get("@SoundManager", "volume")["ok"], false);
   json unknown = get("@Nobody", "x");
   EXPECT_EQ(unknown["ok"], false);
-  EXPECT_NE(unknown["error"].get<std::string>().find("@Pathway"), std::string::npos) << unknown.dump();
+  EXPECT_NE(unknown["error"].get<std::string>().find("@Pathway"), std::string::npos)
+      << unknown.dump();
   game::CarSelection::ID = 0;
 }
 

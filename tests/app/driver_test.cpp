@@ -40,7 +40,8 @@ struct Lamp : cb::Behaviour {
 
 class DriverTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("driver-test-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("driver-test-" + std::to_string(::getpid()));
   cb::Engine engine;
   std::unique_ptr<cb::SettingsStore> store;
   std::unique_ptr<app::Driver> driver;
@@ -87,18 +88,23 @@ TEST_F(DriverTest, BadRequestsAnswerOkFalseWithAReason) {
       {R"({"id":1,"cmd":"get","target":"@Nothing","field":"x"})", "no static state 'Nothing'"},
       {R"({"id":1,"cmd":"get","target":"#Lamp","field":"missing"})", "no field 'missing'"},
       {R"({"id":1,"cmd":"get","target":"/Pole","component":"Door","field":"x"})", "has no Door"},
-      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"level","value":"high"})", "expected a number"},
-      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"level","value":1.5})", "expected an integer"},
+      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"level","value":"high"})",
+       "expected a number"},
+      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"level","value":1.5})",
+       "expected an integer"},
       {R"({"id":1,"cmd":"set","target":"#Lamp","field":"twin","value":"/Pole"})", "is not a Lamp"},
-      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"pole","value":"/Gone"})", "no target '/Gone'"},
+      {R"({"id":1,"cmd":"set","target":"#Lamp","field":"pole","value":"/Gone"})",
+       "no target '/Gone'"},
       {R"({"id":1,"cmd":"set","target":"#Lamp","field":"level"})", "missing \"value\""},
-      {R"({"id":1,"cmd":"set","target":"/Pole","field":"activeInHierarchy","value":true})", "read-only"},
+      {R"({"id":1,"cmd":"set","target":"/Pole","field":"activeInHierarchy","value":true})",
+       "read-only"},
       {R"({"id":1,"cmd":"call","target":"#Lamp","op":"explode"})", "no operation 'explode'"},
       {R"({"id":1,"cmd":"call","target":"#Lamp","op":"toggle","arg":[1]})", "\"arg\" must be"},
       {R"({"id":1,"cmd":"frames","n":-1})", "between 0 and"},
       {R"({"id":1,"cmd":"frames","n":"3"})", "must be a number"},
       {R"({"id":1,"cmd":"load","scene":"Moon"})", "no scene 'Moon'"},
-      {R"({"id":1,"cmd":"store.get","key":"Coins","type":"double"})", "must be int, float or string"},
+      {R"({"id":1,"cmd":"store.get","key":"Coins","type":"double"})",
+       "must be int, float or string"},
       {R"({"id":1,"cmd":"store.set","key":"Coins","type":"int","value":"x"})", "does not fit"},
   };
   for (const Case& c : cases) {
@@ -112,27 +118,49 @@ TEST_F(DriverTest, BadRequestsAnswerOkFalseWithAReason) {
 }
 
 TEST_F(DriverTest, GetSetAndCallThroughEveryKindOfTarget) {
-  EXPECT_EQ(ask({{"id", 1}, {"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"], 2);
-  EXPECT_EQ(ask({{"id", 2}, {"cmd", "get"}, {"target", "#Lamp"}, {"field", "label"}})["value"], "north");
+  EXPECT_EQ(ask({{"id", 1},
+                 {"cmd", "get"},
+                 {"target", "@GameManager"},
+                 {"field", "currentSelectedBus"}})["value"],
+            2);
+  EXPECT_EQ(ask({{"id", 2}, {"cmd", "get"}, {"target", "#Lamp"}, {"field", "label"}})["value"],
+            "north");
   // Inactive objects are still reachable by type.
-  EXPECT_EQ(ask({{"id", 3}, {"cmd", "get"}, {"target", "#Lamp[1]"}, {"field", "label"}})["value"], "south");
-  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "/Pole/Lamp"}, {"field", "pole"}})["value"]["path"], "/Pole");
+  EXPECT_EQ(ask({{"id", 3}, {"cmd", "get"}, {"target", "#Lamp[1]"}, {"field", "label"}})["value"],
+            "south");
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "/Pole/Lamp"}, {"field", "pole"}})["value"]["path"],
+            "/Pole");
   EXPECT_EQ(ask({{"cmd", "get"}, {"target", "/Pole/Lamp"}, {"field", "cycle[2]"}})["value"], 3);
 
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "/Pole/Lamp"}, {"field", "brightness"}, {"value", 0.75}})["ok"], true);
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "#Lamp"}, {"field", "twin"}, {"value", "/Other"}})["ok"], true);
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "#Lamp"}, {"field", "cycle"}, {"value", {4, 5}}})["ok"], true);
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "/Pole"}, {"field", "position"}, {"value", {1, 2, 3}}})["ok"], true);
-  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "@GameManager"}, {"field", "selectedLevel"}, {"value", 4}})["ok"], true);
+  EXPECT_EQ(ask({{"cmd", "set"},
+                 {"target", "/Pole/Lamp"},
+                 {"field", "brightness"},
+                 {"value", 0.75}})["ok"],
+            true);
+  EXPECT_EQ(
+      ask({{"cmd", "set"}, {"target", "#Lamp"}, {"field", "twin"}, {"value", "/Other"}})["ok"],
+      true);
+  EXPECT_EQ(ask({{"cmd", "set"}, {"target", "#Lamp"}, {"field", "cycle"}, {"value", {4, 5}}})["ok"],
+            true);
+  EXPECT_EQ(
+      ask({{"cmd", "set"}, {"target", "/Pole"}, {"field", "position"}, {"value", {1, 2, 3}}})["ok"],
+      true);
+  EXPECT_EQ(ask({{"cmd", "set"},
+                 {"target", "@GameManager"},
+                 {"field", "selectedLevel"},
+                 {"value", 4}})["ok"],
+            true);
   auto* lamp = engine.findByPath("/Pole/Lamp")->get<Lamp>();
   EXPECT_FLOAT_EQ(lamp->brightness, 0.75f);
   EXPECT_EQ(lamp->twin.get(), engine.findByPath("/Other")->get<Lamp>());
   EXPECT_EQ(lamp->cycle, (std::vector<int>{4, 5}));
   EXPECT_EQ(ask({{"cmd", "find"}, {"target", "/Pole/Lamp"}})["position"], json({1, 2, 3}));
-  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "selectedLevel"}})["value"], 4);
+  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "selectedLevel"}})["value"],
+            4);
 
   EXPECT_EQ(ask({{"cmd", "call"}, {"target", "/Pole/Lamp"}, {"op", "toggle"}})["ok"], true);
-  EXPECT_EQ(ask({{"cmd", "call"}, {"target", "#Lamp"}, {"op", "setLevel"}, {"arg", 3}})["ok"], true);
+  EXPECT_EQ(ask({{"cmd", "call"}, {"target", "#Lamp"}, {"op", "setLevel"}, {"arg", 3}})["ok"],
+            true);
   EXPECT_EQ(lamp->toggles, 1);
   EXPECT_EQ(lamp->level, 3);
 
@@ -154,7 +182,8 @@ TEST_F(DriverTest, FramesAdvanceStateLoadStoreAndLog) {
   EXPECT_EQ(ask({{"cmd", "state"}})["scene"], "Empty");
 
   EXPECT_EQ(ask({{"cmd", "store.get"}, {"key", "Coins"}, {"type", "int"}})["exists"], false);
-  EXPECT_EQ(ask({{"cmd", "store.set"}, {"key", "Coins"}, {"type", "int"}, {"value", 900}})["ok"], true);
+  EXPECT_EQ(ask({{"cmd", "store.set"}, {"key", "Coins"}, {"type", "int"}, {"value", 900}})["ok"],
+            true);
   json coins = ask({{"cmd", "store.get"}, {"key", "Coins"}, {"type", "int"}});
   EXPECT_EQ(coins["exists"], true);
   EXPECT_EQ(coins["value"], 900);

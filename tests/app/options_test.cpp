@@ -6,7 +6,8 @@ namespace {
 
 TEST(Options, FlagsParse) {
   auto r = app::parseOptions({"--headless", "--scene", "GamePlay", "--frames", "30", "--seed", "7",
-                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive", "--autoplay", "--level", "9", "--verbose"});
+                              "--data-dir", "/tmp/x", "--memory-mb", "2048", "--drive",
+                              "--autoplay", "--level", "9", "--verbose"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.drive);
@@ -26,21 +27,24 @@ TEST(Options, BadCommandLinesSayWhy) {
     std::vector<std::string> args;
     std::string fragment;
   };
-  for (const Case& c : {Case{{"--frames"}, "--frames needs a value"}, Case{{"--frames", "ten"}, "whole number"},
-                        Case{{"--frames", "-3"}, "whole number >= 0"}, Case{{"--seed", "1.5"}, "--seed"},
-                        Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
-                        Case{{"--scene", "--headless"}, "--scene needs a value"},
-                        Case{{"--level", "10"}, "0 to 9"}, Case{{"--level", "-1"}, "0 to 9"},
-                        Case{{"--data-dir", ""}, "--data-dir needs a directory"}}) {
+  for (const Case& c :
+       {Case{{"--frames"}, "--frames needs a value"}, Case{{"--frames", "ten"}, "whole number"},
+        Case{{"--frames", "-3"}, "whole number >= 0"}, Case{{"--seed", "1.5"}, "--seed"},
+        Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
+        Case{{"--scene", "--headless"}, "--scene needs a value"}, Case{{"--level", "10"}, "0 to 9"},
+        Case{{"--level", "-1"}, "0 to 9"},
+        Case{{"--data-dir", ""}, "--data-dir needs a directory"}}) {
     auto r = app::parseOptions(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
   }
 }
 
 TEST(Options, PromoUrlTakesHttpsOrLoopbackHttpOnly) {
-  for (const char* ok : {"https://promo.example.org/citybus/", "http://127.0.0.1:8000/", "http://localhost:9/"})
+  for (const char* ok :
+       {"https://promo.example.org/citybus/", "http://127.0.0.1:8000/", "http://localhost:9/"})
     EXPECT_EQ(app::parseOptions({"--promo-url", ok}).options.promoUrl, ok);
-  for (const char* bad : {"http://promo.example.org/", "file:///tmp/feed/", "ftp://127.0.0.1/", "promo"}) {
+  for (const char* bad :
+       {"http://promo.example.org/", "file:///tmp/feed/", "ftp://127.0.0.1/", "promo"}) {
     auto r = app::parseOptions({"--promo-url", bad});
     EXPECT_NE(r.error.find("--promo-url needs an https address"), std::string::npos) << bad;
   }

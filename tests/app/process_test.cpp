@@ -1,8 +1,8 @@
 // The real executable in its own processes: two games on one data directory, and a stop signal
 // that must still run the quit path.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -60,7 +60,8 @@ class Game {
     close(from_);
   }
 
-  // One request; the reply line, or null after a minute without one (a sanitizer build loads scenes slowly).
+  // One request; the reply line, or null after a minute without one (a sanitizer build loads scenes
+  // slowly).
   json ask(const json& request) {
     std::string line = request.dump() + "\n";
     EXPECT_EQ(write(to_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
@@ -82,8 +83,9 @@ class Game {
   json readReply() {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (buffer_.find('\n') == std::string::npos) {
-      int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      until - std::chrono::steady_clock::now())
+                                      .count());
       pollfd p{from_, POLLIN, 0};
       if (left <= 0 || poll(&p, 1, left) <= 0) return nullptr;
       char chunk[4096];
@@ -112,12 +114,16 @@ class ProcessTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> drive() { return {"--headless", "--drive", "--data-dir", dir.string()}; }
-  int storedInt(const char* key) { return cb::SettingsStore::open(dir / "settings.db")->getInt(key, -1); }
+  int storedInt(const char* key) {
+    return cb::SettingsStore::open(dir / "settings.db")->getInt(key, -1);
+  }
 
   fs::path dir = fs::temp_directory_path() / ("process-test-" + std::to_string(getpid()));
 };
 
-json setCoins(int coins) { return {{"id", 1}, {"cmd", "store.set"}, {"key", "Coins"}, {"type", "int"}, {"value", coins}}; }
+json setCoins(int coins) {
+  return {{"id", 1}, {"cmd", "store.set"}, {"key", "Coins"}, {"type", "int"}, {"value", coins}};
+}
 
 bool logSays(Game& game, const std::string& text) {
   json reply = game.ask({{"cmd", "log"}});
@@ -173,7 +179,10 @@ TEST_F(ProcessTest, TwoGamesStartedTogetherLoseNoAcknowledgedWrite) {
 TEST_F(ProcessTest, AFileSizeLimitIsAnErrorNotAKill) {
   Game game(drive(), 64 * 1024);
   EXPECT_EQ(game.ask(setCoins(3))["persisted"], true);
-  json reply = game.ask({{"cmd", "store.set"}, {"key", "name"}, {"type", "string"}, {"value", std::string(200000, 'r')}});
+  json reply = game.ask({{"cmd", "store.set"},
+                         {"key", "name"},
+                         {"type", "string"},
+                         {"value", std::string(200000, 'r')}});
   EXPECT_EQ(reply["ok"], true);
   EXPECT_EQ(reply["persisted"], false);
   EXPECT_EQ(game.ask({{"cmd", "state"}})["ok"], true);
@@ -182,14 +191,18 @@ TEST_F(ProcessTest, AFileSizeLimitIsAnErrorNotAKill) {
   EXPECT_EQ(storedInt("Coins"), 3);
 }
 
-// A purse at the top of int stays full when coins are earned, and a spend at the bottom stops there.
+// A purse at the top of int stays full when coins are earned, and a spend at the bottom stops
+// there.
 TEST_F(ProcessTest, CoinsSaturateInsteadOfWrapping) {
   Game game(drive());
   ASSERT_EQ(game.ask(setCoins(2147483600))["ok"], true);
   ASSERT_EQ(game.ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   ASSERT_EQ(game.ask({{"cmd", "frames"}, {"n", 2}})["ok"], true);
   auto earn = [&](int coins) {
-    json reply = game.ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "coinsUpdate"}, {"arg", coins}});
+    json reply = game.ask({{"cmd", "call"},
+                           {"target", "#GamePlayController"},
+                           {"op", "coinsUpdate"},
+                           {"arg", coins}});
     EXPECT_EQ(reply["ok"], true) << reply.dump();
     return game.ask({{"cmd", "store.get"}, {"key", "Coins"}, {"type", "int"}})["value"];
   };
@@ -197,7 +210,8 @@ TEST_F(ProcessTest, CoinsSaturateInsteadOfWrapping) {
   EXPECT_EQ(earn(2147483647), 2147483647);
   ASSERT_EQ(game.ask(setCoins(-2147483600))["ok"], true);
   EXPECT_EQ(earn(-100), -2147483647 - 1);
-  EXPECT_EQ(game.ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "coins"}})["value"], -2147483647 - 1);
+  EXPECT_EQ(game.ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "coins"}})["value"],
+            -2147483647 - 1);
 }
 
 // SIGTERM (as SIGINT) ends the game through quitting: the fuel, saved only on quit, is stored,
@@ -209,11 +223,17 @@ TEST_F(ProcessTest, StopSignalsSaveWhatQuittingSaves) {
     Game game(drive());
     ASSERT_EQ(game.ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
     ASSERT_EQ(game.ask({{"cmd", "frames"}, {"n", 2}})["ok"], true);
-    ASSERT_EQ(game.ask({{"cmd", "set"}, {"target", "#VehicleController"}, {"field", "fuel"}, {"value", 37}})["ok"],
+    ASSERT_EQ(game.ask({{"cmd", "set"},
+                        {"target", "#VehicleController"},
+                        {"field", "fuel"},
+                        {"value", 37}})["ok"],
               true);
     // The fuel is kept per mode: "Fuel" and the bus in play.
     const std::string key =
-        "Fuel" + std::to_string(game.ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"].get<int>());
+        "Fuel" + std::to_string(game.ask({{"cmd", "get"},
+                                          {"target", "@GameManager"},
+                                          {"field", "currentSelectedBus"}})["value"]
+                                    .get<int>());
     game.signal(sig);
     int status = game.wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;

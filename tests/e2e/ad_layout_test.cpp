@@ -22,9 +22,13 @@ class AdLayout : public DriverSession {
   AdLayout() : DriverSession("ad-layout") {}
   void frames(int n) { ask({{"cmd", "frames"}, {"n", n}}); }
   void advance(double s) { ask({{"cmd", "advance"}, {"seconds", s}}); }
-  bool tap(const std::string& target) { return ask({{"cmd", "tap"}, {"target", target}})["ok"] == true; }
+  bool tap(const std::string& target) {
+    return ask({{"cmd", "tap"}, {"target", target}})["ok"] == true;
+  }
 
-  static ui::Rect rectOf(const cb::SceneObject& o) { return o.get<ui::RectTransform>()->screenRect(); }
+  static ui::Rect rectOf(const cb::SceneObject& o) {
+    return o.get<ui::RectTransform>()->screenRect();
+  }
   static bool overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
   }
@@ -36,7 +40,8 @@ class AdLayout : public DriverSession {
     return out;
   }
   // No banner over the elements named (when shown) nor over any button shown under `root`.
-  void expectClear(const std::string& screen, const std::string& root, const std::vector<std::string>& elements) {
+  void expectClear(const std::string& screen, const std::string& root,
+                   const std::vector<std::string>& elements) {
     ask({{"cmd", "state"}});  // a layout pass
     std::vector<std::pair<std::string, ui::Rect>> free;
     for (const auto& path : elements) {
@@ -93,7 +98,9 @@ TEST_F(AdLayout, BannersLeaveTheMarkerThePedalsAndEveryPanelsButtonsFree) {
   ASSERT_TRUE(tap("/HUD/BigMap/CloseBtn"));
   advance(1);
 
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTask"}})["ok"], true);
+  ASSERT_EQ(
+      ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTask"}})["ok"],
+      true);
   advance(1);
   ASSERT_TRUE(shown("/HUD/TaskCompletePanel"));
   EXPECT_EQ(banners().size(), 2u) << "the rectangle banner with the task's result";
@@ -102,7 +109,10 @@ TEST_F(AdLayout, BannersLeaveTheMarkerThePedalsAndEveryPanelsButtonsFree) {
 
 TEST_F(AdLayout, TheFailedTasksPanelKeepsItsCardFree) {
   startLevel();
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}})["ok"], true);
+  ASSERT_EQ(ask({{"cmd", "call"},
+                 {"target", "#TaskController"},
+                 {"op", "AfterCompleteTaskFailed"}})["ok"],
+            true);
   advance(1);
   ASSERT_TRUE(shown("/HUD/TaskFailedPanel"));
   EXPECT_EQ(banners().size(), 2u) << "the rectangle banner with the failed task";
@@ -125,7 +135,8 @@ TEST_F(AdLayout, TheLevelSelectionKeepsItsTilesFreeAndItsFirstChoiceOfAnInstallS
 TEST_F(AdLayout, AFullScreenAdTakesTheKeysThatWouldDriveTheBus) {
   startLevel();
   ask({{"cmd", "store.set"}, {"key", "interstitialMoments"}, {"type", "int"}, {"value", 1}});
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#AdsManager"}, {"op", "Show_Interstitial"}})["ok"], true);
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#AdsManager"}, {"op", "Show_Interstitial"}})["ok"],
+            true);
   frames(2);
   ASSERT_TRUE(shown("/AdViews/FullScreenAd"));
   const json before = ask({{"cmd", "find"}, {"target", "/Bus"}})["position"];
@@ -135,12 +146,14 @@ TEST_F(AdLayout, AFullScreenAdTakesTheKeysThatWouldDriveTheBus) {
   EXPECT_EQ(cb::Input::get().axis("Vertical"), 0);
   EXPECT_EQ(cb::Input::get().axis("Horizontal"), 0);
   const json after = ask({{"cmd", "find"}, {"target", "/Bus"}})["position"];
-  for (int i : {0, 2}) EXPECT_NEAR(after[i].get<double>(), before[i].get<double>(), 0.05) << "the bus stayed put";
+  for (int i : {0, 2})
+    EXPECT_NEAR(after[i].get<double>(), before[i].get<double>(), 0.05) << "the bus stayed put";
 
   advance(2.5);
   ASSERT_TRUE(tap("/AdViews/FullScreenAd/Panel/Close"));
   frames(2);
-  EXPECT_EQ(cb::Input::get().axis("Vertical"), 1) << "once the ad is gone the held key drives again";
+  EXPECT_EQ(cb::Input::get().axis("Vertical"), 1)
+      << "once the ad is gone the held key drives again";
 }
 
 }  // namespace

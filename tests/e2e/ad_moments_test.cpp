@@ -37,7 +37,8 @@ TEST_F(AdMoments, PauseShowsTheRectangleBannerAndAFailedTaskOffersARewardedVideo
   frames(180);  // three seconds: the network answers the loads the facade asked for
 
   ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}})["ok"], true);
-  for (int i = 0; i < 40 && !shown("/HUD/MainCanvasButtons"); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
+  for (int i = 0; i < 40 && !shown("/HUD/MainCanvasButtons"); ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_TRUE(shown("/HUD/MainCanvasButtons"));
 
   const std::size_t banners = viewsNamed("Banner");
@@ -51,7 +52,10 @@ TEST_F(AdMoments, PauseShowsTheRectangleBannerAndAFailedTaskOffersARewardedVideo
   EXPECT_EQ(viewsNamed("Banner"), banners);
   EXPECT_EQ(viewsNamed("FullScreenAd"), 0u);
 
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}})["ok"], true);
+  ASSERT_EQ(ask({{"cmd", "call"},
+                 {"target", "#TaskController"},
+                 {"op", "AfterCompleteTaskFailed"}})["ok"],
+            true);
   frames(5);
   const std::string watch = "/HUD/TaskFailedPanel/Card/AddTimeVideoBtn";
   ASSERT_TRUE(shown(watch)) << "the failed task's panel is up";

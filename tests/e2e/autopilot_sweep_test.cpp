@@ -18,7 +18,10 @@ class AutopilotLongSession : public DriverSession {
   AutopilotLongSession() : DriverSession("autopilot-long") {}
 
   int redLightFines() {
-    return ask({{"cmd", "get"}, {"target", "#GamePlayController"}, {"field", "totalFineChallan"}})["value"].get<int>();
+    return ask({{"cmd", "get"},
+                {"target", "#GamePlayController"},
+                {"field", "totalFineChallan"}})["value"]
+        .get<int>();
   }
   // The trip's summary line, or "" when it did not end within the game's own time limit.
   std::string playTrip(int level, int bus) {
@@ -30,7 +33,8 @@ class AutopilotLongSession : public DriverSession {
     EXPECT_EQ(ask({{"cmd", "autopilot"}, {"target", "trip"}})["ok"], true);
     for (int minute = 0; minute < 21; ++minute) {
       ask({{"cmd", "advance"}, {"seconds", 60}});
-      const json summary = ask({{"cmd", "get"}, {"target", "#TripAutoplay"}, {"field", "summary"}})["value"];
+      const json summary =
+          ask({{"cmd", "get"}, {"target", "#TripAutoplay"}, {"field", "summary"}})["value"];
       if (summary.is_string() && !summary.get<std::string>().empty()) return summary;
     }
     return "";
@@ -39,9 +43,7 @@ class AutopilotLongSession : public DriverSession {
 
 TEST_F(AutopilotLongSession, PlaysTripAfterTripToTheEndWithNoRedLightFine) {
   app::addAutopilotCommand(*driver, run->engine());
-  const struct {
-    int level, bus;
-  } trips[] = {{3, 0}, {9, 2}, {0, 1}, {0, 1}, {3, 2}};
+  const struct { int level, bus; } trips[] = {{3, 0}, {9, 2}, {0, 1}, {0, 1}, {3, 2}};
   for (const auto& t : trips) {
     const std::string summary = playTrip(t.level, t.bus);
     const std::string head = "level " + std::to_string(t.level) + ": complete";

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/runtime.hpp"
@@ -23,7 +23,8 @@ struct ByNameCall {
 
 class ListenerCollector : public cb::NullFields {
  public:
-  ListenerCollector(std::string where, std::vector<ByNameCall>& out) : where_(std::move(where)), out_(out) {}
+  ListenerCollector(std::string where, std::vector<ByNameCall>& out)
+      : where_(std::move(where)), out_(out) {}
   void event(std::string_view name, cb::EventBase& e) override {
     for (const cb::PersistentCall& call : e.persistent) {
       ByNameCall c{where_ + "." + std::string(name), call.op, {}};
@@ -87,7 +88,8 @@ TEST(ByNameTargets, EveryListenerAndAnimationEventOfEverySceneNamesAnOperationOf
     for (int i = 0; i < 3; ++i) run.frame();
     const std::vector<ByNameCall> calls = byNameCalls(engine);
     total += calls.size();
-    for (const ByNameCall& c : calls) EXPECT_TRUE(c.problem.empty()) << c.where << " calls '" << c.op << "': " << c.problem;
+    for (const ByNameCall& c : calls)
+      EXPECT_TRUE(c.problem.empty()) << c.where << " calls '" << c.op << "': " << c.problem;
   }
   EXPECT_GT(total, 20u) << "the scenes' buttons and panels call their handlers by name";
   std::filesystem::remove_all(dir);

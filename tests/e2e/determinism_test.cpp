@@ -117,7 +117,8 @@ Session play(std::uint64_t seed, int level, double seconds) {
     folded.add(stateHash(run.engine()));
     out.played = folded.h;
     out.phase = ask({{"cmd", "get"}, {"target", "#TripAutoplay"}, {"field", "phase"}})["value"];
-    const json bus = ask({{"cmd", "get"}, {"target", "#Autopilot"}, {"field", "vehicle"}})["value"]["path"];
+    const json bus =
+        ask({{"cmd", "get"}, {"target", "#Autopilot"}, {"field", "vehicle"}})["value"]["path"];
     const json at = ask({{"cmd", "find"}, {"target", bus}})["position"];
     out.bus = {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
   }

@@ -7,14 +7,18 @@ namespace {
 class FreeRoam : public DriverSession {
  protected:
   FreeRoam() : DriverSession("freeroam") {}
-  nlohmann::json get(const std::string& target, const std::string& component, const std::string& field) {
-    return ask({{"cmd", "get"}, {"target", target}, {"component", component}, {"field", field}})["value"];
+  nlohmann::json get(const std::string& target, const std::string& component,
+                     const std::string& field) {
+    return ask(
+        {{"cmd", "get"}, {"target", target}, {"component", component}, {"field", field}})["value"];
   }
   glm::vec3 position(const std::string& path) {
     auto p = ask({{"cmd", "find"}, {"target", path}})["position"];
     return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
   }
-  void key(const std::string& name, const std::string& action) { ask({{"cmd", "key"}, {"name", name}, {"action", action}}); }
+  void key(const std::string& name, const std::string& action) {
+    ask({{"cmd", "key"}, {"name", name}, {"action", action}});
+  }
   // The waiting rider's path: it moves under the car's seat while riding.
   std::string rider() { return get("/CarWaitingPoint", "WaitingPoint", "Customer")["path"]; }
 };
@@ -44,7 +48,8 @@ TEST_F(FreeRoam, ADrivenKitCarStoppedInTheZoneTakesTheRiderWhoGetsOutWithThePlay
   key("Down", "up");
   ASSERT_LT(left(), 4.5f) << "the car stopped outside the zone";
 
-  for (int i = 0; i < 60 && get(rider(), "AIWaiting", "playerCarStatus") != 4; ++i) ask({{"cmd", "advance"}, {"seconds", 0.25}});
+  for (int i = 0; i < 60 && get(rider(), "AIWaiting", "playerCarStatus") != 4; ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.25}});
   EXPECT_EQ(rider(), "/KitCar/PassengerSeat/CarRider");
   EXPECT_EQ(get(rider(), "AIWaiting", "playerCarStatus"), 4);  // seated
   EXPECT_TRUE(shown("/VehicleCamera"));
@@ -55,7 +60,8 @@ TEST_F(FreeRoam, ADrivenKitCarStoppedInTheZoneTakesTheRiderWhoGetsOutWithThePlay
   ask({{"cmd", "advance"}, {"seconds", 0.2}});
   key("F", "up");
   EXPECT_EQ(get("/KitGameManager", "KitGameManager", "controlMode"), 0);
-  for (int i = 0; i < 40 && get(rider(), "AIWaiting", "gettingOnCar") == true; ++i) ask({{"cmd", "advance"}, {"seconds", 0.25}});
+  for (int i = 0; i < 40 && get(rider(), "AIWaiting", "gettingOnCar") == true; ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.25}});
   EXPECT_EQ(rider(), "/CarRider");
   EXPECT_EQ(get(rider(), "AIWaiting", "playerCarStatus"), 0);
   EXPECT_TRUE(shown("/PlayerCamera"));

@@ -17,7 +17,8 @@ using nlohmann::json;
 // The gameplay scene through the real runtime and driver: the city loads with its traffic, the
 // bus drives off with the keyboard, the HUD shows its speed, and the lights change.
 TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
-  auto dir = std::filesystem::temp_directory_path() / ("gameplay-e2e-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("gameplay-e2e-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   cb::Input::get().reset();
   app::Options options;
@@ -40,24 +41,31 @@ TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
   std::string declineButton;
   json all = ask({{"cmd", "objects"}, {"type", "Button"}});
   for (auto& o : all["objects"])
-    if (o["path"].get<std::string>().find("/DeclineBtn") != std::string::npos) declineButton = o["path"];
+    if (o["path"].get<std::string>().find("/DeclineBtn") != std::string::npos)
+      declineButton = o["path"];
   ASSERT_FALSE(declineButton.empty());
   ASSERT_EQ(ask({{"cmd", "tap"}, {"target", declineButton}})["ok"], true);
-  for (int i = 0; i < 40 && !ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"].get<bool>(); ++i)
+  for (int i = 0;
+       i < 40 && !ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"]
+                      .get<bool>();
+       ++i)
     ask({{"cmd", "advance"}, {"seconds", 0.5}});
-  ASSERT_EQ(ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"], true);
+  ASSERT_EQ(ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"],
+            true);
 
   json start = ask({{"cmd", "find"}, {"target", "/Bus"}})["position"];
   ask({{"cmd", "key"}, {"name", "Up"}, {"action", "down"}});
   ask({{"cmd", "advance"}, {"seconds", 5}});
   json at = ask({{"cmd", "find"}, {"target", "/Bus"}})["position"];
-  float dx = at[0].get<float>() - start[0].get<float>(), dz = at[2].get<float>() - start[2].get<float>();
+  float dx = at[0].get<float>() - start[0].get<float>(),
+        dz = at[2].get<float>() - start[2].get<float>();
   EXPECT_GT(std::sqrt(dx * dx + dz * dz), 15.0f) << at.dump();
   json speed = ask({{"cmd", "get"}, {"target", "#DashboardGauges"}, {"field", "speedTxt"}});
   ASSERT_EQ(speed["ok"], true);
   cb::SceneObject* label = run.engine().findByPath(speed["value"]["path"].get<std::string>());
   ASSERT_NE(label, nullptr);
-  json text = ask({{"cmd", "get"}, {"target", label->path()}, {"component", "Text"}, {"field", "text"}});
+  json text =
+      ask({{"cmd", "get"}, {"target", label->path()}, {"component", "Text"}, {"field", "text"}});
   EXPECT_GT(std::stoi(text["value"].get<std::string>()), 10) << text.dump();
 
   // Pause through the HUD button as a finger would: time stops and the pause panel shows.
@@ -82,7 +90,8 @@ TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
 
 // The coin balance is the stored one when a level starts, and coin changes go to the store.
 TEST(GamePlay, ALevelStartKeepsTheStoredCoins) {
-  auto dir = std::filesystem::temp_directory_path() / ("gameplay-coins-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("gameplay-coins-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   app::Options options;
   options.headless = true;
@@ -95,9 +104,13 @@ TEST(GamePlay, ALevelStartKeepsTheStoredCoins) {
   ask({{"cmd", "frames"}, {"n", 5}});
   json label = ask({{"cmd", "get"}, {"target", "#GamePlayController"}, {"field", "mainCoinTxt"}});
   std::string path = label["value"]["path"];
-  EXPECT_EQ(ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"], "1000");
+  EXPECT_EQ(
+      ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"],
+      "1000");
   ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "coinsUpdate"}, {"arg", -100}});
-  EXPECT_EQ(ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"], "900");
+  EXPECT_EQ(
+      ask({{"cmd", "get"}, {"target", path}, {"component", "Text"}, {"field", "text"}})["value"],
+      "900");
   EXPECT_EQ(run.store().getInt("Coins"), 900);
   std::filesystem::remove_all(dir);
 }
@@ -108,7 +121,8 @@ namespace {
 
 // Gameplay music starts with the level and a new piece follows when one ends.
 TEST(GamePlay, MusicPlaysForAsLongAsTheLevelRuns) {
-  auto dir = std::filesystem::temp_directory_path() / ("gameplay-music-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("gameplay-music-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   app::Options options;
   options.headless = true;
@@ -118,7 +132,8 @@ TEST(GamePlay, MusicPlaysForAsLongAsTheLevelRuns) {
   run.engine().loadSceneNow("GamePlay");
   auto musicPlaying = [] {
     for (const auto& v : cb::AudioSystem::current()->playingVoices())
-      if (v.clip && v.clip->name().rfind("music_", 0) == 0 && v.clip->name() != "music_menu") return true;
+      if (v.clip && v.clip->name().rfind("music_", 0) == 0 && v.clip->name() != "music_menu")
+        return true;
     return false;
   };
   for (int i = 0; i < 5; ++i) run.frame();

@@ -60,7 +60,8 @@ TEST_F(MenuJourney, FirstStartToTheSchoolBusInTheColourBoughtInTheGarage) {
   EXPECT_EQ(get("/MainMenu/CameraRotateCanvas", "sortingOrder"), 1);
   const json turn = get("/MainMenu/GarageStage/Turntable", "localEulerAngles");
   advance(0.5);
-  EXPECT_NE(get("/MainMenu/GarageStage/Turntable", "localEulerAngles"), turn) << "the turntable turns";
+  EXPECT_NE(get("/MainMenu/GarageStage/Turntable", "localEulerAngles"), turn)
+      << "the turntable turns";
 
   ASSERT_EQ(tap(kGarage + "ColorBtns1/Colours/Second")["ok"], true);
   advance(0.3);
@@ -73,7 +74,8 @@ TEST_F(MenuJourney, FirstStartToTheSchoolBusInTheColourBoughtInTheGarage) {
   EXPECT_EQ(stored("Coins"), 0);
   EXPECT_EQ(get(kGarage + "Buy/SelectOrBuyBtn/Text", "text"), "SELECT");
   EXPECT_FALSE(shown(kGarage + "Buy/SelectOrBuyBtn/SelectOrButBtnLockImg"));
-  EXPECT_EQ(game::busLiveryMaterial(1)->color, game::busLivery(1, 1)) << "the garage model is repainted";
+  EXPECT_EQ(game::busLiveryMaterial(1)->color, game::busLivery(1, 1))
+      << "the garage model is repainted";
 
   ASSERT_EQ(tap(kGarage + "Buy/SelectOrBuyBtn")["ok"], true);
   advance(1);
@@ -84,8 +86,10 @@ TEST_F(MenuJourney, FirstStartToTheSchoolBusInTheColourBoughtInTheGarage) {
   ASSERT_EQ(tap(kMenu + "LevelSelection/Body/Card/Level1")["ok"], true);
   advance(0.1);
   auto lockAt = [&](const std::string& level) {
-    return ask({{"cmd", "get"}, {"target", kMenu + "LevelSelection/Body/Card/" + level + "/Lock/Icon"},
-                {"component", "RectTransform"}, {"field", "anchoredPosition"}})["value"];
+    return ask({{"cmd", "get"},
+                {"target", kMenu + "LevelSelection/Body/Card/" + level + "/Lock/Icon"},
+                {"component", "RectTransform"},
+                {"field", "anchoredPosition"}})["value"];
   };
   EXPECT_NE(lockAt("Level1"), lockAt("Level0")) << "the lock is off its spot while it shakes";
   advance(0.5);
@@ -105,7 +109,8 @@ TEST_F(MenuJourney, FirstStartToTheSchoolBusInTheColourBoughtInTheGarage) {
   ASSERT_NE(body, nullptr);
   auto* paint = body->get<cb::MeshRenderer>();
   ASSERT_NE(paint, nullptr);
-  EXPECT_EQ(paint->material(), game::busLiveryMaterial(1)) << "the bus in play wears the garage's livery";
+  EXPECT_EQ(paint->material(), game::busLiveryMaterial(1))
+      << "the bus in play wears the garage's livery";
   EXPECT_EQ(paint->material()->color, game::busLivery(1, 1));
 }
 

@@ -16,14 +16,18 @@ class ResultJourney : public DriverSession {
   ResultJourney() : DriverSession("result-journey") {}
 
   void set(const std::string& target, const std::string& field, const json& value) {
-    ASSERT_EQ(ask({{"cmd", "set"}, {"target", target}, {"field", field}, {"value", value}})["ok"], true) << field;
+    ASSERT_EQ(ask({{"cmd", "set"}, {"target", target}, {"field", field}, {"value", value}})["ok"],
+              true)
+        << field;
   }
   void call(const std::string& target, const std::string& op) {
     ASSERT_EQ(ask({{"cmd", "call"}, {"target", target}, {"op", op}})["ok"], true) << op;
   }
   std::string scene() { return ask({{"cmd", "state"}})["scene"]; }
   // A panel's path, as the task or gameplay controller holds it.
-  std::string panel(const std::string& owner, const std::string& field) { return get(owner, field)["path"]; }
+  std::string panel(const std::string& owner, const std::string& field) {
+    return get(owner, field)["path"];
+  }
 
   // A level of the first mode at `level`, its task taken on; the ad facade comes from the menu.
   void playLevel(int level) {
@@ -194,7 +198,11 @@ TEST_F(ResultJourney, ABusThatWillNotGoSaysWhy) {
   playLevel(0);
   auto popup = [&] {
     const std::string label = get("#MessageSystem", "messageText")["path"];
-    return ask({{"cmd", "get"}, {"target", label}, {"component", "Text"}, {"field", "text"}})["value"].get<std::string>();
+    return ask({{"cmd", "get"},
+                {"target", label},
+                {"component", "Text"},
+                {"field", "text"}})["value"]
+        .get<std::string>();
   };
   const std::string engineButton = get("#VehicleControls", "engineButton")["path"];
   ASSERT_EQ(tap(engineButton)["ok"], true);
@@ -203,7 +211,9 @@ TEST_F(ResultJourney, ABusThatWillNotGoSaysWhy) {
   ask({{"cmd", "key"}, {"name", "Up"}, {"action", "down"}});
   advance(0.3);
   EXPECT_EQ(popup(), "Engine off: tap the power button to start it");
-  EXPECT_GT(ask({{"cmd", "get"}, {"target", engineButton}, {"field", "localScale"}})["value"][0].get<double>(), 1.0)
+  EXPECT_GT(ask({{"cmd", "get"}, {"target", engineButton}, {"field", "localScale"}})["value"][0]
+                .get<double>(),
+            1.0)
       << "the engine button pulses";
   ask({{"cmd", "key"}, {"name", "Up"}, {"action", "up"}});
 

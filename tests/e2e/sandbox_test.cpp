@@ -22,7 +22,9 @@ TEST(Sandbox, DrawsTheSceneAndThePanelAndTakesATap) {
   driver.frameHook = [&run] { run.frame(); };
   app::addInputCommands(driver, run.ui());
 
-  auto ask = [&](const nlohmann::json& r) { return nlohmann::json::parse(driver.handle(r.dump())); };
+  auto ask = [&](const nlohmann::json& r) {
+    return nlohmann::json::parse(driver.handle(r.dump()));
+  };
   ASSERT_EQ(ask({{"cmd", "frames"}, {"n", 5}})["ok"], true);
   ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/Canvas/Panel/Button"}})["ok"], true);
   ask({{"cmd", "frames"}, {"n", 2}});

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/runtime.hpp"
 #include "engine/core/core.hpp"
@@ -63,11 +63,14 @@ TEST(TaskLevel, TheAutopilotServesEveryStopToTheCompletePanel) {
     run.frame();
     mostOnBoard = std::max(mostOnBoard, static_cast<int>(gm->stopService.passengers.size()));
     const int target = task->currentBusStopForPathMakerTarget - 1;
-    if (target == guided || target < 0 || target >= static_cast<int>(task->busStopWithDistances.size())) continue;
+    if (target == guided || target < 0 ||
+        target >= static_cast<int>(task->busStopWithDistances.size()))
+      continue;
     // The stop before is served: on to the one the task guides to now.
     guided = target;
     ++stopsServed;
-    game::ParkingController* bay = task->busStopWithDistances[static_cast<std::size_t>(target)].parkingControl.get();
+    game::ParkingController* bay =
+        task->busStopWithDistances[static_cast<std::size_t>(target)].parkingControl.get();
     ASSERT_NE(bay, nullptr);
     ASSERT_LT(mode, static_cast<int>(bay->parkingPos.size()));
     cb::SceneObject* spot = bay->parkingPos[static_cast<std::size_t>(mode)].get();
@@ -75,10 +78,10 @@ TEST(TaskLevel, TheAutopilotServesEveryStopToTheCompletePanel) {
     where = bay->NameThisPoint;
     pilot->parkAt(spot->position(), spot->eulerAngles().y);
   }
-  EXPECT_TRUE(shown(task->taskCompletePnl)) << "still heading for " << where << " after " << stopsServed
-                                            << " stops, autopilot " << cb::autopilotStateName(pilot->state())
-                                            << ", " << gm->stopService.passengers.size() << " on board, timer "
-                                            << task->taskTimerValue << ", game time " << engine.time().time;
+  EXPECT_TRUE(shown(task->taskCompletePnl))
+      << "still heading for " << where << " after " << stopsServed << " stops, autopilot "
+      << cb::autopilotStateName(pilot->state()) << ", " << gm->stopService.passengers.size()
+      << " on board, timer " << task->taskTimerValue << ", game time " << engine.time().time;
   EXPECT_EQ(mostOnBoard, passengers);
   ASSERT_TRUE(task->taskCompleteResultTxt);
   EXPECT_EQ(task->taskCompleteResultTxt->text, std::to_string(passengers));

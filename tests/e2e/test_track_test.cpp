@@ -49,7 +49,8 @@ TEST(TestTrack, TheBusDrivesWithTheKeyboardAndWithTheOnScreenPedals) {
   json pedal = ask({{"cmd", "objects"}, {"type", "HoldButton"}});
   std::string acceleratorPath;
   for (auto& o : pedal["objects"])
-    if (o["path"].get<std::string>().find("Accelerator") != std::string::npos) acceleratorPath = o["path"];
+    if (o["path"].get<std::string>().find("Accelerator") != std::string::npos)
+      acceleratorPath = o["path"];
   ASSERT_FALSE(acceleratorPath.empty()) << pedal.dump();
   cb::SceneObject* accelerator = run.engine().findByPath(acceleratorPath);
   ASSERT_NE(accelerator, nullptr);

@@ -42,11 +42,15 @@ TEST(TollPlaza, TheAutopilotPaysItsLastHundredAndTheArmClosesBehindIt) {
   ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "objectiveDeclineBtnAction"}});
   ask({{"cmd", "advance"}, {"seconds", 12}});  // the first camera flight
 
-  const std::string zone = "/TollPlaza/TollZone Forward", pivot = "/TollPlaza/Barrier Forward/Pivot";
+  const std::string zone = "/TollPlaza/TollZone Forward",
+                    pivot = "/TollPlaza/Barrier Forward/Pivot";
   json plaza = ask({{"cmd", "find"}, {"target", "/TollPlaza"}})["position"];
   const float px = plaza[0], pz = plaza[2];
   // 45 m before the plaza in the eastbound kerb lane, facing east.
-  ask({{"cmd", "set"}, {"target", "/Bus"}, {"field", "position"}, {"value", {px - 45, 0.3, pz - 5.25}}});
+  ask({{"cmd", "set"},
+       {"target", "/Bus"},
+       {"field", "position"},
+       {"value", {px - 45, 0.3, pz - 5.25}}});
   ask({{"cmd", "set"}, {"target", "/Bus"}, {"field", "eulerAngles"}, {"value", {0, 90, 0}}});
   ask({{"cmd", "store.set"}, {"key", "Coins"}, {"type", "int"}, {"value", 100}});
   ask({{"cmd", "set"}, {"target", "@GameManager"}, {"field", "coins"}, {"value", 100}});

@@ -37,7 +37,9 @@ TEST_F(TripScreensJourney, RiderTripsToTheSecondCarInTheFirstLevel) {
   ASSERT_EQ(tap("/CarSelection/Canvas/Chooser/NextBtn")["ok"], true);
   advance(0.3);
   EXPECT_EQ(ask({{"cmd", "get"}, {"target", "@CarSelection"}, {"field", "ID"}})["value"], 1);
-  EXPECT_EQ(ask({{"cmd", "get"}, {"target", "/CarSelection/Canvas/CarName/Text"}, {"field", "text"}})["value"],
+  EXPECT_EQ(ask({{"cmd", "get"},
+                 {"target", "/CarSelection/Canvas/CarName/Text"},
+                 {"field", "text"}})["value"],
             "SCHOOL BUS");
   ASSERT_EQ(tap("/CarSelection/Canvas/Chooser/SelectBtn")["ok"], true);
   advance(0.5);
@@ -47,19 +49,23 @@ TEST_F(TripScreensJourney, RiderTripsToTheSecondCarInTheFirstLevel) {
   advance(2);
   ASSERT_EQ(scene(), "GamePlay");
   EXPECT_EQ(ask({{"cmd", "store.get"}, {"key", "selectedLevel"}, {"type", "int"}})["value"], 0);
-  EXPECT_NE(ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"], 1)
+  EXPECT_NE(
+      ask({{"cmd", "get"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}})["value"],
+      1)
       << "the bus modes' own choice is another bus, so the one in play comes from the car screen";
   cb::SceneObject* body = run->engine().findByPath("/Bus/Body");
   ASSERT_NE(body, nullptr);
   auto* paint = body->get<cb::MeshRenderer>();
   ASSERT_NE(paint, nullptr);
-  EXPECT_EQ(paint->material(), game::busLiveryMaterial(1)) << "the school bus chosen on the car screen";
+  EXPECT_EQ(paint->material(), game::busLiveryMaterial(1))
+      << "the school bus chosen on the car screen";
 
   // The trip passengers run in the level: one more pick-up point than the level number.
   EXPECT_TRUE(shown("/TripPassengers"));
   int on = 0;
   for (int i = 0; i < 10; ++i)
-    if (cb::SceneObject* point = run->engine().findByPath("/TripPassengers/PickUp" + std::to_string(i)))
+    if (cb::SceneObject* point =
+            run->engine().findByPath("/TripPassengers/PickUp" + std::to_string(i)))
       on += point->activeSelf() ? 1 : 0;
   EXPECT_EQ(on, 1);
 }

@@ -53,8 +53,8 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
   ASSERT_NE(walker, nullptr);
   EXPECT_EQ(walker->playerCarStatus, game::PlayerCarStatus::CloseDoor)
       << "rider at " << walker->object().position().x << "," << walker->object().position().y << ","
-      << walker->object().position().z << " for " << walker->doortriggerpos.x << "," << walker->doortriggerpos.y << ","
-      << walker->doortriggerpos.z;
+      << walker->object().position().z << " for " << walker->doortriggerpos.x << ","
+      << walker->doortriggerpos.y << "," << walker->doortriggerpos.z;
   EXPECT_FALSE(walker->gettingOutCar);
   // A first win opens the next level, in all modes' count and in the mode's own.
   EXPECT_EQ(run.store().getInt("currentLevel"), 1);
@@ -64,6 +64,8 @@ TEST_P(TripLevel, TheAutopilotPlaysItToTheCompletePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, TripLevel, ::testing::Range(0, 10),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

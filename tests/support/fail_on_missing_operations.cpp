@@ -14,7 +14,8 @@ class FailOnMissingOperations : public ::testing::Environment {
  public:
   void SetUp() override {
     sink_ = cb::Log::get().addSink([](const cb::LogLine& line) {
-      if (line.level == cb::LogLevel::Warning && std::string_view(line.text).starts_with("no operation '"))
+      if (line.level == cb::LogLevel::Warning &&
+          std::string_view(line.text).starts_with("no operation '"))
         ADD_FAILURE() << "a call by name found nothing to call: " << line.text;
     });
   }

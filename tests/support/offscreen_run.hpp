@@ -2,11 +2,11 @@
 // Test support: the game as `citybus --headless --offscreen` runs it (fixed frames, every frame
 // drawn without a window), in a temporary data folder of its own that goes when the test ends.
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/runtime.hpp"
 

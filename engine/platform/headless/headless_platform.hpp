@@ -15,7 +15,9 @@ class HeadlessPlatform : public Platform {
   bool pumpEvents() override { return true; }
   double frameTime() override { return frameTime_; }
   glm::ivec2 screenSize() const override { return screen_; }
-  std::unique_ptr<AudioOutput> openAudio(std::string* = nullptr) override { return std::make_unique<NullAudioOutput>(); }
+  std::unique_ptr<AudioOutput> openAudio(std::string* = nullptr) override {
+    return std::make_unique<NullAudioOutput>();
+  }
   void setScreenSize(glm::ivec2 size) { screen_ = size; }
 
  private:

@@ -48,8 +48,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string* error) {
   const char* driver = SDL_GetCurrentAudioDriver();
   out->driver_ = driver ? driver : "?";
   out->bufferFrames_ = have.samples;
-  logInfo("audio: " + out->driver_ + " device, 48 kHz float stereo, " + std::to_string(out->bufferFrames_) +
-          " frames a buffer");
+  logInfo("audio: " + out->driver_ + " device, 48 kHz float stereo, " +
+          std::to_string(out->bufferFrames_) + " frames a buffer");
   return out;
 }
 

@@ -64,7 +64,8 @@ void SdlInputFeed::handle(const SDL_Event& e, glm::ivec2 window) {
     case SDL_FINGERUP: {
       Finger* f = finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (!f) break;  // a finger we never saw go down
-      f->position = {e.tfinger.x * static_cast<float>(window.x), e.tfinger.y * static_cast<float>(window.y)};
+      f->position = {e.tfinger.x * static_cast<float>(window.x),
+                     e.tfinger.y * static_cast<float>(window.y)};
       TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                   : TouchPhase::Moved;
@@ -73,9 +74,11 @@ void SdlInputFeed::handle(const SDL_Event& e, glm::ivec2 window) {
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setGamepadAxis("Horizontal", stickValue(e.caxis.value));
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        in.setGamepadAxis("Horizontal", stickValue(e.caxis.value));
       // SDL's stick y grows downwards; pushing forward is +1.
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.setGamepadAxis("Vertical", -stickValue(e.caxis.value));
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        in.setGamepadAxis("Vertical", -stickValue(e.caxis.value));
       break;
     default:
       break;

@@ -32,7 +32,8 @@ constexpr ContextRequest kRequests[] = {
 
 SdlPlatform::SdlPlatform() : feed_(std::make_unique<SdlInputFeed>()) {}
 
-std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformOptions& options, std::string* why) {
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformOptions& options,
+                                                 std::string* why) {
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   std::string reason;
   if (!p->open(options, &reason)) {
@@ -47,7 +48,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformOptions& optio
 
 int SdlPlatform::watchEvent(void* self, SDL_Event* event) {
   auto* platform = static_cast<SdlPlatform*>(self);
-  if (event->type == SDL_APP_WILLENTERBACKGROUND && platform->onWillEnterBackground) platform->onWillEnterBackground();
+  if (event->type == SDL_APP_WILLENTERBACKGROUND && platform->onWillEnterBackground)
+    platform->onWillEnterBackground();
   return 0;
 }
 
@@ -123,15 +125,16 @@ bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) logInfo(std::string("no vsync: ") + SDL_GetError());
+  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0)
+    logInfo(std::string("no vsync: ") + SDL_GetError());
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   // SDL starts with text input on; keys must stay keys until an input field asks for text.
   SDL_StopTextInput();
   textInputActive_ = false;
   fullscreen_ = o.fullscreen;
   refreshSize();
-  logInfo("window: " + std::to_string(size_.x) + "x" + std::to_string(size_.y) + " on the " + driver_ +
-          " video driver, " + (es_ ? "OpenGL ES" : "desktop OpenGL") + " context");
+  logInfo("window: " + std::to_string(size_.x) + "x" + std::to_string(size_.y) + " on the " +
+          driver_ + " video driver, " + (es_ ? "OpenGL ES" : "desktop OpenGL") + " context");
   return true;
 }
 
@@ -159,9 +162,12 @@ bool SdlPlatform::pumpEvents() {
       case SDL_APP_TERMINATING:
         quit_ = true;
         break;
-      case SDL_APP_WILLENTERBACKGROUND: break;  // handled as it happens, by the event watch
+      case SDL_APP_WILLENTERBACKGROUND:
+        break;  // handled as it happens, by the event watch
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED)
+          refreshSize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) feed_->releaseAll();
         break;
       case SDL_KEYDOWN:
@@ -171,12 +177,14 @@ bool SdlPlatform::pumpEvents() {
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
           pads_.push_back(pad);
-          logInfo(std::string("gamepad: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+          logInfo(std::string("gamepad: ") +
+                  (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
         }
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         std::erase_if(pads_, [&](SDL_GameController* pad) {
-          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which)
+            return false;
           SDL_GameControllerClose(pad);
           Input::get().setGamepadAxis("Horizontal", 0);
           Input::get().setGamepadAxis("Vertical", 0);
@@ -193,7 +201,8 @@ bool SdlPlatform::pumpEvents() {
 
 double SdlPlatform::frameTime() {
   Uint64 now = SDL_GetPerformanceCounter();
-  double dt = lastFrame_ ? static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency())
+  double dt = lastFrame_ ? static_cast<double>(now - lastFrame_) /
+                               static_cast<double>(SDL_GetPerformanceFrequency())
                          : 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60);
   lastFrame_ = now;
   return std::clamp(dt, 0.0, 0.25);
@@ -249,6 +258,8 @@ void SdlPlatform::setFullscreen(bool on) {
   refreshSize();
 }
 
-std::unique_ptr<AudioOutput> SdlPlatform::openAudio(std::string* why) { return SdlAudioOutput::open(why); }
+std::unique_ptr<AudioOutput> SdlPlatform::openAudio(std::string* why) {
+  return SdlAudioOutput::open(why);
+}
 
 }  // namespace cb

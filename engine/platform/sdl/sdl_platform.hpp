@@ -38,7 +38,8 @@ struct SdlPlatformOptions {
 class SdlPlatform : public Platform {
  public:
   // Null (and the reason in `why`, also logged) when SDL, the window or the context fail.
-  static std::unique_ptr<SdlPlatform> create(const SdlPlatformOptions& options = {}, std::string* why = nullptr);
+  static std::unique_ptr<SdlPlatform> create(const SdlPlatformOptions& options = {},
+                                             std::string* why = nullptr);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -11,7 +11,9 @@ namespace {
 // Unused meshes are kept this many frames before their buffers go (a minimap mesh out of view).
 constexpr std::int64_t kKeepUnusedFrames = 600;
 
-std::uint8_t unorm(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t unorm(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 GlMeshCache::~GlMeshCache() {
@@ -25,8 +27,8 @@ void GlMeshCache::release(GpuMesh& g) {
   g = GpuMesh{};
 }
 
-const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who,
-                                int& uploads) {
+const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame,
+                                HandleId who, int& uploads) {
   if (!mesh) return nullptr;
   GpuMesh& g = meshes_[mesh.get()];
   // The same address may now hold a different mesh than the one uploaded.
@@ -62,7 +64,8 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     glm::vec2 uv = m.uvs.empty() ? glm::vec2(0) : m.uvs[i];
     v.uv[0] = uv.x, v.uv[1] = uv.y;
     glm::vec4 c = m.colors.empty() ? glm::vec4(1) : m.colors[i];
-    v.color[0] = unorm(c.r), v.color[1] = unorm(c.g), v.color[2] = unorm(c.b), v.color[3] = unorm(c.a);
+    v.color[0] = unorm(c.r), v.color[1] = unorm(c.g), v.color[2] = unorm(c.b),
+    v.color[3] = unorm(c.a);
     v.emission = m.emission.empty() ? 0.0f : m.emission[i];
   }
   GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
@@ -76,15 +79,19 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
     glEnableVertexAttribArray(kAttrPosition);
-    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(GpuVertex, position)));
     glEnableVertexAttribArray(kAttrNormal);
-    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, normal)));
+    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(GpuVertex, normal)));
     glEnableVertexAttribArray(kAttrUv);
     glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
     glEnableVertexAttribArray(kAttrColor);
-    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
+    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(kAttrEmission);
-    glVertexAttribPointer(kAttrEmission, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, emission)));
+    glVertexAttribPointer(kAttrEmission, 1, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(GpuVertex, emission)));
     for (GLuint a = kAttrModel0; a <= kAttrTint; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
@@ -115,9 +122,11 @@ void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
   auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(byteOffset + offset); };
   for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, model) + c * 16));
+    glVertexAttribPointer(kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(InstanceData, model) + c * 16));
   for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(kAttrNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normal) + c * 12));
+    glVertexAttribPointer(kAttrNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(InstanceData, normal) + c * 12));
   glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
 }
 

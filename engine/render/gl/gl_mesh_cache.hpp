@@ -29,8 +29,16 @@ struct InstanceData {
 };
 
 // Vertex attribute locations shared with the scene shader.
-enum : GLuint { kAttrPosition = 0, kAttrNormal, kAttrUv, kAttrColor, kAttrEmission, kAttrModel0 = 5,
-                kAttrNormal0 = 9, kAttrTint = 12 };
+enum : GLuint {
+  kAttrPosition = 0,
+  kAttrNormal,
+  kAttrUv,
+  kAttrColor,
+  kAttrEmission,
+  kAttrModel0 = 5,
+  kAttrNormal0 = 9,
+  kAttrTint = 12
+};
 
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -49,7 +57,8 @@ class GlMeshCache {
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
   // The GPU copy, up to date; null when the mesh cannot be drawn (logged once per `who`).
-  const GpuMesh* get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who, int& uploads);
+  const GpuMesh* get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who,
+                     int& uploads);
   // Points the instance attributes of the bound vertex array at `byteOffset` into `buffer`.
   static void bindInstances(GLuint buffer, std::size_t byteOffset);
   void sweep(std::int64_t frame);

@@ -31,8 +31,9 @@ GlOverlay::~GlOverlay() {
   glDeleteBuffers(1, &indexBuffer_);
 }
 
-void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 screen, GlTextureCache& textures,
-                     std::int64_t frame, bool skipDraws, int& drawCalls, int& uploads) {
+void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 screen,
+                     GlTextureCache& textures, std::int64_t frame, bool skipDraws, int& drawCalls,
+                     int& uploads) {
   glViewport(0, 0, screen.x, screen.y);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -50,10 +51,13 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(Vertex2D)),
                  list->vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list->indices.size() * sizeof(std::uint32_t)),
                  list->indices.data(), GL_STREAM_DRAW);
     for (const DrawCommand2D& c : list->commands) {
-      if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > list->indices.size()) continue;
+      if (c.indexCount == 0 ||
+          static_cast<std::size_t>(c.firstIndex) + c.indexCount > list->indices.size())
+        continue;
       if (c.clip.z >= 0) {
         if (c.clip.z == 0 || c.clip.w <= 0) continue;
         glEnable(GL_SCISSOR_TEST);
@@ -68,7 +72,8 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
       ++drawCalls;
       if (!skipDraws)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) *
+                                                     sizeof(std::uint32_t)));
     }
   }
   glDisable(GL_SCISSOR_TEST);

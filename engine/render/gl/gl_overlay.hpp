@@ -20,8 +20,9 @@ class GlOverlay {
   GlOverlay& operator=(const GlOverlay&) = delete;
 
   // Draws into the bound framebuffer of `screen` pixels; counts its draw calls.
-  void draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 screen, GlTextureCache& textures,
-            std::int64_t frame, bool skipDraws, int& drawCalls, int& uploads);
+  void draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 screen,
+            GlTextureCache& textures, std::int64_t frame, bool skipDraws, int& drawCalls,
+            int& uploads);
 
  private:
   GLuint program_;

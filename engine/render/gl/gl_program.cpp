@@ -45,7 +45,9 @@ GLuint compile(GLenum kind, const std::string& body, std::string* error) {
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
     glGetShaderInfoLog(s, len, nullptr, log.data());
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+    if (error)
+      *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+               log.data();
     glDeleteShader(s);
     return 0;
   }
@@ -54,7 +56,8 @@ GLuint compile(GLenum kind, const std::string& body, std::string* error) {
 
 }  // namespace
 
-GLuint buildProgram(const std::string& vertexBody, const std::string& fragmentBody, std::string* error) {
+GLuint buildProgram(const std::string& vertexBody, const std::string& fragmentBody,
+                    std::string* error) {
   GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error);
   if (!vs) return 0;
   GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);

@@ -15,6 +15,7 @@ bool contextIsEs();
 int contextVersion();
 
 // 0 on failure, with the compiler's or linker's words in `error`.
-GLuint buildProgram(const std::string& vertexBody, const std::string& fragmentBody, std::string* error);
+GLuint buildProgram(const std::string& vertexBody, const std::string& fragmentBody,
+                    std::string* error);
 
 }  // namespace cb::gl

@@ -47,7 +47,8 @@ GLuint GlTextureCache::makeSolid(const std::uint8_t (&rgba)[4]) {
   return t;
 }
 
-BoundTexture GlTextureCache::world(const std::shared_ptr<const Image>& image, std::int64_t frame, int& uploads) {
+BoundTexture GlTextureCache::world(const std::shared_ptr<const Image>& image, std::int64_t frame,
+                                   int& uploads) {
   if (image && image->renderTarget) {
     auto it = targets_.find(image->renderTarget);
     return {it == targets_.end() ? clear_ : it->second.color, clampSampler_};
@@ -57,7 +58,8 @@ BoundTexture GlTextureCache::world(const std::shared_ptr<const Image>& image, st
   return {t, t == white_ ? clampSampler_ : repeatSampler_};
 }
 
-BoundTexture GlTextureCache::overlay(const std::shared_ptr<const Image>& image, std::int64_t frame, int& uploads) {
+BoundTexture GlTextureCache::overlay(const std::shared_ptr<const Image>& image, std::int64_t frame,
+                                     int& uploads) {
   if (image && image->renderTarget) {
     auto it = targets_.find(image->renderTarget);
     return {it == targets_.end() ? clear_ : it->second.color, clampSampler_};
@@ -65,17 +67,19 @@ BoundTexture GlTextureCache::overlay(const std::shared_ptr<const Image>& image, 
   return {texture(image, false, frame, uploads), clampSampler_};
 }
 
-GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool mipmaps, std::int64_t frame,
-                               int& uploads) {
+GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool mipmaps,
+                               std::int64_t frame, int& uploads) {
   if (!image) return white_;
   Entry& e = textures_[image.get()];
   bool sameOwner = !e.owner.expired() && e.owner.lock() == image;
   if (!sameOwner || e.version != image->version || (mipmaps && !e.mipmapped)) {
-    std::size_t expected = static_cast<std::size_t>(std::max(image->width, 0)) * std::max(image->height, 0) * 4;
+    std::size_t expected =
+        static_cast<std::size_t>(std::max(image->width, 0)) * std::max(image->height, 0) * 4;
     if (image->width <= 0 || image->height <= 0 || image->rgba.size() != expected) {
       if (e.version != image->version || !sameOwner)
-        logWarning("image of " + std::to_string(image->width) + "x" + std::to_string(image->height) + " holds " +
-                   std::to_string(image->rgba.size()) + " bytes; drawn white");
+        logWarning("image of " + std::to_string(image->width) + "x" +
+                   std::to_string(image->height) + " holds " + std::to_string(image->rgba.size()) +
+                   " bytes; drawn white");
       e.owner = image;
       e.version = image->version;
       return white_;
@@ -89,7 +93,8 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
       std::memcpy(&flipped_[static_cast<std::size_t>(image->height - 1 - y) * row],
                   &image->rgba[static_cast<std::size_t>(y) * row], row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, flipped_.data());
     bool mip = mipmaps || e.mipmapped;
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     e.mipmapped = mip;

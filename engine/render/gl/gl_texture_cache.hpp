@@ -47,7 +47,8 @@ class GlTextureCache {
     std::int64_t lastUsedFrame = 0;
     bool mipmapped = false;
   };
-  GLuint texture(const std::shared_ptr<const Image>& image, bool mipmaps, std::int64_t frame, int& uploads);
+  GLuint texture(const std::shared_ptr<const Image>& image, bool mipmaps, std::int64_t frame,
+                 int& uploads);
   static GLuint makeSolid(const std::uint8_t (&rgba)[4]);
 
   std::unordered_map<const Image*, Entry> textures_;

@@ -52,7 +52,8 @@ void bakeSides(BodyBake& b, const BusShape& s, glm::vec4 roof) {
   const float archTop = t.wheelRadius * 2 + 0.08f;
   const float arch = t.wheelRadius + 0.14f;
   const float w = s.width;
-  bakeBox(b.livery, {0, (archTop + s.beltLine) / 2, mid}, {w, s.beltLine - archTop, length}, kWhite);
+  bakeBox(b.livery, {0, (archTop + s.beltLine) / 2, mid}, {w, s.beltLine - archTop, length},
+          kWhite);
   float from = s.back();
   std::vector<float> axles;
   for (const AxleTuning& a : t.axles) axles.push_back(a.z);
@@ -64,19 +65,19 @@ void bakeSides(BodyBake& b, const BusShape& s, glm::vec4 roof) {
     if (z - arch > from)
       bakeBox(b.livery, {0, (s.bottom + archTop) / 2, (from + z - arch) / 2},
               {w, archTop - s.bottom, z - arch - from}, kWhite);
-    bakeBox(b.trim, {0, (s.bottom + archTop) / 2, (z + to) / 2}, {w - 0.7f, archTop - s.bottom, to - z + 2 * arch},
-            kWell);
+    bakeBox(b.trim, {0, (s.bottom + archTop) / 2, (z + to) / 2},
+            {w - 0.7f, archTop - s.bottom, to - z + 2 * arch}, kWell);
     from = to + arch;
     if (paired) ++i;
   }
   if (from < boxFront)
-    bakeBox(b.livery, {0, (s.bottom + archTop) / 2, (from + boxFront) / 2}, {w, archTop - s.bottom, boxFront - from},
-            kWhite);
+    bakeBox(b.livery, {0, (s.bottom + archTop) / 2, (from + boxFront) / 2},
+            {w, archTop - s.bottom, boxFront - from}, kWhite);
   // A dark skirt line along the bottom edge.
   bakeBox(b.trim, {0, s.bottom + 0.06f, mid}, {w + 0.02f, 0.12f, length + 0.02f}, kTrim);
 
-  bakeBox(b.trim, {0, (s.beltLine + s.windowTop) / 2, mid}, {w - 0.04f, s.windowTop - s.beltLine, length - 0.04f},
-          kGlass);
+  bakeBox(b.trim, {0, (s.beltLine + s.windowTop) / 2, mid},
+          {w - 0.04f, s.windowTop - s.beltLine, length - 0.04f}, kGlass);
   const bool whiteRoof = roof != kWhite;
   MeshMerger& roofBake = whiteRoof ? b.trim : b.livery;
   bakeBox(roofBake, {0, (s.windowTop + s.top) / 2, mid}, {w, s.top - s.windowTop, length}, roof);
@@ -87,10 +88,12 @@ void bakeSides(BodyBake& b, const BusShape& s, glm::vec4 roof) {
   for (float z = s.back() + 0.35f; z < boxFront - 0.8f; z += pitch) {
     const glm::vec3 size{0.03f, s.windowTop - s.beltLine, 0.14f};
     bakeBox(roofBake, {-w / 2, (s.beltLine + s.windowTop) / 2, z}, size, roof);
-    if (!inDoor(s, z, 0.1f)) bakeBox(roofBake, {w / 2, (s.beltLine + s.windowTop) / 2, z}, size, roof);
+    if (!inDoor(s, z, 0.1f))
+      bakeBox(roofBake, {w / 2, (s.beltLine + s.windowTop) / 2, z}, size, roof);
   }
   // The rear window and engine grille.
-  bakeBox(b.trim, {0, (s.beltLine + s.windowTop) / 2 + 0.05f, s.back() - 0.01f}, {w - 0.4f, s.windowTop - s.beltLine - 0.2f, 0.03f}, kGlass);
+  bakeBox(b.trim, {0, (s.beltLine + s.windowTop) / 2 + 0.05f, s.back() - 0.01f},
+          {w - 0.4f, s.windowTop - s.beltLine - 0.2f, 0.03f}, kGlass);
   bakeBox(b.trim, {0, s.bottom + 0.55f, s.back() - 0.01f}, {w - 0.7f, 0.35f, 0.03f}, kTrim);
 }
 
@@ -98,15 +101,17 @@ void bakeFront(BodyBake& b, const BusShape& s, int mode) {
   const float w = s.width;
   const float face = s.front() - s.hoodLength;
   // Windscreen: deep on the city bus, higher over the bonnet on the others.
-  const float screenLow = s.hoodLength > 0 ? s.hoodTop + 0.1f : s.beltLine - (mode == 0 ? 0.7f : 0.35f);
-  bakeBox(b.trim, {0, (screenLow + s.windowTop) / 2, face + 0.01f}, {w - 0.2f, s.windowTop - screenLow, 0.03f},
-          kGlass);
-  bakeBox(b.trim, {0, (screenLow + s.windowTop) / 2, face + 0.02f}, {0.06f, s.windowTop - screenLow, 0.03f}, kTrim);
+  const float screenLow =
+      s.hoodLength > 0 ? s.hoodTop + 0.1f : s.beltLine - (mode == 0 ? 0.7f : 0.35f);
+  bakeBox(b.trim, {0, (screenLow + s.windowTop) / 2, face + 0.01f},
+          {w - 0.2f, s.windowTop - screenLow, 0.03f}, kGlass);
+  bakeBox(b.trim, {0, (screenLow + s.windowTop) / 2, face + 0.02f},
+          {0.06f, s.windowTop - screenLow, 0.03f}, kTrim);
   // The route sign over the windscreen.
   if (mode != 1)
-    bakeBox(b.trim, {0, s.windowTop + 0.17f, face + 0.015f}, {w * 0.64f, 0.24f, 0.03f}, kSign, 0.9f);
-  else
-    bakeBox(b.trim, {0, s.windowTop + 0.19f, face + 0.015f}, {w * 0.6f, 0.26f, 0.03f}, kBlack);
+    bakeBox(b.trim, {0, s.windowTop + 0.17f, face + 0.015f}, {w * 0.64f, 0.24f, 0.03f}, kSign,
+            0.9f);
+  else bakeBox(b.trim, {0, s.windowTop + 0.19f, face + 0.015f}, {w * 0.6f, 0.26f, 0.03f}, kBlack);
 
   float lampZ = face;
   float lampY = 0.85f;
@@ -117,23 +122,29 @@ void bakeFront(BodyBake& b, const BusShape& s, int mode) {
             {w - 0.3f, s.hoodTop - s.bottom - 0.25f, s.hoodLength}, kWhite);
     bakeBox(b.trim, {0, s.hoodTop - 0.45f, s.front() + 0.01f}, {w * 0.45f, 0.6f, 0.03f}, kBlack);
     for (float x : {-1.0f, 1.0f})
-      bakeBox(b.livery, {x * (w / 2 - 0.2f), s.tuning.wheelRadius * 2 + 0.12f, hoodMid}, {0.4f, 0.1f, s.hoodLength},
-              kWhite);
+      bakeBox(b.livery, {x * (w / 2 - 0.2f), s.tuning.wheelRadius * 2 + 0.12f, hoodMid},
+              {0.4f, 0.1f, s.hoodLength}, kWhite);
     lampZ = s.front();
     lampY = s.hoodTop - 0.45f;
   }
   if (s.hoodLength == 0)  // a dark grille band between the headlights
     bakeBox(b.trim, {0, 0.85f, face + 0.015f}, {w - 1.3f, 0.16f, 0.03f}, kTrim);
-  bakeBox(b.trim, {0, 0.5f, s.front() + 0.06f}, {w + 0.04f, 0.3f, 0.14f}, mode == 1 ? kBlack : kTrim);
-  bakeBox(b.trim, {0, 0.5f, s.back() - 0.06f}, {w + 0.04f, 0.3f, 0.14f}, mode == 1 ? kBlack : kTrim);
+  bakeBox(b.trim, {0, 0.5f, s.front() + 0.06f}, {w + 0.04f, 0.3f, 0.14f},
+          mode == 1 ? kBlack : kTrim);
+  bakeBox(b.trim, {0, 0.5f, s.back() - 0.06f}, {w + 0.04f, 0.3f, 0.14f},
+          mode == 1 ? kBlack : kTrim);
   for (float x : {-1.0f, 1.0f}) {
     const float lx = s.hoodLength > 0 ? x * (w * 0.33f) : x * (w / 2 - 0.35f);
     bakeBox(b.trim, {lx, lampY, lampZ + 0.02f}, {0.44f, 0.22f, 0.04f}, kLamp, 1.0f);
-    bakeBox(b.trim, {x * (w / 2 - 0.12f), lampY, lampZ + 0.02f}, {0.14f, 0.14f, 0.04f}, kAmber, 0.6f);
-    bakeBox(b.trim, {x * (w / 2 - 0.2f), 1.05f, s.back() - 0.02f}, {0.22f, 0.38f, 0.04f}, kTail, 0.5f);
+    bakeBox(b.trim, {x * (w / 2 - 0.12f), lampY, lampZ + 0.02f}, {0.14f, 0.14f, 0.04f}, kAmber,
+            0.6f);
+    bakeBox(b.trim, {x * (w / 2 - 0.2f), 1.05f, s.back() - 0.02f}, {0.22f, 0.38f, 0.04f}, kTail,
+            0.5f);
     // Mirrors on short arms ahead of the windscreen.
-    bakeBox(b.trim, {x * (w / 2 + 0.12f), s.windowTop - 0.15f, face + 0.25f}, {0.26f, 0.06f, 0.06f}, kBlack);
-    bakeBox(b.trim, {x * (w / 2 + 0.24f), s.windowTop - 0.45f, face + 0.25f}, {0.05f, 0.5f, 0.2f}, kBlack);
+    bakeBox(b.trim, {x * (w / 2 + 0.12f), s.windowTop - 0.15f, face + 0.25f}, {0.26f, 0.06f, 0.06f},
+            kBlack);
+    bakeBox(b.trim, {x * (w / 2 + 0.24f), s.windowTop - 0.45f, face + 0.25f}, {0.05f, 0.5f, 0.2f},
+            kBlack);
   }
 }
 
@@ -149,16 +160,20 @@ void bakeDetails(BodyBake& b, const BusShape& s, int mode) {
       bakeBox(b.trim, {0, y, mid}, {w + 0.02f, 0.07f, length - 0.02f}, kBlack);
     for (float x : {-0.8f, 0.8f})
       for (float z : {boxFront - 0.1f, s.back() + 0.1f}) {
-        bakeBox(b.trim, {x, s.top - 0.12f, z + (z > 0 ? 0.02f : -0.02f)}, {0.2f, 0.2f, 0.04f}, kTail, 0.7f);
-        bakeBox(b.trim, {x * 0.7f, s.top - 0.12f, z + (z > 0 ? 0.02f : -0.02f)}, {0.16f, 0.16f, 0.04f}, kAmber, 0.6f);
+        bakeBox(b.trim, {x, s.top - 0.12f, z + (z > 0 ? 0.02f : -0.02f)}, {0.2f, 0.2f, 0.04f},
+                kTail, 0.7f);
+        bakeBox(b.trim, {x * 0.7f, s.top - 0.12f, z + (z > 0 ? 0.02f : -0.02f)},
+                {0.16f, 0.16f, 0.04f}, kAmber, 0.6f);
       }
     // The stop arm folded against the driver's side.
-    bakeBox(b.trim, {-w / 2 - 0.03f, s.beltLine - 0.35f, boxFront - 1.0f}, {0.03f, 0.4f, 0.4f}, kTail);
+    bakeBox(b.trim, {-w / 2 - 0.03f, s.beltLine - 0.35f, boxFront - 1.0f}, {0.03f, 0.4f, 0.4f},
+            kTail);
   } else if (mode == 2) {
     bakeBox(b.trim, {0, s.beltLine - 0.18f, mid}, {w + 0.02f, 0.12f, length - 0.02f}, kTrim);
     // Two white sweeps along the flank.
     bakeBox(b.trim, {0, s.bottom + 0.95f, mid}, {w + 0.02f, 0.16f, length - 0.02f}, kRoofWhite);
-    bakeBox(b.trim, {0, s.bottom + 0.72f, mid - 1.5f}, {w + 0.02f, 0.07f, length - 3.0f}, kRoofWhite);
+    bakeBox(b.trim, {0, s.bottom + 0.72f, mid - 1.5f}, {w + 0.02f, 0.07f, length - 3.0f},
+            kRoofWhite);
     for (float z = s.back() + 2.2f; z < boxFront - 3.5f; z += 1.9f)
       for (float x : {-1.0f, 1.0f})
         if (x < 0 || !inDoor(s, z, 0.9f))
@@ -170,11 +185,13 @@ void bakeDetails(BodyBake& b, const BusShape& s, int mode) {
   }
 }
 
-SceneObject& makeWheel(Scene& scene, SceneObject& bus, const std::string& name, const VehicleTuning& t) {
+SceneObject& makeWheel(Scene& scene, SceneObject& bus, const std::string& name,
+                       const VehicleTuning& t) {
   SceneObject& w = scene.create(name, &bus);
   SceneObject& tyre = scene.create("Tyre", &w);
   tyre.setLocalEulerAngles({0, 0, 90});
-  tyre.add<MeshRenderer>(share(makeCylinder(t.wheelRadius, t.wheelWidth, 14, kTyre)), busTrimMaterial());
+  tyre.add<MeshRenderer>(share(makeCylinder(t.wheelRadius, t.wheelWidth, 14, kTyre)),
+                         busTrimMaterial());
   SceneObject& hub = scene.create("Hub", &w);
   MeshMerger m;
   m.add(makeCylinder(t.wheelRadius * 0.55f, t.wheelWidth + 0.02f, 10, kHub),
@@ -200,7 +217,8 @@ void placeSeats(Scene& scene, SceneObject& bus, const BusShape& s, BusObjects& o
       if (x < 0 || !inDoor(s, z, 0.3f))
         out.seats.push_back(&point(scene, bus, "Seat" + std::to_string(n++), {x, y, z}));
   // The back bench runs across the aisle.
-  out.seats.push_back(&point(scene, bus, "Seat" + std::to_string(n++), {0, y, s.cabinBack - s.seatPitch}));
+  out.seats.push_back(
+      &point(scene, bus, "Seat" + std::to_string(n++), {0, y, s.cabinBack - s.seatPitch}));
 }
 
 void placeWayPoints(Scene& scene, SceneObject& bus, const BusShape& s, BusObjects& out) {
@@ -234,7 +252,8 @@ void bakeBox(MeshMerger& merger, glm::vec3 at, glm::vec3 size, glm::vec4 colour,
 namespace {
 
 // What a bus looks like, on `bus`: the painted body, its trim, the wheels and the doors.
-void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& livery, BusObjects& out) {
+void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& livery,
+                   BusObjects& out) {
   const BusShape& s = busShape(m);
   BodyBake bake;
   bakeSides(bake, s, m == 1 ? kWhite : kRoofWhite);
@@ -248,8 +267,10 @@ void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& liv
   const VehicleTuning& t = s.tuning;
   for (std::size_t a = 0; a < t.axles.size(); ++a)
     for (int side = 0; side < 2; ++side) {
-      SceneObject& w = makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), t);
-      w.setLocalPosition({(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
+      SceneObject& w =
+          makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), t);
+      w.setLocalPosition(
+          {(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
       out.wheels.push_back(&w);
     }
   for (int i = 0; i < static_cast<int>(s.doors.size()); ++i) {
@@ -269,7 +290,8 @@ BusObjects buildBus(Scene& scene, int mode, int colour, glm::vec3 at, float yawD
   return out;
 }
 
-BusObjects buildBus(Scene& scene, int mode, const MaterialPtr& livery, glm::vec3 at, float yawDegrees) {
+BusObjects buildBus(Scene& scene, int mode, const MaterialPtr& livery, glm::vec3 at,
+                    float yawDegrees) {
   const int m = std::clamp(mode, 0, kBusModeCount - 1);
   const BusShape& s = busShape(m);
   BusObjects out;

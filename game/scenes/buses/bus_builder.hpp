@@ -44,9 +44,10 @@ struct BusObjects {
   cb::Ref<cb::SceneObject> root;  // tagged "Player", with the RigidBody and the body's collider
   cb::Ref<cb::VehicleController> vehicle;
   std::vector<cb::Ref<cb::SceneObject>> wheels;
-  std::vector<BusDoor> doors;               // front first
-  std::vector<cb::Ref<cb::SceneObject>> doorHandles;  // "FrontDoorHandle", "MiddleDoorHandle": a rider waits there
-  std::vector<cb::Ref<cb::SceneObject>> seats;        // "Seat0..", facing forward
+  std::vector<BusDoor> doors;  // front first
+  std::vector<cb::Ref<cb::SceneObject>>
+      doorHandles;  // "FrontDoorHandle", "MiddleDoorHandle": a rider waits there
+  std::vector<cb::Ref<cb::SceneObject>> seats;  // "Seat0..", facing forward
   // "InnerWayPoint0..": along the aisle from the front to the back, then each door's entry.
   std::vector<cb::Ref<cb::SceneObject>> innerWayPoints;
   CameraFraming framing;
@@ -67,9 +68,11 @@ cb::VehicleTuning busTuning(int mode);
 
 BusObjects buildBus(cb::Scene& scene, int mode, int colour, glm::vec3 at, float yawDegrees);
 // The same bus painted with `livery` (the garage's shared one, busLiveryMaterial, in play).
-BusObjects buildBus(cb::Scene& scene, int mode, const cb::MaterialPtr& livery, glm::vec3 at, float yawDegrees);
+BusObjects buildBus(cb::Scene& scene, int mode, const cb::MaterialPtr& livery, glm::vec3 at,
+                    float yawDegrees);
 // The bus as a model only (body, trim, wheels, closed doors; no physics, no tag, no riders'
 // points), for the garage's turntable: its origin on the ground under the middle of the body.
-cb::SceneObject& buildBusModel(cb::Scene& scene, cb::SceneObject* parent, int mode, const cb::MaterialPtr& livery);
+cb::SceneObject& buildBusModel(cb::Scene& scene, cb::SceneObject* parent, int mode,
+                               const cb::MaterialPtr& livery);
 
 }  // namespace game

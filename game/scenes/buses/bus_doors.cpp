@@ -29,11 +29,15 @@ ControllerPtr busDoorController() {
     auto c = std::make_shared<AnimatorController>("BusDoor");
     c->addTrigger("open");
     c->addTrigger("close");
-    c->addState("closed", ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
+    c->addState(
+        "closed",
+        ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
     c->addState("open", ClipBuilder("open", kSwingSeconds)
-                            .smooth("Panel", "Transform", "localEulerAngles.y", {{0, 0}, {kSwingSeconds, kOpenAngle}}));
+                            .smooth("Panel", "Transform", "localEulerAngles.y",
+                                    {{0, 0}, {kSwingSeconds, kOpenAngle}}));
     c->addState("closing", ClipBuilder("close", kSwingSeconds)
-                               .smooth("Panel", "Transform", "localEulerAngles.y", {{0, kOpenAngle}, {kSwingSeconds, 0}}));
+                               .smooth("Panel", "Transform", "localEulerAngles.y",
+                                       {{0, kOpenAngle}, {kSwingSeconds, 0}}));
     c->addTransition("closed", "open").onTrigger("open").resets("close");
     c->addTransition("closing", "open").onTrigger("open").resets("close").withDuration(0.15f);
     c->addTransition("open", "closing").onTrigger("close").resets("open").withDuration(0.15f);
@@ -44,7 +48,8 @@ ControllerPtr busDoorController() {
   return controller;
 }
 
-BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int index, const MaterialPtr& livery) {
+BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int index,
+                     const MaterialPtr& livery) {
   const DoorShape& d = shape.doors[static_cast<std::size_t>(index)];
   const float side = shape.width / 2;
   const float low = shape.bottom + 0.12f;
@@ -74,7 +79,8 @@ BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int 
 
   SceneObject& panel = scene.create("Panel", &door);
   MeshMerger glass;
-  bakeBox(glass, {0.02f, (low + high) / 2, -d.width / 2}, {0.04f, h - 0.1f, d.width - 0.08f}, kDoorGlass);
+  bakeBox(glass, {0.02f, (low + high) / 2, -d.width / 2}, {0.04f, h - 0.1f, d.width - 0.08f},
+          kDoorGlass);
   bakeBox(glass, {0.03f, low + 0.04f, -d.width / 2}, {0.05f, 0.08f, d.width}, kDoorFrame);
   bakeBox(glass, {0.03f, high - 0.04f, -d.width / 2}, {0.05f, 0.08f, d.width}, kDoorFrame);
   bakeBox(glass, {0.03f, (low + high) / 2, -0.03f}, {0.05f, h, 0.06f}, kDoorFrame);

@@ -18,7 +18,8 @@ namespace game {
 // material all buses share.
 cb::MaterialPtr busTrimMaterial();
 // A box of full size `size` centred `at`, baked into `merger`.
-void bakeBox(cb::MeshMerger& merger, glm::vec3 at, glm::vec3 size, glm::vec4 colour, float emission = 0);
+void bakeBox(cb::MeshMerger& merger, glm::vec3 at, glm::vec3 size, glm::vec4 colour,
+             float emission = 0);
 
 // How far a door swings open about its hinge's y, in degrees; negative swings the free edge
 // outwards.

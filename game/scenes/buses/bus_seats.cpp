@@ -19,7 +19,8 @@ BusSeatHandler* addBusSeatHandler(const BusObjects& bus) {
     const cb::SceneObject* aisle = front.path.empty() ? nullptr : front.path.back().get();
     for (const auto& p : bus.innerWayPoints) {
       const cb::SceneObject* o = p.get();
-      if (o && aisle && o->localPosition().x == 0 && o->localPosition().z < aisle->localPosition().z - 0.5f) {
+      if (o && aisle && o->localPosition().x == 0 &&
+          o->localPosition().z < aisle->localPosition().z - 0.5f) {
         path->wayPoints.push_back(p);
         break;
       }

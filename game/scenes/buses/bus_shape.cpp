@@ -66,7 +66,8 @@ BusShape coach() {
   t.mass = 15000;
   t.centerOfMass = {0, 1.0f, 0};
   t.dragArea = 4.2f;
-  t.axles = {{4.3f, 1.08f, 1.0f, false, false}, {-2.6f, 1.08f, 0.0f, true, true},
+  t.axles = {{4.3f, 1.08f, 1.0f, false, false},
+             {-2.6f, 1.08f, 0.0f, true, true},
              {-4.0f, 1.08f, -0.3f, false, false}};
   t.wheelRadius = 0.52f;
   t.wheelMountHeight = 0.85f;

@@ -15,8 +15,8 @@ struct DoorShape {
 struct BusShape {
   float length = 12;
   float width = 2.5f;
-  float bottom = 0.35f;  // underside of the body above the road
-  float top = 3.1f;      // roof line
+  float bottom = 0.35f;    // underside of the body above the road
+  float top = 3.1f;        // roof line
   float beltLine = 1.65f;  // bottom of the window band
   float windowTop = 2.7f;
   float floor = 0.75f;   // cabin floor above the road

@@ -32,10 +32,13 @@ struct BlockContext {
 void raise(BlockContext& c, const std::vector<Rect>& slabs) {
   for (const Rect& r : slabs) {
     glm::vec2 ctr = r.centre(), size = r.size();
-    c.mesh.box({ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y}, kKerb, kPavement);
+    c.mesh.box({ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y}, kKerb,
+               kPavement);
     addSolid(c.object, {ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y});
     const float k = 0.3f;
-    auto edge = [&](float x0, float z0, float x1, float z1) { c.mesh.floor(x0, z0, x1, z1, kTop, kKerbTop); };
+    auto edge = [&](float x0, float z0, float x1, float z1) {
+      c.mesh.floor(x0, z0, x1, z1, kTop, kKerbTop);
+    };
     if (std::abs(r.min.x - c.cell.min.x) < 0.01f) edge(r.min.x, r.min.y, r.min.x + k, r.max.y);
     if (std::abs(r.max.x - c.cell.max.x) < 0.01f) edge(r.max.x - k, r.min.y, r.max.x, r.max.y);
     if (std::abs(r.min.y - c.cell.min.y) < 0.01f) edge(r.min.x, r.min.y, r.max.x, r.min.y + k);
@@ -61,7 +64,8 @@ void pavementRing(BlockContext& c, bool raisedInside) {
 
 void fillBuildings(BlockContext& c, CityObjects&) {
   pavementRing(c, true);
-  for (const Rect& r : minusCuts({c.inner}, c.cuts)) c.mesh.floor(r.min.x, r.min.y, r.max.x, r.max.y, kTop, kLawn);
+  for (const Rect& r : minusCuts({c.inner}, c.cuts))
+    c.mesh.floor(r.min.x, r.min.y, r.max.x, r.max.y, kTop, kLawn);
   std::vector<CityLot> lots;
   for (const CityLot& lot : c.kit.plan.lots)
     if (c.cell.contains(lot.centre) && c.kit.layout.lotAllowed(lot)) lots.push_back(lot);
@@ -88,15 +92,21 @@ void fillPlaza(BlockContext& c, CityObjects& out, cb::SceneObject& lamps, const 
       glm::vec2 a = o + glm::vec2(i, j) * tile;
       glm::vec2 d = glm::abs(a + glm::vec2(tile / 2) - c.block.centre);
       bool ring = std::max(d.x, d.y) < 16 && std::max(d.x, d.y) > 12;
-      glm::vec4 col = ring ? kPlazaB : ((i + j) % 2 ? kPlazaA : glm::vec4(glm::vec3(kPlazaA) * 0.95f, 1));
+      glm::vec4 col =
+          ring ? kPlazaB : ((i + j) % 2 ? kPlazaA : glm::vec4(glm::vec3(kPlazaA) * 0.95f, 1));
       c.mesh.floor(a.x, a.y, a.x + tile, a.y + tile, kTop, col);
     }
   glm::vec3 mid{c.block.centre.x, kPavementHeight, c.block.centre.y};
-  c.mesh.add(cb::makeCylinder(5.2f, 0.7f, 16), glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.35f, 0)), kConcrete);
-  c.mesh.add(cb::makeCylinder(4.8f, 0.1f, 16), glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.67f, 0)), kWater);
-  c.mesh.add(cb::makeCylinder(0.5f, 2.4f, 8), glm::translate(glm::mat4(1), mid + glm::vec3(0, 1.2f, 0)), kConcrete);
-  c.mesh.add(cb::makeCylinder(1.6f, 0.3f, 12), glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.4f, 0)), kConcrete);
-  c.mesh.add(cb::makeSphere(0.5f, 8, 5), glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.9f, 0)), kWater);
+  c.mesh.add(cb::makeCylinder(5.2f, 0.7f, 16),
+             glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.35f, 0)), kConcrete);
+  c.mesh.add(cb::makeCylinder(4.8f, 0.1f, 16),
+             glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.67f, 0)), kWater);
+  c.mesh.add(cb::makeCylinder(0.5f, 2.4f, 8),
+             glm::translate(glm::mat4(1), mid + glm::vec3(0, 1.2f, 0)), kConcrete);
+  c.mesh.add(cb::makeCylinder(1.6f, 0.3f, 12),
+             glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.4f, 0)), kConcrete);
+  c.mesh.add(cb::makeSphere(0.5f, 8, 5), glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.9f, 0)),
+             kWater);
   addSolid(c.object, mid + glm::vec3(0, 0.35f, 0), {10, 0.7f, 10});
   auto* solid = c.object.add<cb::NavSurface>();
   solid->drivable = false;
@@ -117,7 +127,8 @@ void fillPlaza(BlockContext& c, CityObjects& out, cb::SceneObject& lamps, const 
     makeTree(c.kit, c.mesh, tree + glm::vec3(0, 0.6f, 0), 1.3f);
     glm::vec3 lampBase = mid + dir * 15.0f;
     glm::vec3 h = makeLampPost(c.mesh, lampBase, glm::normalize(glm::vec3(dir.z, 0, -dir.x)), 0.9f);
-    cb::SceneObject& l = makeObject(c.kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(dir.z, -dir.x)));
+    cb::SceneObject& l =
+        makeObject(c.kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(dir.z, -dir.x)));
     addMesh(l, head, c.kit.materials.solid);
     out.lamps.push_back(&l);
   }
@@ -134,18 +145,21 @@ void fillPark(BlockContext& c) {
   c.mesh.floor(in.min.x, m.y - w, in.max.x, m.y + w, y, kPath);
   // A pond in the north-east quarter.
   glm::vec3 pond{m.x + 18, kPavementHeight, m.y + 18};
-  c.mesh.add(cb::makeCylinder(9.5f, 0.1f, 14), glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.04f, 0)), kPath);
-  c.mesh.add(cb::makeCylinder(8.5f, 0.1f, 14), glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.06f, 0)), kWater);
+  c.mesh.add(cb::makeCylinder(9.5f, 0.1f, 14),
+             glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.04f, 0)), kPath);
+  c.mesh.add(cb::makeCylinder(8.5f, 0.1f, 14),
+             glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.06f, 0)), kWater);
   for (glm::vec2 t : c.kit.plan.trees) {
-    if (!in.contains(t) || glm::distance(t, glm::vec2(pond.x, pond.z)) < 11 || std::abs(t.x - m.x) < 3.5f ||
-        std::abs(t.y - m.y) < 3.5f)
+    if (!in.contains(t) || glm::distance(t, glm::vec2(pond.x, pond.z)) < 11 ||
+        std::abs(t.x - m.x) < 3.5f || std::abs(t.y - m.y) < 3.5f)
       continue;
     makeTree(c.kit, c.mesh, {t.x, kPavementHeight, t.y}, 1.35f);
   }
   for (int k = 0; k < 4; ++k) {
     glm::vec3 along = k % 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
     float side = k < 2 ? 1.0f : -1.0f;
-    glm::vec3 at = glm::vec3(m.x, kPavementHeight, m.y) + along * (side * 16.0f) + glm::vec3(along.z, 0, along.x) * 3.2f;
+    glm::vec3 at = glm::vec3(m.x, kPavementHeight, m.y) + along * (side * 16.0f) +
+                   glm::vec3(along.z, 0, along.x) * 3.2f;
     makeBench(c.mesh, Frame::at(at, glm::degrees(std::atan2(-along.z, -along.x))), {0, 0, 0});
   }
 }
@@ -160,8 +174,10 @@ void fillYard(BlockContext& c, bool depot) {
   for (const Rect& cut : c.cuts) navRect(*drive, cut, 0);
   // Walls round the yard, open where the gate is.
   const float t = 0.4f, wh = 1.6f;
-  std::vector<Rect> walls{{in.min, {in.max.x, in.min.y + t}}, {{in.min.x, in.max.y - t}, in.max},
-                          {in.min, {in.min.x + t, in.max.y}}, {{in.max.x - t, in.min.y}, in.max}};
+  std::vector<Rect> walls{{in.min, {in.max.x, in.min.y + t}},
+                          {{in.min.x, in.max.y - t}, in.max},
+                          {in.min, {in.min.x + t, in.max.y}},
+                          {{in.max.x - t, in.min.y}, in.max}};
   for (const Rect& cut : c.cuts) walls = subtract(walls, cut.grown(1.5f));
   glm::vec4 wall = depot ? kFacades[0] : kConcrete;
   for (const Rect& r : walls) {
@@ -179,10 +195,10 @@ void fillYard(BlockContext& c, bool depot) {
     addSolid(c.object, {gc.x, gh / 2, gc.y}, {gs.x, gh, gs.y});
     for (int d = 0; d < 5; ++d) {
       float z = g.min.y + gs.y * (d + 0.5f) / 5;
-      c.mesh.quad({g.max.x + 0.03f, 0.05f, z + 2.6f}, {g.max.x + 0.03f, 0.05f, z - 2.6f}, {g.max.x + 0.03f, 5.2f, z - 2.6f},
-                  {g.max.x + 0.03f, 5.2f, z + 2.6f}, kDarkMetal);
-      c.mesh.quad({g.max.x + 0.05f, 5.4f, z + 2.6f}, {g.max.x + 0.05f, 5.4f, z - 2.6f}, {g.max.x + 0.05f, 7.6f, z - 2.6f},
-                  {g.max.x + 0.05f, 7.6f, z + 2.6f}, kGlass);
+      c.mesh.quad({g.max.x + 0.03f, 0.05f, z + 2.6f}, {g.max.x + 0.03f, 0.05f, z - 2.6f},
+                  {g.max.x + 0.03f, 5.2f, z - 2.6f}, {g.max.x + 0.03f, 5.2f, z + 2.6f}, kDarkMetal);
+      c.mesh.quad({g.max.x + 0.05f, 5.4f, z + 2.6f}, {g.max.x + 0.05f, 5.4f, z - 2.6f},
+                  {g.max.x + 0.05f, 7.6f, z - 2.6f}, {g.max.x + 0.05f, 7.6f, z + 2.6f}, kGlass);
       // Bays for the buses in front of each door.
       c.mesh.floor(g.max.x + 1, z - 2.0f, g.max.x + 15, z - 1.85f, kMarkingHeight, kWhitePaint);
       c.mesh.floor(g.max.x + 1, z + 1.85f, g.max.x + 15, z + 2.0f, kMarkingHeight, kWhitePaint);
@@ -198,8 +214,8 @@ void fillYard(BlockContext& c, bool depot) {
         float z0 = z + side * 0.2f, z1 = z + side * 5.2f;
         c.mesh.floor(x - 0.06f, z0, x + 0.06f, z1, kMarkingHeight, kWhitePaint);
         if (c.kit.chance(0.62f))
-          makeCar(c.mesh, Frame::at({x + 1.4f, 0, z + side * 2.7f}, side > 0 ? 0.0f : 180.0f), {0, 0, 0},
-                  kCars[c.kit.pick(6)]);
+          makeCar(c.mesh, Frame::at({x + 1.4f, 0, z + side * 2.7f}, side > 0 ? 0.0f : 180.0f),
+                  {0, 0, 0}, kCars[c.kit.pick(6)]);
       }
     }
   }
@@ -247,30 +263,54 @@ void buildBlocks(Kit& kit, CityObjects& out) {
   for (std::size_t i = 0; i < kit.plan.blocks.size(); ++i) {
     const CityBlock& block = kit.plan.blocks[i];
     glm::ivec2 cell = cellOf(block.centre);
-    cb::SceneObject& o = makeObject(kit.scene, "Block " + std::to_string(cell.x) + "," + std::to_string(cell.y), &group);
+    cb::SceneObject& o = makeObject(
+        kit.scene, "Block " + std::to_string(cell.x) + "," + std::to_string(cell.y), &group);
     objects.push_back(&o);
     auto* walk = addNav(o, false, true);
-    BlockContext c{kit, block, o, meshes[i], *walk, Rect::around(block.centre, glm::vec2(2 * kCellHalf)),
-                   Rect::around(block.centre, glm::vec2(2 * kInnerHalf)), {}};
+    BlockContext c{kit,
+                   block,
+                   o,
+                   meshes[i],
+                   *walk,
+                   Rect::around(block.centre, glm::vec2(2 * kCellHalf)),
+                   Rect::around(block.centre, glm::vec2(2 * kInnerHalf)),
+                   {}};
     for (const Rect& cut : kit.layout.cuts)
       if (cut.overlaps(c.cell)) c.cuts.push_back(cut);
     switch (block.use) {
-      case CityBlockUse::Buildings: fillBuildings(c, out); break;
-      case CityBlockUse::Plaza: fillPlaza(c, out, lamps, head); break;
-      case CityBlockUse::Park: fillPark(c); break;
-      case CityBlockUse::Depot: fillYard(c, true); break;
-      case CityBlockUse::CarPark: fillYard(c, false); break;
+      case CityBlockUse::Buildings:
+        fillBuildings(c, out);
+        break;
+      case CityBlockUse::Plaza:
+        fillPlaza(c, out, lamps, head);
+        break;
+      case CityBlockUse::Park:
+        fillPark(c);
+        break;
+      case CityBlockUse::Depot:
+        fillYard(c, true);
+        break;
+      case CityBlockUse::CarPark:
+        fillYard(c, false);
+        break;
     }
   }
   // The plan's street trees and lamps, each baked with the block whose pavement it stands on.
-  auto meshAt = [&](glm::vec2 p) -> MeshBuilder& { return meshes[static_cast<std::size_t>(blockIndex(cellOf(p)))]; };
-  auto objectAt = [&](glm::vec2 p) -> cb::SceneObject& { return *objects[static_cast<std::size_t>(blockIndex(cellOf(p)))]; };
+  auto meshAt = [&](glm::vec2 p) -> MeshBuilder& {
+    return meshes[static_cast<std::size_t>(blockIndex(cellOf(p)))];
+  };
+  auto objectAt = [&](glm::vec2 p) -> cb::SceneObject& {
+    return *objects[static_cast<std::size_t>(blockIndex(cellOf(p)))];
+  };
   for (glm::vec2 t : kit.plan.trees) {
     const CityBlock& b = kit.plan.blocks[static_cast<std::size_t>(blockIndex(cellOf(t)))];
-    if (b.use == CityBlockUse::Park && Rect::around(b.centre, glm::vec2(2 * kInnerHalf)).contains(t)) continue;
+    if (b.use == CityBlockUse::Park &&
+        Rect::around(b.centre, glm::vec2(2 * kInnerHalf)).contains(t))
+      continue;
     if (!kit.layout.furnitureAllowed(t)) continue;
     glm::vec3 base{t.x, kPavementHeight, t.y};
-    meshAt(t).floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f, {0.36f, 0.30f, 0.24f, 1});
+    meshAt(t).floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f,
+                    {0.36f, 0.30f, 0.24f, 1});
     makeTree(kit, meshAt(t), base);
     // Up through the crown, so the chase camera comes in front of a tree rather than into it.
     addSolid(objectAt(t), base + glm::vec3(0, 2.6f, 0), {0.5f, 5.2f, 0.5f});
@@ -282,11 +322,13 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     glm::vec3 h = makeLampPost(meshAt(p), base, toward);
     lightPool(meshAt(p), base, toward);
     addSolid(objectAt(p), base + glm::vec3(0, 1.5f, 0), {0.3f, 3.0f, 0.3f});
-    cb::SceneObject& l = makeObject(kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(toward.x, toward.z)));
+    cb::SceneObject& l =
+        makeObject(kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(toward.x, toward.z)));
     addMesh(l, head, kit.materials.solid);
     out.lamps.push_back(&l);
   }
-  for (std::size_t i = 0; i < objects.size(); ++i) bake(*objects[i], meshes[i], kit.materials.solid, "Block");
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    bake(*objects[i], meshes[i], kit.materials.solid, "Block");
 }
 
 }  // namespace game::city

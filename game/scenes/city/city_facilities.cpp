@@ -26,7 +26,8 @@ cb::MeshPtr armMesh(float length) {
   for (int i = 0; i < stripes; ++i)
     b.box({0.2f + s * (i + 0.5f), 0, 0}, {s, 0.12f, 0.08f}, i % 2 ? kWhite : kRed);
   b.box({-0.35f, 0, 0}, {0.5f, 0.22f, 0.14f}, kDarkMetal);  // counterweight
-  b.box({length - 0.1f, 0, 0.05f}, {0.12f, 0.12f, 0.02f}, kRed, 1.0f);  // a reflector that glows at night
+  b.box({length - 0.1f, 0, 0.05f}, {0.12f, 0.12f, 0.02f}, kRed,
+        1.0f);  // a reflector that glows at night
   return cb::share(b.build("BarrierArm"));
 }
 
@@ -37,15 +38,16 @@ cb::MeshPtr postMesh() {
   return cb::share(b.build("BarrierPost"));
 }
 
-void paintRect(MeshBuilder& b, const Frame& f, float x0, float x1, float z0, float z1, glm::vec4 c, float y) {
+void paintRect(MeshBuilder& b, const Frame& f, float x0, float x1, float z0, float z1, glm::vec4 c,
+               float y) {
   glm::vec3 p = f.point(x0, 0, z0), q = f.point(x1, 0, z1);
   b.floor(p.x, p.z, q.x, q.z, y, c);
 }
 
 }  // namespace
 
-CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::string& name, glm::vec3 at, float heading,
-                               float length) {
+CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::string& name,
+                               glm::vec3 at, float heading, float length) {
   CityBarrierObjects out;
   cb::SceneObject& root = makeObject(kit.scene, name, &parent, at, heading);
   addMesh(root, postMesh(), kit.materials.solid);
@@ -64,7 +66,8 @@ CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::str
 
 void buildTollPlaza(Kit& kit, CityObjects& out) {
   const KerbPlace& t = kit.plan.tollPlaza;
-  cb::SceneObject& root = makeObject(kit.scene, "TollPlaza", nullptr, {t.position.x, 0, t.position.y}, t.heading);
+  cb::SceneObject& root =
+      makeObject(kit.scene, "TollPlaza", nullptr, {t.position.x, 0, t.position.y}, t.heading);
   out.toll.root = &root;
   // Local space: +z along the road's forward traffic, +x to its kerb; lanes at |x| < 7.
   MeshBuilder b;
@@ -105,12 +108,16 @@ void buildTollPlaza(Kit& kit, CityObjects& out) {
 
   // Forward traffic (x > 0) stops past the booth at z = 3; the other way at z = -3.
   const float arm = kHalfRoad - 0.4f;  // from the kerb to the island
-  out.toll.barriers[0] = makeBarrier(kit, root, "Barrier Forward", {kHalfRoad + 0.4f, ph, 3.0f}, 180, arm);
+  out.toll.barriers[0] =
+      makeBarrier(kit, root, "Barrier Forward", {kHalfRoad + 0.4f, ph, 3.0f}, 180, arm);
   // Each zone runs from 12 m before its arm to 2 m past it, so a bus that paid is clear of the
   // arm when it leaves the zone, and one refused still stands in it at the arm.
-  out.toll.barriers[0].zone = &makeZone(kit.scene, "TollZone Forward", &root, {3.8f, 0, -2.0f}, 0, {6.2f, 3.0f, 14.0f});
-  out.toll.barriers[1] = makeBarrier(kit, root, "Barrier Back", {-kHalfRoad - 0.4f, ph, -3.0f}, 0, arm);
-  out.toll.barriers[1].zone = &makeZone(kit.scene, "TollZone Back", &root, {-3.8f, 0, 2.0f}, 0, {6.2f, 3.0f, 14.0f});
+  out.toll.barriers[0].zone =
+      &makeZone(kit.scene, "TollZone Forward", &root, {3.8f, 0, -2.0f}, 0, {6.2f, 3.0f, 14.0f});
+  out.toll.barriers[1] =
+      makeBarrier(kit, root, "Barrier Back", {-kHalfRoad - 0.4f, ph, -3.0f}, 0, arm);
+  out.toll.barriers[1].zone =
+      &makeZone(kit.scene, "TollZone Back", &root, {-3.8f, 0, 2.0f}, 0, {6.2f, 3.0f, 14.0f});
 }
 
 void buildGates(Kit& kit, CityObjects& out) {
@@ -119,7 +126,8 @@ void buildGates(Kit& kit, CityObjects& out) {
     const KerbPlace& p = kit.plan.gates[i];
     CityGateObjects g;
     g.name = names[std::min<std::size_t>(i, 1)];
-    cb::SceneObject& root = makeObject(kit.scene, "Gate " + g.name, nullptr, {p.position.x, 0, p.position.y}, p.heading);
+    cb::SceneObject& root = makeObject(kit.scene, "Gate " + g.name, nullptr,
+                                       {p.position.x, 0, p.position.y}, p.heading);
     g.root = &root;
     // Local space: +x from the road into the yard, the driveway across the pavement at |z| < 6.
     const float w = gate::kHalfWidth, x = kRoadEdge + CityPlan::kPavementWidth + 1.2f;
@@ -128,7 +136,8 @@ void buildGates(Kit& kit, CityObjects& out) {
     for (float z = -w + 0.8f; z < w - 0.5f; z += 1.6f)  // yellow hatching: keep the gateway clear
       b.floor(kRoadEdge + 0.6f, z, kRoadEdge + 3.4f, z + 0.5f, kMarkingHeight, kYellowPaint);
     // A gate house beside the barrier post.
-    b.box({x + 1.6f, 1.4f, -w - 2.0f}, {2.4f, 2.8f, 2.6f}, i == 0 ? kFacades[3] : kFacades[7], kRoof);
+    b.box({x + 1.6f, 1.4f, -w - 2.0f}, {2.4f, 2.8f, 2.6f}, i == 0 ? kFacades[3] : kFacades[7],
+          kRoof);
     panel(b, {x + 0.4f, 1.75f, -w - 2.0f}, {-1, 0, 0}, 2.0f, 1.1f, 0.02f, kGlass, 0.7f);
     addSolid(root, {x + 1.6f, 1.4f, -w - 2.0f}, {2.4f, 2.8f, 2.6f});
     bake(root, b, kit.materials.solid, "Gate");
@@ -139,7 +148,8 @@ void buildGates(Kit& kit, CityObjects& out) {
     // Over the driveway on both sides of the arm, from the kerb to a bus length into the yard,
     // so the arm opens for a bus coming either way and closes only once it is clear.
     const float kerbSide = kRoadEdge + 0.2f, yardSide = x + 12.0f;
-    g.barrier.zone = &makeZone(kit.scene, "GateZone", &root, {(kerbSide + yardSide) / 2, 0, 0}, 0, {yardSide - kerbSide, 3.0f, 2 * w});
+    g.barrier.zone = &makeZone(kit.scene, "GateZone", &root, {(kerbSide + yardSide) / 2, 0, 0}, 0,
+                               {yardSide - kerbSide, 3.0f, 2 * w});
     out.gates.push_back(std::move(g));
   }
 }
@@ -197,8 +207,8 @@ void buildStations(Kit& kit, CityObjects& out) {
   for (std::size_t i = 0; i < kit.plan.stations.size(); ++i) {
     const KerbPlace& p = kit.plan.stations[i];
     CityStationObjects s;
-    cb::SceneObject& root =
-        makeObject(kit.scene, "Station " + std::to_string(i), nullptr, {p.position.x, 0, p.position.y}, p.heading);
+    cb::SceneObject& root = makeObject(kit.scene, "Station " + std::to_string(i), nullptr,
+                                       {p.position.x, 0, p.position.y}, p.heading);
     s.root = &root;
     addMesh(root, mesh, kit.materials.solid);
     addSolid(root, {ix, 0.12f, 0}, {1.6f, 0.24f, 19});

@@ -28,7 +28,8 @@ Materials Materials::make() {
 Kit::Kit(cb::Scene& s, const CityPlan& p)
     : scene(s), plan(p), layout(layoutCity(p)), rng(p.seed * 0xD1B54A32D192ED03ull + 11) {}
 
-cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading) {
+cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at,
+                            float heading) {
   cb::SceneObject& o = s.create(std::move(name), parent);
   o.setLocalPosition(at);
   if (heading != 0) o.setLocalEulerAngles({0, heading, 0});
@@ -54,26 +55,28 @@ cb::BoxCollider* addBox(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size, bo
 }
 }  // namespace
 
-void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size) { addBox(o, centre, size, false); }
+void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size) {
+  addBox(o, centre, size, false);
+}
 
 void addFlatGround(cb::SceneObject& o, float halfSize, float cell) {
   int n = static_cast<int>(2 * halfSize / cell + 0.5f);
   std::vector<glm::vec3> vertices;
   std::vector<std::uint32_t> indices;
   for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) vertices.push_back({-halfSize + i * cell, 0, -halfSize + j * cell});
+    for (int j = 0; j <= n; ++j)
+      vertices.push_back({-halfSize + i * cell, 0, -halfSize + j * cell});
   auto at = [&](int i, int j) { return static_cast<std::uint32_t>(i * (n + 1) + j); };
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+      indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j),
+                                     at(i + 1, j + 1), at(i + 1, j)});
   auto* c = o.add<cb::MeshCollider>();
   c->setTriangles(std::move(vertices), std::move(indices));
 }
 
-
-
-cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
-                          glm::vec3 size) {
+cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at,
+                          float heading, glm::vec3 size) {
   cb::SceneObject& o = makeObject(s, std::move(name), parent, at, heading);
   addBox(o, {0, size.y / 2, 0}, size, true);
   return o;
@@ -87,7 +90,8 @@ cb::NavSurface* addNav(cb::SceneObject& o, bool drivable, bool walkable) {
 }
 
 void navRect(cb::NavSurface& n, const Rect& r, float y) {
-  n.addQuad({r.min.x, y, r.min.y}, {r.max.x, y, r.min.y}, {r.max.x, y, r.max.y}, {r.min.x, y, r.max.y});
+  n.addQuad({r.min.x, y, r.min.y}, {r.max.x, y, r.min.y}, {r.max.x, y, r.max.y},
+            {r.min.x, y, r.max.y});
 }
 
 }  // namespace game::city

@@ -19,10 +19,10 @@
 namespace game::city {
 
 struct Materials {
-  cb::MaterialPtr solid;                     // white and lit: vertex colours show
-  cb::MaterialPtr glass;                     // see-through shelter and booth panes
-  cb::MaterialPtr red, yellow, green;        // lit signal lamps, always bright
-  cb::MaterialPtr glow;                      // the filling stations' markers
+  cb::MaterialPtr solid;               // white and lit: vertex colours show
+  cb::MaterialPtr glass;               // see-through shelter and booth panes
+  cb::MaterialPtr red, yellow, green;  // lit signal lamps, always bright
+  cb::MaterialPtr glow;                // the filling stations' markers
   static Materials make();
 };
 
@@ -53,8 +53,8 @@ void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size);
 // wheel rays must find the road at 0.
 void addFlatGround(cb::SceneObject& o, float halfSize, float cell);
 // A child object carrying a trigger box that stands on its origin (base at y = 0).
-cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at, float heading,
-                          glm::vec3 size);
+cb::SceneObject& makeZone(cb::Scene& s, std::string name, cb::SceneObject* parent, glm::vec3 at,
+                          float heading, glm::vec3 size);
 // A navigation surface on `o`, empty, of the given kinds; fill it with addQuad in o's space.
 cb::NavSurface* addNav(cb::SceneObject& o, bool drivable, bool walkable);
 // A flat rectangle of a navigation surface at height y.

@@ -35,16 +35,20 @@ Rect rectIn(const Frame& f, float x0, float x1, float z0, float z1) {
   return {{std::min(a.x, b.x), std::min(a.z, b.z)}, {std::max(a.x, b.x), std::max(a.z, b.z)}};
 }
 
-Frame frameOf(const KerbPlace& p, float y) { return Frame::at({p.position.x, y, p.position.y}, p.heading); }
+Frame frameOf(const KerbPlace& p, float y) {
+  return Frame::at({p.position.x, y, p.position.y}, p.heading);
+}
 
 bool CityLayout::furnitureAllowed(glm::vec2 p) const {
   if (onRoad(p)) return false;
-  return std::none_of(noFurniture.begin(), noFurniture.end(), [&](const Rect& r) { return r.contains(p); });
+  return std::none_of(noFurniture.begin(), noFurniture.end(),
+                      [&](const Rect& r) { return r.contains(p); });
 }
 
 bool CityLayout::lotAllowed(const CityLot& lot) const {
   Rect r = Rect::around(lot.centre, lot.size);
-  return std::none_of(noBuildings.begin(), noBuildings.end(), [&](const Rect& n) { return n.overlaps(r); });
+  return std::none_of(noBuildings.begin(), noBuildings.end(),
+                      [&](const Rect& n) { return n.overlaps(r); });
 }
 
 bool onRoad(glm::vec2 p) {
@@ -71,23 +75,32 @@ int blockIndex(glm::ivec2 cell) { return cell.x * CityPlan::kBlocks + cell.y; }
 CityLayout layoutCity(const CityPlan& plan) {
   CityLayout l;
   for (const CityStop& s : plan.stops)
-    l.noFurniture.push_back(rectIn(frameOf(s.place), kRoadEdge, kPavementEdge, -kBayLength / 2 - 3, kBayLength / 2 + 3));
+    l.noFurniture.push_back(rectIn(frameOf(s.place), kRoadEdge, kPavementEdge, -kBayLength / 2 - 3,
+                                   kBayLength / 2 + 3));
   for (const KerbPlace& p : plan.stations) {
     Frame f = frameOf(p);
-    l.cuts.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth, -station::kHalfLength, station::kHalfLength));
-    l.noFurniture.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth + 8, -station::kHalfLength - 3, station::kHalfLength + 3));
-    l.noBuildings.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth + 8, -station::kHalfLength, station::kHalfLength));
+    l.cuts.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth, -station::kHalfLength,
+                            station::kHalfLength));
+    l.noFurniture.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth + 8,
+                                   -station::kHalfLength - 3, station::kHalfLength + 3));
+    l.noBuildings.push_back(rectIn(f, kRoadEdge, kRoadEdge + station::kDepth + 8,
+                                   -station::kHalfLength, station::kHalfLength));
   }
   for (const KerbPlace& p : plan.gates) {
     Frame f = frameOf(p);
-    l.cuts.push_back(rectIn(f, kRoadEdge, kPavementEdge + 0.5f, -gate::kHalfWidth, gate::kHalfWidth));
-    l.noFurniture.push_back(rectIn(f, kRoadEdge, kPavementEdge + 4, -gate::kHalfWidth - 3, gate::kHalfWidth + 3));
+    l.cuts.push_back(
+        rectIn(f, kRoadEdge, kPavementEdge + 0.5f, -gate::kHalfWidth, gate::kHalfWidth));
+    l.noFurniture.push_back(
+        rectIn(f, kRoadEdge, kPavementEdge + 4, -gate::kHalfWidth - 3, gate::kHalfWidth + 3));
   }
   // The toll booths stand on both pavements.
   const KerbPlace& t = plan.tollPlaza;
-  glm::vec2 along = plan.roads[static_cast<std::size_t>(t.road)].eastWest ? glm::vec2(1, 0) : glm::vec2(0, 1);
+  glm::vec2 along =
+      plan.roads[static_cast<std::size_t>(t.road)].eastWest ? glm::vec2(1, 0) : glm::vec2(0, 1);
   glm::vec2 across{along.y, along.x};
-  l.noFurniture.push_back(Rect::around(t.position, along * 36.0f + across * (CityPlan::kRoadWidth + 2 * CityPlan::kPavementWidth + 1)));
+  l.noFurniture.push_back(Rect::around(
+      t.position,
+      along * 36.0f + across * (CityPlan::kRoadWidth + 2 * CityPlan::kPavementWidth + 1)));
   return l;
 }
 

@@ -21,27 +21,32 @@ struct CityStopObjects {
   std::string name;  // the stop's name, "Elm Street"
   int mode = 0;
   ObjectRef root;
-  ObjectRef bay;                             // the yellow box marking on the road
-  std::array<ObjectRef, 4> bayZones;         // triggers "BayZone0..3": front-left, front-right, back-left, back-right
-  std::array<ObjectRef, 3> parkingSpots;     // "ParkingSpot0..2", one per bus, at the bay centre facing along the road
-  std::vector<ObjectRef> waitSpots;          // "WaitSpot0..", on the pavement beside the shelter, facing the road
-  ObjectRef passengerSpot;                   // "Passenger", at the kerb by a parked bus's front door
+  ObjectRef bay;  // the yellow box marking on the road
+  std::array<ObjectRef, 4>
+      bayZones;  // triggers "BayZone0..3": front-left, front-right, back-left, back-right
+  std::array<ObjectRef, 3>
+      parkingSpots;  // "ParkingSpot0..2", one per bus, at the bay centre facing along the road
+  std::vector<ObjectRef>
+      waitSpots;            // "WaitSpot0..", on the pavement beside the shelter, facing the road
+  ObjectRef passengerSpot;  // "Passenger", at the kerb by a parked bus's front door
   ObjectRef shelter, sign;
 };
 
 // One approach of a signalised intersection, named by the arm its traffic arrives on (as the
 // traffic package's cb::Approach: South is traffic from the south, driving north).
 struct CityApproachObjects {
-  ObjectRef light;               // "TrafficLight <arm>", its forward facing the oncoming traffic
-  ObjectRef red, yellow, green;  // its children "Red", "Yellow", "Green": lit while active (a cb::TrafficLight
-                                 // added to `light` finds them by name); north-south starts green
-  ObjectRef stopLineZone;        // "StopLine <arm>": trigger just before the stop line over the arriving lanes
+  ObjectRef light;  // "TrafficLight <arm>", its forward facing the oncoming traffic
+  ObjectRef red, yellow,
+      green;  // its children "Red", "Yellow", "Green": lit while active (a cb::TrafficLight
+              // added to `light` finds them by name); north-south starts green
+  ObjectRef
+      stopLineZone;  // "StopLine <arm>": trigger just before the stop line over the arriving lanes
 };
 
 struct CitySignalObjects {
   int column = 0, row = 0;
   glm::vec2 centre{0};
-  ObjectRef root;  // "Intersection <column>,<row>"
+  ObjectRef root;                                 // "Intersection <column>,<row>"
   std::array<CityApproachObjects, 4> approaches;  // indexed by cb::Approach
 };
 
@@ -91,13 +96,13 @@ struct CityObjects {
   std::array<std::vector<CityStopObjects>, 3> stops;  // per mode, in the plan's order
   std::vector<CitySignalObjects> signals;             // the signalised intersections
   CityTollObjects toll;
-  std::vector<CityGateObjects> gates;                 // the plan's order: depot, car park
+  std::vector<CityGateObjects> gates;  // the plan's order: depot, car park
   std::vector<CityStationObjects> stations;
-  std::vector<CityTripObjects> trips;                 // per rider-trip level
-  std::vector<ObjectRef> respawnPoints;               // tagged "RespawnPoints", small trigger boxes
-  std::vector<ObjectRef> pedestrianSpawners;          // "PedestrianSpawner", empty
-  std::vector<ObjectRef> lamps;                       // street lamp heads, glowing at night
-  ObjectRef ground;                                   // the flat collider at y = 0 under every road
+  std::vector<CityTripObjects> trips;         // per rider-trip level
+  std::vector<ObjectRef> respawnPoints;       // tagged "RespawnPoints", small trigger boxes
+  std::vector<ObjectRef> pedestrianSpawners;  // "PedestrianSpawner", empty
+  std::vector<ObjectRef> lamps;               // street lamp heads, glowing at night
+  ObjectRef ground;                           // the flat collider at y = 0 under every road
 };
 
 }  // namespace game

@@ -22,7 +22,7 @@ void buildOutskirts(Kit& kit);
 // Shared by parts: a barrier (post, pivot and striped arm of `length`) standing at `at` in
 // `parent`'s space; the arm runs along the root's local +x, the root's forward faces the traffic
 // it stops.
-CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::string& name, glm::vec3 at,
-                               float heading, float length);
+CityBarrierObjects makeBarrier(Kit& kit, cb::SceneObject& parent, const std::string& name,
+                               glm::vec3 at, float heading, float length);
 
 }  // namespace game::city

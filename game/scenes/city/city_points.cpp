@@ -11,7 +11,8 @@ namespace game::city {
 void buildPoints(Kit& kit, CityObjects& out) {
   cb::SceneObject& respawns = makeObject(kit.scene, "Respawn Points");
   for (const KerbPlace& p : kit.plan.respawnPoints) {
-    cb::SceneObject& o = makeZone(kit.scene, "RespawnPoint", &respawns, {p.position.x, 0, p.position.y}, p.heading, {2, 1, 2});
+    cb::SceneObject& o = makeZone(kit.scene, "RespawnPoint", &respawns,
+                                  {p.position.x, 0, p.position.y}, p.heading, {2, 1, 2});
     o.tag = "RespawnPoints";
     out.respawnPoints.push_back(&o);
   }
@@ -23,7 +24,8 @@ void buildOutskirts(Kit& kit) {
   cb::SceneObject& group = makeObject(kit.scene, "Outskirts");
   // The pavement along the outside of the ring road, one slab per side with its kerb stones.
   const float e = CityPlan::kHalfExtent + kHalfRoad, o = e + CityPlan::kPavementWidth;
-  const Rect sides[4] = {{{-o, -o}, {o, -e}}, {{-o, e}, {o, o}}, {{-o, -e}, {-e, e}}, {{e, -e}, {o, e}}};
+  const Rect sides[4] = {
+      {{-o, -o}, {o, -e}}, {{-o, e}, {o, o}}, {{-o, -e}, {-e, e}}, {{e, -e}, {o, e}}};
   for (int i = 0; i < 4; ++i) {
     const Rect& r = sides[i];
     cb::SceneObject& side = makeObject(kit.scene, "Outskirts " + std::to_string(i), &group);
@@ -41,8 +43,10 @@ void buildOutskirts(Kit& kit) {
     for (int t = 0; t < 90; ++t) {
       float along = kit.uniform(-o - 40, o + 40), out = kit.uniform(8, 70);
       if (kit.uniform(0, 70) < out * 0.6f) continue;
-      glm::vec2 p = i == 0 ? glm::vec2(along, -o - out) : i == 1 ? glm::vec2(along, o + out)
-                  : i == 2 ? glm::vec2(-o - out, along) : glm::vec2(o + out, along);
+      glm::vec2 p = i == 0   ? glm::vec2(along, -o - out)
+                    : i == 1 ? glm::vec2(along, o + out)
+                    : i == 2 ? glm::vec2(-o - out, along)
+                             : glm::vec2(o + out, along);
       makeTree(kit, b, {p.x, 0, p.y}, kit.uniform(1.1f, 1.8f));
     }
     bake(side, b, kit.materials.solid, "Outskirts");

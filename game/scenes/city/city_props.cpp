@@ -43,7 +43,8 @@ void windows(Kit& kit, MeshBuilder& b, const Face& f, float y0, float y1, const 
       for (int col = 0; col < columns; ++col) {
         bool lit = kit.chance(0.32f);
         glm::vec3 wc = c + f.along * (-used / 2 + col * s.spacing);
-        panel(b, wc, f.normal, s.spacing - 0.12f, s.height, 0.05f, lit ? kLitWindow : kGlass, lit ? 1.0f : 0.0f);
+        panel(b, wc, f.normal, s.spacing - 0.12f, s.height, 0.05f, lit ? kLitWindow : kGlass,
+              lit ? 1.0f : 0.0f);
       }
       continue;
     }
@@ -88,7 +89,8 @@ std::vector<Face> facesOf(glm::vec2 lo, glm::vec2 hi, const Rect& street) {
 }
 
 // How high a wall is hidden by a neighbour standing within a few metres in front of it.
-float hiddenBy(const Face& f, glm::vec2 lo, glm::vec2 hi, const CityLot& self, const std::vector<CityLot>& neighbours) {
+float hiddenBy(const Face& f, glm::vec2 lo, glm::vec2 hi, const CityLot& self,
+               const std::vector<CityLot>& neighbours) {
   const float reach = 4.0f;
   glm::vec2 n{f.normal.x, f.normal.z};
   // The strip of ground in front of the wall.
@@ -107,34 +109,39 @@ float hiddenBy(const Face& f, glm::vec2 lo, glm::vec2 hi, const CityLot& self, c
 
 }  // namespace
 
-void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color, float emission) {
+void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color,
+           float emission) {
   glm::vec3 u = glm::cross(kUp, n);
   glm::vec3 o = c + n * out, du = u * (w / 2), dv = kUp * (h / 2);
   b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, color, emission);
 }
 
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, const std::vector<CityLot>& neighbours,
-                  std::vector<Solid>& solids) {
+void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street,
+                  const std::vector<CityLot>& neighbours, std::vector<Solid>& solids) {
   const float ground = kPavementHeight;
   glm::vec4 facade = shade(kFacades[std::clamp(lot.palette, 0, 7)], kit.uniform(0.92f, 1.05f));
   glm::vec4 trim = shade(facade, 1.18f);
-  static constexpr glm::vec4 kRoofs[4] = {kRoof, {0.60f, 0.58f, 0.55f, 1}, {0.46f, 0.48f, 0.52f, 1}, {0.66f, 0.50f, 0.42f, 1}};
+  static constexpr glm::vec4 kRoofs[4] = {
+      kRoof, {0.60f, 0.58f, 0.55f, 1}, {0.46f, 0.48f, 0.52f, 1}, {0.66f, 0.50f, 0.42f, 1}};
   glm::vec4 roof = kRoofs[kit.pick(4)];
-  WindowStyle style{kit.uniform(1.2f, 1.9f), kit.uniform(1.5f, 1.9f), kit.uniform(2.7f, 3.6f), kit.chance(0.22f),
-                    shade(facade, 1.25f)};
+  WindowStyle style{kit.uniform(1.2f, 1.9f), kit.uniform(1.5f, 1.9f), kit.uniform(2.7f, 3.6f),
+                    kit.chance(0.22f), shade(facade, 1.25f)};
   style.spacing = std::max(style.spacing, style.width + 0.8f);
 
   glm::vec2 lo = lot.centre - lot.size * 0.5f, hi = lot.centre + lot.size * 0.5f;
   float height = std::max(lot.height, 7.0f);
   // Tall ones step back for their top floors.
   float lower = height;
-  if (height > 30 && kit.chance(0.6f)) lower = std::round(height * kit.uniform(0.55f, 0.75f) / 3.3f) * 3.3f + 4.0f;
+  if (height > 30 && kit.chance(0.6f))
+    lower = std::round(height * kit.uniform(0.55f, 0.75f) / 3.3f) * 3.3f + 4.0f;
   struct Section {
     glm::vec2 lo, hi;
     float y0, y1;
   };
   std::vector<Section> sections{{lo, hi, ground, ground + lower}};
-  if (lower < height) sections.push_back({lo + glm::vec2(2.5f), hi - glm::vec2(2.5f), ground + lower, ground + height});
+  if (lower < height)
+    sections.push_back(
+        {lo + glm::vec2(2.5f), hi - glm::vec2(2.5f), ground + lower, ground + height});
 
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const Section& s = sections[i];
@@ -152,7 +159,8 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
     for (const Face& f : facesOf(s.lo, s.hi, street)) {
       Face wall = f;
       wall.street = f.street;
-      float y0 = std::max(s.y0 + (first ? 4.0f : 0.4f), kPavementHeight + hiddenBy(f, s.lo, s.hi, lot, neighbours) + 0.5f);
+      float y0 = std::max(s.y0 + (first ? 4.0f : 0.4f),
+                          kPavementHeight + hiddenBy(f, s.lo, s.hi, lot, neighbours) + 0.5f);
       windows(kit, b, wall, y0, s.y1 - 0.6f, style);
       if (first) {
         // A trim band over the ground floor all round.
@@ -169,30 +177,38 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
   b.box({at.x, top.y1 + unit.y / 2, at.y}, unit, kConcrete, shade(kConcrete, 0.9f));
   if (kit.chance(0.4f)) {
     glm::vec2 tank = top.lo + glm::vec2(2.5f, 2.5f);
-    b.add(cb::makeCylinder(1.1f, 2.2f, 8), glm::translate(glm::mat4(1), {tank.x, top.y1 + 1.6f, tank.y}), kWood);
-    b.add(cb::makeCylinder(1.25f, 0.3f, 8), glm::translate(glm::mat4(1), {tank.x, top.y1 + 2.85f, tank.y}), kMetal);
+    b.add(cb::makeCylinder(1.1f, 2.2f, 8),
+          glm::translate(glm::mat4(1), {tank.x, top.y1 + 1.6f, tank.y}), kWood);
+    b.add(cb::makeCylinder(1.25f, 0.3f, 8),
+          glm::translate(glm::mat4(1), {tank.x, top.y1 + 2.85f, tank.y}), kMetal);
   }
   if (height > 45) {
-    b.add(cb::makeCylinder(0.12f, 8.0f, 6), glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 4.0f, at.y}), kMetal);
-    b.add(cb::makeSphere(0.3f, 6, 4), glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 8.1f, at.y}), kRed, 1.0f);
+    b.add(cb::makeCylinder(0.12f, 8.0f, 6),
+          glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 4.0f, at.y}), kMetal);
+    b.add(cb::makeSphere(0.3f, 6, 4),
+          glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 8.1f, at.y}), kRed, 1.0f);
   }
 }
 
 void makeTree(Kit& kit, MeshBuilder& b, glm::vec3 base, float scale) {
   float s = scale * kit.uniform(0.85f, 1.2f);
   glm::vec4 leaves = kLeaves[kit.pick(4)];
-  b.add(cb::makeCylinder(0.17f * s, 2.6f * s, 6), glm::translate(glm::mat4(1), base + glm::vec3(0, 1.3f * s, 0)), kTrunk);
+  b.add(cb::makeCylinder(0.17f * s, 2.6f * s, 6),
+        glm::translate(glm::mat4(1), base + glm::vec3(0, 1.3f * s, 0)), kTrunk);
   glm::mat4 m = glm::translate(glm::mat4(1), base + glm::vec3(0, 3.6f * s, 0));
   m = glm::rotate(m, kit.uniform(0, 6.28f), kUp);
   b.add(cb::makeSphere(1.75f * s, 7, 5), glm::scale(m, {1, 0.9f, 1}), leaves);
-  b.add(cb::makeSphere(1.2f * s, 6, 4), glm::translate(glm::mat4(1), base + glm::vec3(0.3f * s, 4.9f * s, -0.2f * s)),
+  b.add(cb::makeSphere(1.2f * s, 6, 4),
+        glm::translate(glm::mat4(1), base + glm::vec3(0.3f * s, 4.9f * s, -0.2f * s)),
         shade(leaves, 1.1f));
 }
 
 glm::vec3 makeLampPost(MeshBuilder& b, glm::vec3 base, glm::vec3 towards, float armLength) {
   const float h = 6.6f;
-  b.add(cb::makeCylinder(0.15f, 0.5f, 8), glm::translate(glm::mat4(1), base + glm::vec3(0, 0.25f, 0)), kDarkMetal);
-  b.add(cb::makeCylinder(0.08f, h, 8), glm::translate(glm::mat4(1), base + glm::vec3(0, h / 2, 0)), kDarkMetal);
+  b.add(cb::makeCylinder(0.15f, 0.5f, 8),
+        glm::translate(glm::mat4(1), base + glm::vec3(0, 0.25f, 0)), kDarkMetal);
+  b.add(cb::makeCylinder(0.08f, h, 8), glm::translate(glm::mat4(1), base + glm::vec3(0, h / 2, 0)),
+        kDarkMetal);
   glm::vec3 mid = base + glm::vec3(0, h - 0.05f, 0) + towards * (armLength / 2);
   glm::vec3 size = glm::abs(towards) * armLength + glm::vec3(0.1f, 0.1f, 0.1f);
   b.box(mid, size, kDarkMetal);
@@ -209,7 +225,8 @@ cb::MeshPtr lampHeadMesh() {
 void makeBench(MeshBuilder& b, const Frame& f, glm::vec3 at) {
   b.box(f, at + glm::vec3(0, 0.45f, 0), {1.8f, 0.08f, 0.5f}, kWood);
   b.box(f, at + glm::vec3(0, 0.75f, -0.24f), {1.8f, 0.4f, 0.06f}, kWood);
-  for (float x : {-0.75f, 0.75f}) b.box(f, at + glm::vec3(x, 0.22f, 0), {0.08f, 0.44f, 0.45f}, kDarkMetal);
+  for (float x : {-0.75f, 0.75f})
+    b.box(f, at + glm::vec3(x, 0.22f, 0), {0.08f, 0.44f, 0.45f}, kDarkMetal);
 }
 
 void makeCar(MeshBuilder& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
@@ -217,7 +234,8 @@ void makeCar(MeshBuilder& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
   b.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
   b.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
   for (float x : {-0.8f, 0.8f})
-    for (float z : {-1.3f, 1.3f}) b.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
+    for (float z : {-1.3f, 1.3f})
+      b.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
 }
 
 }  // namespace game::city

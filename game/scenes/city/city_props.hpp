@@ -16,10 +16,11 @@ struct Solid {
 };
 // `neighbours` are the block's other lots: a wall facing one a few metres away gets windows only
 // above its roof, where they can be seen.
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street, const std::vector<CityLot>& neighbours,
-                  std::vector<Solid>& solids);
+void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street,
+                  const std::vector<CityLot>& neighbours, std::vector<Solid>& solids);
 // A rectangle on a wall: centre `c`, facing `n` (level, unit), pushed out along it by `out`.
-void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color, float emission = 0);
+void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color,
+           float emission = 0);
 void makeTree(Kit& kit, MeshBuilder& b, glm::vec3 base, float scale = 1.0f);
 // A pole standing at `base` with its arm reaching `armLength` along `towards` (unit, on the
 // ground); gives where the lamp head hangs.

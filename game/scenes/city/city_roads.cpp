@@ -3,9 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_shapes.hpp"
-#include "packages/traffic/grid_lanes.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_style.hpp"
+#include "packages/traffic/grid_lanes.hpp"
 
 namespace game::city {
 
@@ -27,13 +27,17 @@ void paint(MeshBuilder& b, const Frame& f, float l0, float l1, float a0, float a
   b.floor(p.x, p.z, q.x, q.z, y, color);
 }
 
-void paintSegment(MeshBuilder& b, const Frame& f, float start, float end, bool lightsAtStart, bool lightsAtEnd) {
-  float s = start + (lightsAtStart ? kStopLine : kHalfRoad), e = end - (lightsAtEnd ? kStopLine : kHalfRoad);
+void paintSegment(MeshBuilder& b, const Frame& f, float start, float end, bool lightsAtStart,
+                  bool lightsAtEnd) {
+  float s = start + (lightsAtStart ? kStopLine : kHalfRoad),
+        e = end - (lightsAtEnd ? kStopLine : kHalfRoad);
   // Double yellow centre line, white edge lines.
   paint(b, f, -0.26f, -0.12f, s, e, kYellowPaint);
   paint(b, f, 0.12f, 0.26f, s, e, kYellowPaint);
-  paint(b, f, -kHalfRoad + 0.3f, -kHalfRoad + 0.45f, start + kHalfRoad + 1, end - kHalfRoad - 1, kWhitePaint);
-  paint(b, f, kHalfRoad - 0.45f, kHalfRoad - 0.3f, start + kHalfRoad + 1, end - kHalfRoad - 1, kWhitePaint);
+  paint(b, f, -kHalfRoad + 0.3f, -kHalfRoad + 0.45f, start + kHalfRoad + 1, end - kHalfRoad - 1,
+        kWhitePaint);
+  paint(b, f, kHalfRoad - 0.45f, kHalfRoad - 0.3f, start + kHalfRoad + 1, end - kHalfRoad - 1,
+        kWhitePaint);
   // Dashed lane lines: 3 m of paint, 6 m of gap, centred on the segment.
   const float lane = CityPlan::kLaneWidth;
   float span = e - s - 4, dash = 3, gap = 6;
@@ -46,7 +50,8 @@ void paintSegment(MeshBuilder& b, const Frame& f, float start, float end, bool l
   }
   // Stop lines over the approach lanes (forward traffic keeps right) and zebra crossings.
   auto crossing = [&](float from, float to) {
-    for (float l = -kHalfRoad + 0.7f; l < kHalfRoad - 0.5f; l += 1.1f) paint(b, f, l, l + 0.55f, from, to, kWhitePaint);
+    for (float l = -kHalfRoad + 0.7f; l < kHalfRoad - 0.5f; l += 1.1f)
+      paint(b, f, l, l + 0.55f, from, to, kWhitePaint);
   };
   if (lightsAtEnd) {
     paint(b, f, 0.3f, kHalfRoad - 0.2f, end - kStopLine, end - kStopLine + 0.5f, kWhitePaint);
@@ -80,7 +85,8 @@ void buildRoads(Kit& kit) {
   const CityPlan& plan = kit.plan;
   cb::SceneObject& roads = makeObject(kit.scene, "Roads");
   for (const CityRoad& road : plan.roads) {
-    std::string name = std::string(road.eastWest ? "Road EW " : "Road NS ") + std::to_string(road.index);
+    std::string name =
+        std::string(road.eastWest ? "Road EW " : "Road NS ") + std::to_string(road.index);
     cb::SceneObject& o = makeObject(kit.scene, name, &roads);
     Frame f = Frame::at({road.from.x, 0, road.from.y}, road.eastWest ? 90.0f : 0.0f);
     MeshBuilder b;
@@ -89,7 +95,9 @@ void buildRoads(Kit& kit) {
     auto asphalt = [&](float a0, float a1) {
       glm::vec3 p = f.point(-kHalfRoad, 0, a0), q = f.point(kHalfRoad, 0, a1);
       b.floor(p.x, p.z, q.x, q.z, 0, kAsphalt);
-      navRect(*nav, {{std::min(p.x, q.x), std::min(p.z, q.z)}, {std::max(p.x, q.x), std::max(p.z, q.z)}}, 0);
+      navRect(*nav,
+              {{std::min(p.x, q.x), std::min(p.z, q.z)}, {std::max(p.x, q.x), std::max(p.z, q.z)}},
+              0);
     };
     // East-west roads run through the crossings; north-south ones stop at their edges.
     if (road.eastWest) asphalt(-kHalfRoad, 2 * CityPlan::kHalfExtent + kHalfRoad);
@@ -97,16 +105,21 @@ void buildRoads(Kit& kit) {
       float start = seg * kPitch, end = start + kPitch;
       if (!road.eastWest) asphalt(start + kHalfRoad, end - kHalfRoad);
       auto lit = [&](int along) {
-        return road.eastWest ? signalised(plan, along, road.index) : signalised(plan, road.index, along);
+        return road.eastWest ? signalised(plan, along, road.index)
+                             : signalised(plan, road.index, along);
       };
       paintSegment(b, f, start, end, lit(seg), lit(seg + 1));
       // Walkers cross on the zebras.
       for (int node : {seg, seg + 1}) {
         if (!lit(node)) continue;
         float a = node * kPitch, sign = node == seg ? 1.0f : -1.0f;
-        glm::vec3 p = f.point(-kHalfRoad, 0, a + sign * kZebraNear), q = f.point(kHalfRoad, 0, a + sign * kZebraFar);
+        glm::vec3 p = f.point(-kHalfRoad, 0, a + sign * kZebraNear),
+                  q = f.point(kHalfRoad, 0, a + sign * kZebraFar);
         if (!walk) walk = addNav(o, false, true);
-        navRect(*walk, {{std::min(p.x, q.x), std::min(p.z, q.z)}, {std::max(p.x, q.x), std::max(p.z, q.z)}}, 0);
+        navRect(
+            *walk,
+            {{std::min(p.x, q.x), std::min(p.z, q.z)}, {std::max(p.x, q.x), std::max(p.z, q.z)}},
+            0);
       }
     }
     bake(o, b, kit.materials.solid, name.c_str());
@@ -128,7 +141,8 @@ cb::MeshPtr signalMesh() {
   cb::Mesh lens = cb::makeCylinder(0.15f, 0.04f, 8);
   glm::mat4 face = glm::rotate(glm::mat4(1), glm::radians(90.0f), {1, 0, 0});
   for (float dy : {0.38f, 0.0f, -0.38f}) {
-    b.add(lens, glm::translate(glm::mat4(1), {armX, headY + dy, 0.155f}) * face, {0.10f, 0.10f, 0.11f, 1});
+    b.add(lens, glm::translate(glm::mat4(1), {armX, headY + dy, 0.155f}) * face,
+          {0.10f, 0.10f, 0.11f, 1});
     b.box({armX, headY + dy + 0.17f, 0.25f}, {0.36f, 0.03f, 0.2f}, kDarkMetal);  // visor
   }
   return cb::share(b.build("TrafficLight"));
@@ -152,10 +166,12 @@ void buildSignals(Kit& kit, CityObjects& out) {
     sig.column = x.column;
     sig.row = x.row;
     sig.centre = x.centre;
-    cb::SceneObject& root = makeObject(kit.scene, "Intersection " + std::to_string(x.column) + "," + std::to_string(x.row),
-                                       &group, {x.centre.x, 0, x.centre.y});
+    cb::SceneObject& root = makeObject(
+        kit.scene, "Intersection " + std::to_string(x.column) + "," + std::to_string(x.row), &group,
+        {x.centre.x, 0, x.centre.y});
     sig.root = &root;
-    for (cb::Approach approach : {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
+    for (cb::Approach approach :
+         {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
       glm::vec3 t = cb::travelFrom(approach);
       float heading = glm::degrees(std::atan2(t.x, t.z));
       Frame travel = Frame::at({0, 0, 0}, heading);  // in the intersection's space
@@ -164,7 +180,8 @@ void buildSignals(Kit& kit, CityObjects& out) {
 
       // On the near right-hand corner, facing the oncoming traffic, the head over its lanes.
       glm::vec3 pole = travel.point(kHalfRoad + 0.7f, kPavementHeight, -(kStopLine + 0.8f));
-      cb::SceneObject& light = makeObject(kit.scene, "TrafficLight " + suffix, &root, pole, heading + 180);
+      cb::SceneObject& light =
+          makeObject(kit.scene, "TrafficLight " + suffix, &root, pole, heading + 180);
       addMesh(light, lightMesh, kit.materials.solid);
       addSolid(light, {0, 1.5f, 0}, {0.3f, 3.0f, 0.3f});
       ap.light = &light;
@@ -181,7 +198,8 @@ void buildSignals(Kit& kit, CityObjects& out) {
       ap.green = lamp("Green", -0.38f, kit.materials.green, green);
 
       glm::vec3 zone = travel.point(kHalfRoad / 2, 0, -(kStopLine + 0.25f + 3.0f));
-      ap.stopLineZone = &makeZone(kit.scene, "StopLine " + suffix, &root, zone, heading, {kHalfRoad, 3.0f, 6.0f});
+      ap.stopLineZone =
+          &makeZone(kit.scene, "StopLine " + suffix, &root, zone, heading, {kHalfRoad, 3.0f, 6.0f});
     }
     out.signals.push_back(std::move(sig));
   }

@@ -38,12 +38,21 @@ cb::MeshPtr bayMesh() {
   // BUS in block letters across the lane, upright for a driver coming in.
   auto letter = [&](float x0, std::initializer_list<glm::vec4> strokes) {
     const float w = 0.8f, h = 2.0f, z0 = -1.0f;
-    for (glm::vec4 r : strokes) b.floor(x0 + r.x * w, z0 + r.y * h, x0 + r.z * w, z0 + r.w * h, y, kYellowPaint);
+    for (glm::vec4 r : strokes)
+      b.floor(x0 + r.x * w, z0 + r.y * h, x0 + r.z * w, z0 + r.w * h, y, kYellowPaint);
   };
   const float sw = 0.18f, sh = 0.08f;  // stroke widths as parts of a letter's width and height
-  letter(-1.35f, {{0, 0, sw, 1}, {0, 1 - sh, 1, 1}, {0, 0.5f - sh / 2, 1, 0.5f + sh / 2}, {0, 0, 1, sh}, {1 - sw, 0, 1, 1}});
+  letter(-1.35f, {{0, 0, sw, 1},
+                  {0, 1 - sh, 1, 1},
+                  {0, 0.5f - sh / 2, 1, 0.5f + sh / 2},
+                  {0, 0, 1, sh},
+                  {1 - sw, 0, 1, 1}});
   letter(-0.4f, {{0, 0, sw, 1}, {1 - sw, 0, 1, 1}, {0, 0, 1, sh}});
-  letter(0.55f, {{0, 1 - sh, 1, 1}, {0, 0.5f, sw, 1}, {0, 0.5f - sh / 2, 1, 0.5f + sh / 2}, {1 - sw, 0, 1, 0.5f}, {0, 0, 1, sh}});
+  letter(0.55f, {{0, 1 - sh, 1, 1},
+                 {0, 0.5f, sw, 1},
+                 {0, 0.5f - sh / 2, 1, 0.5f + sh / 2},
+                 {1 - sw, 0, 1, 0.5f},
+                 {0, 0, 1, sh}});
   return cb::share(b.build("Bay"));
 }
 
@@ -93,7 +102,9 @@ cb::MeshPtr plateMesh() {
     auto base = static_cast<std::uint32_t>(m.positions.size());
     float x = side * 0.045f;
     // Seen from +x the picture runs towards -z; from -x towards +z.
-    m.positions.insert(m.positions.end(), {{x, y - h, side * w}, {x, y - h, -side * w}, {x, y + h, -side * w}, {x, y + h, side * w}});
+    m.positions.insert(
+        m.positions.end(),
+        {{x, y - h, side * w}, {x, y - h, -side * w}, {x, y + h, -side * w}, {x, y + h, side * w}});
     m.uvs.insert(m.uvs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     for (int i = 0; i < 4; ++i) m.normals.push_back({side, 0, 0});
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -115,7 +126,8 @@ void buildStops(Kit& kit, CityObjects& out) {
     s.name = stop.name;
     s.mode = mode;
     const KerbPlace& p = stop.place;
-    cb::SceneObject& root = makeObject(kit.scene, "Stop " + stop.name, nullptr, {p.position.x, 0, p.position.y}, p.heading);
+    cb::SceneObject& root = makeObject(kit.scene, "Stop " + stop.name, nullptr,
+                                       {p.position.x, 0, p.position.y}, p.heading);
     s.root = &root;
 
     cb::SceneObject& bayObject = makeObject(kit.scene, "Bay", &root);
@@ -126,13 +138,15 @@ void buildStops(Kit& kit, CityObjects& out) {
     const float zx = 0.75f, zz = kBayLength / 4, zoneSize[3] = {1.2f, 2.5f, kBayLength / 2 - 1.0f};
     const glm::vec2 quarter[4] = {{-zx, zz}, {zx, zz}, {-zx, -zz}, {zx, -zz}};
     for (int k = 0; k < 4; ++k)
-      s.bayZones[static_cast<std::size_t>(k)] = &makeZone(kit.scene, "BayZone" + std::to_string(k), &root,
-                                                          {quarter[k].x, 0, quarter[k].y}, 0,
-                                                          {zoneSize[0], zoneSize[1], zoneSize[2]});
+      s.bayZones[static_cast<std::size_t>(k)] =
+          &makeZone(kit.scene, "BayZone" + std::to_string(k), &root,
+                    {quarter[k].x, 0, quarter[k].y}, 0, {zoneSize[0], zoneSize[1], zoneSize[2]});
     for (int k = 0; k < 3; ++k)
-      s.parkingSpots[static_cast<std::size_t>(k)] = &makeObject(kit.scene, "ParkingSpot" + std::to_string(k), &root);
+      s.parkingSpots[static_cast<std::size_t>(k)] =
+          &makeObject(kit.scene, "ParkingSpot" + std::to_string(k), &root);
 
-    cb::SceneObject& shelter = makeObject(kit.scene, "Shelter", &root, {kShelterX, kPavementHeight, 0});
+    cb::SceneObject& shelter =
+        makeObject(kit.scene, "Shelter", &root, {kShelterX, kPavementHeight, 0});
     addMesh(shelter, shelters[mode], kit.materials.solid);
     cb::SceneObject& pane = makeObject(kit.scene, "Glass", &shelter);
     addMesh(pane, glass, kit.materials.glass);
@@ -145,10 +159,12 @@ void buildStops(Kit& kit, CityObjects& out) {
     block->setBox({0.55f, 1.3f, 0}, {0.9f, 2.6f, 2 * kShelterHalf});
     s.shelter = &shelter;
 
-    cb::SceneObject& sign = makeObject(kit.scene, "Sign", &root, {kKerbX + 0.5f, kPavementHeight, kBayLength / 2 - 1.0f});
+    cb::SceneObject& sign = makeObject(kit.scene, "Sign", &root,
+                                       {kKerbX + 0.5f, kPavementHeight, kBayLength / 2 - 1.0f});
     addMesh(sign, signs[mode], kit.materials.solid);
     addSolid(sign, {0, 1.5f, 0}, {0.15f, 3.0f, 0.15f});
-    if (cb::ImagePtr picture = drawNamePlate(stop.name, kModes[mode] * glm::vec4(0.75f, 0.75f, 0.75f, 1))) {
+    if (cb::ImagePtr picture =
+            drawNamePlate(stop.name, kModes[mode] * glm::vec4(0.75f, 0.75f, 0.75f, 1))) {
       auto m = cb::makeMaterial({1, 1, 1, 1}, "Plate " + stop.name);
       m->texture = picture;
       cb::SceneObject& name = makeObject(kit.scene, "Name", &sign);
@@ -157,12 +173,15 @@ void buildStops(Kit& kit, CityObjects& out) {
     s.sign = &sign;
 
     // Riders wait beside the shelter and in front of it, facing the road.
-    const glm::vec2 waits[] = {{kKerbX + 1.1f, 3.6f}, {kKerbX + 2.7f, 3.6f}, {kKerbX + 1.1f, 5.0f}, {kKerbX + 2.7f, 5.0f},
-                               {kKerbX + 1.1f, -3.6f}, {kKerbX + 2.7f, -3.6f}, {kKerbX + 1.0f, 1.2f}, {kKerbX + 1.0f, -1.2f}};
+    const glm::vec2 waits[] = {{kKerbX + 1.1f, 3.6f},  {kKerbX + 2.7f, 3.6f},
+                               {kKerbX + 1.1f, 5.0f},  {kKerbX + 2.7f, 5.0f},
+                               {kKerbX + 1.1f, -3.6f}, {kKerbX + 2.7f, -3.6f},
+                               {kKerbX + 1.0f, 1.2f},  {kKerbX + 1.0f, -1.2f}};
     for (std::size_t k = 0; k < std::size(waits); ++k)
       s.waitSpots.push_back(&makeObject(kit.scene, "WaitSpot" + std::to_string(k), &root,
                                         {waits[k].x, kPavementHeight, waits[k].y}, -90));
-    s.passengerSpot = &makeObject(kit.scene, "Passenger", &root, {kKerbX + 0.5f, kPavementHeight, 4.0f}, -90);
+    s.passengerSpot =
+        &makeObject(kit.scene, "Passenger", &root, {kKerbX + 0.5f, kPavementHeight, 4.0f}, -90);
     out.stops[static_cast<std::size_t>(mode)].push_back(std::move(s));
   }
 }
@@ -173,7 +192,8 @@ namespace {
 // where one is going.
 cb::MeshPtr beaconMesh() {
   MeshBuilder b;
-  b.add(cb::makeCylinder(1.6f, 14.0f, 20), glm::translate(glm::mat4(1), {0, 7.0f, 0}), {1, 1, 1, 1});
+  b.add(cb::makeCylinder(1.6f, 14.0f, 20), glm::translate(glm::mat4(1), {0, 7.0f, 0}),
+        {1, 1, 1, 1});
   return cb::share(b.build("TripBeacon"));
 }
 
@@ -184,20 +204,24 @@ cb::MaterialPtr beaconMaterial(glm::vec4 colour, const char* name) {
   return m;
 }
 
-void buildTripPoint(Kit& kit, CityTripPointObjects& t, const std::string& name, const KerbPlace& p, bool pickUp,
-                    const cb::MeshPtr& bay, const cb::MeshPtr& beacon, const cb::MaterialPtr& glow, const cb::MeshPtr& plate) {
+void buildTripPoint(Kit& kit, CityTripPointObjects& t, const std::string& name, const KerbPlace& p,
+                    bool pickUp, const cb::MeshPtr& bay, const cb::MeshPtr& beacon,
+                    const cb::MaterialPtr& glow, const cb::MeshPtr& plate) {
   t.name = name;
-  cb::SceneObject& root = makeObject(kit.scene, std::string("Trip ") + (pickUp ? "PickUp " : "Drop ") + name, nullptr,
-                                     {p.position.x, 0, p.position.y}, p.heading);
+  cb::SceneObject& root =
+      makeObject(kit.scene, std::string("Trip ") + (pickUp ? "PickUp " : "Drop ") + name, nullptr,
+                 {p.position.x, 0, p.position.y}, p.heading);
   t.root = &root;
   cb::SceneObject& light = makeObject(kit.scene, "Beacon", &root);
   addMesh(light, beacon, glow);
   t.beacon = &light;
 
-  cb::SceneObject& sign = makeObject(kit.scene, "Sign", &root, {kKerbX + 0.5f, kPavementHeight, kBayLength / 2 - 1.0f});
+  cb::SceneObject& sign =
+      makeObject(kit.scene, "Sign", &root, {kKerbX + 0.5f, kPavementHeight, kBayLength / 2 - 1.0f});
   MeshBuilder pole;
   pole.add(cb::makeCylinder(0.05f, 3.1f, 8), glm::translate(glm::mat4(1), {0, 1.55f, 0}), kMetal);
-  pole.box({0, 2.75f, 0}, {0.08f, 0.6f, 0.6f}, pickUp ? glm::vec4(0.20f, 0.75f, 0.35f, 1) : kModes[1]);
+  pole.box({0, 2.75f, 0}, {0.08f, 0.6f, 0.6f},
+           pickUp ? glm::vec4(0.20f, 0.75f, 0.35f, 1) : kModes[1]);
   bake(sign, pole, kit.materials.solid, "TripSign");
   addSolid(sign, {0, 1.5f, 0}, {0.15f, 3.0f, 0.15f});
   if (cb::ImagePtr picture = drawNamePlate(name, glm::vec4(0.16f, 0.22f, 0.32f, 1))) {
@@ -214,11 +238,12 @@ void buildTripPoint(Kit& kit, CityTripPointObjects& t, const std::string& name, 
   const float zx = 0.75f, zz = kBayLength / 4, zoneSize[3] = {1.2f, 2.5f, kBayLength / 2 - 1.0f};
   const glm::vec2 quarter[4] = {{-zx, zz}, {zx, zz}, {-zx, -zz}, {zx, -zz}};
   for (int k = 0; k < 4; ++k)
-    t.bayZones[static_cast<std::size_t>(k)] = &makeZone(kit.scene, "BayZone" + std::to_string(k), &bayObject,
-                                                        {quarter[k].x, 0, quarter[k].y}, 0,
-                                                        {zoneSize[0], zoneSize[1], zoneSize[2]});
+    t.bayZones[static_cast<std::size_t>(k)] =
+        &makeZone(kit.scene, "BayZone" + std::to_string(k), &bayObject,
+                  {quarter[k].x, 0, quarter[k].y}, 0, {zoneSize[0], zoneSize[1], zoneSize[2]});
   t.parkingSpot = &makeObject(kit.scene, "ParkingSpot", &root);
-  t.riderSpot = &makeObject(kit.scene, "RiderSpot", &root, {kKerbX + 1.2f, kPavementHeight, 1.5f}, -90);
+  t.riderSpot =
+      &makeObject(kit.scene, "RiderSpot", &root, {kKerbX + 1.2f, kPavementHeight, 1.5f}, -90);
   root.setActive(false);
 }
 
@@ -232,8 +257,10 @@ void buildTripPoints(Kit& kit, CityObjects& out) {
   for (const CityTripLevel& trip : kit.plan.tripLevels) {
     CityTripObjects t;
     const KerbPlace& s = trip.spawn;
-    t.spawn = &makeObject(kit.scene, "TripStart " + std::to_string(level), nullptr, {s.position.x, 0.05f, s.position.y}, s.heading);
-    buildTripPoint(kit, t.pickUp, trip.pickUpName, trip.pickUp, true, bay, beacon, pickUpGlow, plate);
+    t.spawn = &makeObject(kit.scene, "TripStart " + std::to_string(level), nullptr,
+                          {s.position.x, 0.05f, s.position.y}, s.heading);
+    buildTripPoint(kit, t.pickUp, trip.pickUpName, trip.pickUp, true, bay, beacon, pickUpGlow,
+                   plate);
     buildTripPoint(kit, t.drop, trip.dropName, trip.drop, false, bay, beacon, dropGlow, plate);
     out.trips.push_back(std::move(t));
     ++level;

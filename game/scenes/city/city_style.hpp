@@ -11,7 +11,8 @@ inline constexpr float kPavementHeight = 0.15f;
 inline constexpr float kMarkingHeight = 0.02f;  // paint lies just above the asphalt
 inline constexpr float kBayPaintHeight = 0.026f;
 inline constexpr float kHalfRoad = CityPlan::kRoadWidth / 2;
-inline constexpr float kCellHalf = (CityPlan::kPitch - CityPlan::kRoadWidth) / 2;  // block and its pavements
+inline constexpr float kCellHalf =
+    (CityPlan::kPitch - CityPlan::kRoadWidth) / 2;    // block and its pavements
 inline constexpr float kStopLine = kHalfRoad + 4.5f;  // from the crossing's centre
 inline constexpr float kBayLength = 20.0f;
 inline constexpr float kBayWidth = 3.3f;
@@ -43,18 +44,25 @@ inline constexpr glm::vec4 kRed{0.86f, 0.20f, 0.18f, 1};
 inline constexpr glm::vec4 kWhite{0.96f, 0.96f, 0.94f, 1};
 
 // Facades, by CityLot::palette: brick, sand, teal, cream, terracotta, butter, rose, slate blue.
-inline constexpr glm::vec4 kFacades[8] = {
-    {0.72f, 0.36f, 0.27f, 1}, {0.88f, 0.75f, 0.53f, 1}, {0.29f, 0.60f, 0.59f, 1}, {0.94f, 0.89f, 0.77f, 1},
-    {0.82f, 0.50f, 0.35f, 1}, {0.95f, 0.82f, 0.48f, 1}, {0.84f, 0.58f, 0.55f, 1}, {0.56f, 0.66f, 0.78f, 1}};
-inline constexpr glm::vec4 kAwnings[5] = {
-    {0.80f, 0.22f, 0.20f, 1}, {0.16f, 0.50f, 0.40f, 1}, {0.20f, 0.40f, 0.72f, 1}, {0.95f, 0.62f, 0.16f, 1}, {0.48f, 0.30f, 0.58f, 1}};
-inline constexpr glm::vec4 kLeaves[4] = {
-    {0.30f, 0.58f, 0.26f, 1}, {0.38f, 0.64f, 0.28f, 1}, {0.24f, 0.52f, 0.30f, 1}, {0.46f, 0.66f, 0.26f, 1}};
+inline constexpr glm::vec4 kFacades[8] = {{0.72f, 0.36f, 0.27f, 1}, {0.88f, 0.75f, 0.53f, 1},
+                                          {0.29f, 0.60f, 0.59f, 1}, {0.94f, 0.89f, 0.77f, 1},
+                                          {0.82f, 0.50f, 0.35f, 1}, {0.95f, 0.82f, 0.48f, 1},
+                                          {0.84f, 0.58f, 0.55f, 1}, {0.56f, 0.66f, 0.78f, 1}};
+inline constexpr glm::vec4 kAwnings[5] = {{0.80f, 0.22f, 0.20f, 1},
+                                          {0.16f, 0.50f, 0.40f, 1},
+                                          {0.20f, 0.40f, 0.72f, 1},
+                                          {0.95f, 0.62f, 0.16f, 1},
+                                          {0.48f, 0.30f, 0.58f, 1}};
+inline constexpr glm::vec4 kLeaves[4] = {{0.30f, 0.58f, 0.26f, 1},
+                                         {0.38f, 0.64f, 0.28f, 1},
+                                         {0.24f, 0.52f, 0.30f, 1},
+                                         {0.46f, 0.66f, 0.26f, 1}};
 // Stop signs and shelter roofs by mode: city bus, school bus, coach.
-inline constexpr glm::vec4 kModes[3] = {{0.16f, 0.46f, 0.86f, 1}, {0.98f, 0.70f, 0.08f, 1}, {0.20f, 0.66f, 0.36f, 1}};
-inline constexpr glm::vec4 kCars[6] = {
-    {0.85f, 0.18f, 0.16f, 1}, {0.18f, 0.38f, 0.78f, 1}, {0.94f, 0.94f, 0.92f, 1},
-    {0.20f, 0.22f, 0.24f, 1}, {0.96f, 0.76f, 0.18f, 1}, {0.30f, 0.62f, 0.42f, 1}};
+inline constexpr glm::vec4 kModes[3] = {
+    {0.16f, 0.46f, 0.86f, 1}, {0.98f, 0.70f, 0.08f, 1}, {0.20f, 0.66f, 0.36f, 1}};
+inline constexpr glm::vec4 kCars[6] = {{0.85f, 0.18f, 0.16f, 1}, {0.18f, 0.38f, 0.78f, 1},
+                                       {0.94f, 0.94f, 0.92f, 1}, {0.20f, 0.22f, 0.24f, 1},
+                                       {0.96f, 0.76f, 0.18f, 1}, {0.30f, 0.62f, 0.42f, 1}};
 }  // namespace colors
 
 }  // namespace game::city

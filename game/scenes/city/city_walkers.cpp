@@ -27,7 +27,8 @@ constexpr int kPavementWalkers = 30;
 
 bool onPlaza(const CityPlan& plan, glm::vec2 p) {
   for (const CityBlock& b : plan.blocks)
-    if (b.use == CityBlockUse::Plaza && std::abs(p.x - b.centre.x) < b.size.x / 2 && std::abs(p.y - b.centre.y) < b.size.y / 2)
+    if (b.use == CityBlockUse::Plaza && std::abs(p.x - b.centre.x) < b.size.x / 2 &&
+        std::abs(p.y - b.centre.y) < b.size.y / 2)
       return true;
   return false;
 }
@@ -56,7 +57,8 @@ void buildPedestrianAreas(Kit& kit, CityObjects& out) {
     else ground = {kPavementWalk, 0, kPavementStretch};
     // Turned over, so that the area's up faces the ground: the first probe comes down from above
     // the surface and lands on top of it, never under the slab.
-    cb::SceneObject& area = makeObject(kit.scene, "PedestrianSpawner", &group, {p.x, kPavementHeight, p.y});
+    cb::SceneObject& area =
+        makeObject(kit.scene, "PedestrianSpawner", &group, {p.x, kPavementHeight, p.y});
     area.setLocalEulerAngles({0, 0, 180});
     auto* box = area.add<cb::BoxCollider>();
     box->isTrigger = true;

@@ -16,8 +16,8 @@ namespace game {
 
 namespace {
 
-cb::SceneObject& makeRain(cb::Scene& scene, cb::SceneObject& parent, const char* name, cb::ParticleQuality quality,
-                          cb::SceneObject& camera) {
+cb::SceneObject& makeRain(cb::Scene& scene, cb::SceneObject& parent, const char* name,
+                          cb::ParticleQuality quality, cb::SceneObject& camera) {
   cb::SceneObject& o = scene.create(name, &parent);
   auto* rain = o.add<cb::ParticleSystem>();
   rain->quality = quality;
@@ -36,8 +36,9 @@ cb::MeshPtr headlightGlow(const cb::Bounds& body) {
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     m.positions.insert(m.positions.end(), {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
     m.normals.insert(m.normals.end(), 4, {0, 1, 0});
-    m.colors.insert(m.colors.end(), {glm::vec4(glm::vec3(warm), a0), glm::vec4(glm::vec3(warm), a0),
-                                     glm::vec4(glm::vec3(warm), a1), glm::vec4(glm::vec3(warm), a1)});
+    m.colors.insert(m.colors.end(),
+                    {glm::vec4(glm::vec3(warm), a0), glm::vec4(glm::vec3(warm), a0),
+                     glm::vec4(glm::vec3(warm), a1), glm::vec4(glm::vec3(warm), a1)});
     m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
   };
   // Brightest just in front of the bumper, fading out ten metres on.

@@ -24,7 +24,8 @@ namespace game {
 
 namespace {
 
-constexpr float kTouchMargin = 0.15f;  // metres round a traffic car's body that count as touching it
+constexpr float kTouchMargin =
+    0.15f;  // metres round a traffic car's body that count as touching it
 
 cb::Animator* addArmAnimator(const CityBarrierObjects& b) {
   cb::SceneObject* root = b.root.get();
@@ -36,7 +37,8 @@ float distanceToLane(const cb::TrafficLane& lane, const glm::vec3& p) {
   const glm::vec2 q(p.x, p.z);
   float best = INFINITY;
   for (std::size_t i = 0; i + 1 < lane.points.size(); ++i) {
-    const glm::vec2 a(lane.points[i].x, lane.points[i].z), b(lane.points[i + 1].x, lane.points[i + 1].z);
+    const glm::vec2 a(lane.points[i].x, lane.points[i].z),
+        b(lane.points[i + 1].x, lane.points[i + 1].z);
     const glm::vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -117,12 +119,14 @@ void keepTrafficOffTheToll(const CityObjects& city, cb::TrafficManager& traffic)
   const glm::vec3 centre = plaza->position();
   auto tollLanes = std::make_shared<std::unordered_set<int>>();
   for (int l = 0; l < net->laneCount(); ++l)
-    if (net->lane(l).junction < 0 && distanceToLane(net->lane(l), centre) < city::kHalfRoad + 1.0f) tollLanes->insert(l);
+    if (net->lane(l).junction < 0 && distanceToLane(net->lane(l), centre) < city::kHalfRoad + 1.0f)
+      tollLanes->insert(l);
   if (tollLanes->empty()) return;
   auto leadsIn = [&](int l) {
     if (tollLanes->count(l)) return true;
     const cb::TrafficLane& lane = net->lane(l);
-    return lane.junction >= 0 && std::any_of(lane.next.begin(), lane.next.end(), [&](int n) { return tollLanes->count(n) > 0; });
+    return lane.junction >= 0 && std::any_of(lane.next.begin(), lane.next.end(),
+                                             [&](int n) { return tollLanes->count(n) > 0; });
   };
   // Cars pick their way at each crossing by weight: no weight for the ways into the toll road,
   // where another way is open.
@@ -131,7 +135,8 @@ void keepTrafficOffTheToll(const CityObjects& city, cb::TrafficManager& traffic)
     if (lane.next.empty()) continue;
     std::vector<float> w = lane.nextWeights;
     w.resize(lane.next.size(), 1.0f);
-    if (std::all_of(w.begin(), w.end(), [](float x) { return x <= 0; })) std::fill(w.begin(), w.end(), 1.0f);
+    if (std::all_of(w.begin(), w.end(), [](float x) { return x <= 0; }))
+      std::fill(w.begin(), w.end(), 1.0f);
     bool changed = false;
     float left = 0;
     for (std::size_t i = 0; i < lane.next.size(); ++i) {
@@ -147,7 +152,8 @@ void keepTrafficOffTheToll(const CityObjects& city, cb::TrafficManager& traffic)
   // and one set to circle a block by it picks its own way instead.
   traffic.carSpawned.addListener([tollLanes](cb::TrafficCar* car) {
     if (!car) return;
-    if (std::any_of(car->route.begin(), car->route.end(), [&](int l) { return tollLanes->count(l) > 0; }))
+    if (std::any_of(car->route.begin(), car->route.end(),
+                    [&](int l) { return tollLanes->count(l) > 0; }))
       car->route.clear();
     if (!tollLanes->count(car->lane())) return;
     car->object().setActive(false);
@@ -155,7 +161,8 @@ void keepTrafficOffTheToll(const CityObjects& city, cb::TrafficManager& traffic)
   });
 }
 
-void placeRoadFeatures(const CityObjects& city, cb::TrafficManager* traffic, GamePlayController* gm) {
+void placeRoadFeatures(const CityObjects& city, cb::TrafficManager* traffic,
+                       GamePlayController* gm) {
   placeTollsAndBarriers(city, gm);
   placeStopLineFines(city, gm);
   if (!traffic) return;

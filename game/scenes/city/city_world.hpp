@@ -24,6 +24,7 @@ void placeTrafficCarFines(cb::TrafficManager& traffic, GamePlayController* gm);
 // Traffic keeps off the toll road: its cars never pay, so they take the roads round it.
 void keepTrafficOffTheToll(const CityObjects& city, cb::TrafficManager& traffic);
 
-void placeRoadFeatures(const CityObjects& city, cb::TrafficManager* traffic, GamePlayController* gm);
+void placeRoadFeatures(const CityObjects& city, cb::TrafficManager* traffic,
+                       GamePlayController* gm);
 
 }  // namespace game

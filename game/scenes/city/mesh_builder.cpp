@@ -22,7 +22,8 @@ glm::mat4 Frame::matrix() const {
   return m;
 }
 
-void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color, float emission) {
+void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color,
+                       float emission) {
   glm::vec3 n = glm::cross(b - a, c - a);
   float len = glm::length(n);
   n = len > 0 ? n / len : glm::vec3(0, 1, 0);
@@ -38,7 +39,8 @@ void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
   if (loose_.positions.size() > 60000) flush();
 }
 
-void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color, glm::vec3 emission) {
+void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color,
+                           glm::vec3 emission) {
   glm::vec3 n = glm::cross(b - a, c - a);
   float len = glm::length(n);
   n = len > 0 ? n / len : glm::vec3(0, 1, 0);
@@ -54,7 +56,8 @@ void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 colo
   loose_.indices.insert(loose_.indices.end(), {base, base + 1, base + 2});
 }
 
-void MeshBuilder::floor(float x0, float z0, float x1, float z1, float y, glm::vec4 color, float emission) {
+void MeshBuilder::floor(float x0, float z0, float x1, float z1, float y, glm::vec4 color,
+                        float emission) {
   if (x1 < x0) std::swap(x0, x1);
   if (z1 < z0) std::swap(z0, z1);
   // Counter-clockwise seen from above (+y) with x east and z north: west-south, west-north, ...
@@ -67,8 +70,10 @@ void MeshBuilder::box(glm::vec3 centre, glm::vec3 size, glm::vec4 color, float e
 
 void MeshBuilder::box(glm::vec3 c, glm::vec3 s, glm::vec4 side, glm::vec4 top, float emission) {
   glm::vec3 lo = c - s * 0.5f, hi = c + s * 0.5f;
-  glm::vec3 p000{lo.x, lo.y, lo.z}, p100{hi.x, lo.y, lo.z}, p010{lo.x, hi.y, lo.z}, p110{hi.x, hi.y, lo.z};
-  glm::vec3 p001{lo.x, lo.y, hi.z}, p101{hi.x, lo.y, hi.z}, p011{lo.x, hi.y, hi.z}, p111{hi.x, hi.y, hi.z};
+  glm::vec3 p000{lo.x, lo.y, lo.z}, p100{hi.x, lo.y, lo.z}, p010{lo.x, hi.y, lo.z},
+      p110{hi.x, hi.y, lo.z};
+  glm::vec3 p001{lo.x, lo.y, hi.z}, p101{hi.x, lo.y, hi.z}, p011{lo.x, hi.y, hi.z},
+      p111{hi.x, hi.y, hi.z};
   quad(p010, p011, p111, p110, top, emission);   // +y
   quad(p001, p101, p111, p011, side, emission);  // +z
   quad(p100, p000, p010, p110, side, emission);  // -z
@@ -77,18 +82,22 @@ void MeshBuilder::box(glm::vec3 c, glm::vec3 s, glm::vec4 side, glm::vec4 top, f
   quad(p000, p100, p101, p001, side, emission);  // -y: canopies and roofs are seen from below
 }
 
-void MeshBuilder::box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission) {
+void MeshBuilder::box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color,
+                      float emission) {
   glm::vec3 h = size * 0.5f;
-  auto p = [&](float sx, float sy, float sz) { return f.point(centre + glm::vec3(sx * h.x, sy * h.y, sz * h.z)); };
-  quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), color, emission);    // up
-  quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), color, emission);    // forward
-  quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), color, emission); // back
-  quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color, emission);    // right
-  quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color, emission); // left
-  quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color, emission); // down
+  auto p = [&](float sx, float sy, float sz) {
+    return f.point(centre + glm::vec3(sx * h.x, sy * h.y, sz * h.z));
+  };
+  quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), color, emission);      // up
+  quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), color, emission);      // forward
+  quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), color, emission);  // back
+  quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color, emission);      // right
+  quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color, emission);  // left
+  quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color, emission);  // down
 }
 
-void MeshBuilder::add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint, float emission) {
+void MeshBuilder::add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint,
+                      float emission) {
   if (emission > 0 || !mesh.emission.empty()) anyEmission_ = true;
   merger_.add(mesh, transform, tint, emission);
 }
@@ -101,7 +110,9 @@ void MeshBuilder::flush() {
 
 bool MeshBuilder::empty() const { return loose_.positions.empty() && merger_.empty(); }
 
-std::size_t MeshBuilder::vertexCount() const { return loose_.positions.size() + merger_.vertexCount(); }
+std::size_t MeshBuilder::vertexCount() const {
+  return loose_.positions.size() + merger_.vertexCount();
+}
 
 cb::Mesh MeshBuilder::build(const char* name) {
   flush();

@@ -18,16 +18,21 @@ struct Frame {
 
   // Standing at `origin` facing `headingDegrees` about y (0 = +z, 90 = +x).
   static Frame at(glm::vec3 origin, float headingDegrees);
-  glm::vec3 point(float x, float y, float z) const { return origin + right * x + glm::vec3(0, y, 0) + forward * z; }
+  glm::vec3 point(float x, float y, float z) const {
+    return origin + right * x + glm::vec3(0, y, 0) + forward * z;
+  }
   glm::vec3 point(glm::vec3 p) const { return point(p.x, p.y, p.z); }
-  glm::vec3 direction(glm::vec3 d) const { return right * d.x + glm::vec3(0, d.y, 0) + forward * d.z; }
+  glm::vec3 direction(glm::vec3 d) const {
+    return right * d.x + glm::vec3(0, d.y, 0) + forward * d.z;
+  }
   glm::mat4 matrix() const;
 };
 
 class MeshBuilder {
  public:
   // Corners counter-clockwise seen from the front.
-  void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color, float emission = 0);
+  void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 color,
+            float emission = 0);
   // A triangle (counter-clockwise seen from the front) with its own glow at each corner.
   void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color, glm::vec3 emission);
   // A flat rectangle facing up at height y, from (x0, z0) to (x1, z1).
@@ -38,7 +43,8 @@ class MeshBuilder {
   // A box in a frame: centre and size in the frame's local axes.
   void box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0);
   // Any mesh placed by a transform, tinted.
-  void add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint = {1, 1, 1, 1}, float emission = 0);
+  void add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint = {1, 1, 1, 1},
+           float emission = 0);
 
   bool empty() const;
   std::size_t vertexCount() const;

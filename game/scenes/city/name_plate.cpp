@@ -12,7 +12,9 @@ cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int wi
   cb::ui::Font* font = cb::ui::Fonts::get().face(true);
   if (!font) return nullptr;
   auto img = std::make_shared<cb::Image>(width, height);
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = img->pixel(x, y);
@@ -34,15 +36,19 @@ cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int wi
   while (px > 10 && widthAt(px) > width - 24) --px;
   cb::ui::GlyphAtlas& atlas = font->atlas(px);
   float pen = (static_cast<float>(width) - widthAt(px)) / 2;
-  float baseline = (static_cast<float>(height) + font->ascent(static_cast<float>(px)) + font->descent(static_cast<float>(px))) / 2;
+  float baseline = (static_cast<float>(height) + font->ascent(static_cast<float>(px)) +
+                    font->descent(static_cast<float>(px))) /
+                   2;
   for (std::size_t i = 0; i < cps.size(); ++i) {
     const cb::ui::AtlasGlyph g = atlas.glyph(cps[i]);
     const cb::Image& src = *atlas.image();
     for (int gy = 0; gy < g.height; ++gy)
       for (int gx = 0; gx < g.width; ++gx) {
-        int x = static_cast<int>(pen) + g.offsetX + gx, y = static_cast<int>(baseline) + g.offsetY + gy;
+        int x = static_cast<int>(pen) + g.offsetX + gx,
+            y = static_cast<int>(baseline) + g.offsetY + gy;
         if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        const std::uint8_t* s = &src.rgba[(static_cast<std::size_t>(g.y + gy) * src.width + g.x + gx) * 4];
+        const std::uint8_t* s =
+            &src.rgba[(static_cast<std::size_t>(g.y + gy) * src.width + g.x + gx) * 4];
         float a = s[3] / 255.0f;
         std::uint8_t* d = img->pixel(x, y);
         for (int k = 0; k < 3; ++k) d[k] = byte(d[k] / 255.0f * (1 - a) + a);

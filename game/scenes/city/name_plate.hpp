@@ -9,6 +9,7 @@
 namespace game::city {
 
 // Null when the system font cannot be read: the sign then shows a plain plate.
-cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int width = 512, int height = 96);
+cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int width = 512,
+                           int height = 96);
 
 }  // namespace game::city

@@ -2,7 +2,8 @@
 // The free-roam people's animator graph (the trip rider's body), on layer 0:
 //   "Idle" <-> "Walk" by "Forward"; "Idle"/"Walk" <-> "Sit" by the bool "Seated" (the driver);
 //   car: "Drive Car" (open the door, CarStatus 1) -> "Climb In" (2) -> "Close Inside" (3)
-//        -> "Sit Down" (4) -> "Get Out" (5) -> "Close Outside" (6) -> "Idle" once "DriveCar" is off;
+//        -> "Sit Down" (4) -> "Get Out" (5) -> "Close Outside" (6) -> "Idle" once "DriveCar" is
+//        off;
 //   bike: "Drive Bike" (swing a leg over, BikeStatus 1) -> "Ride" (2) -> "Get Off" (3) -> "Idle"
 //        once "DriveBike" is off.
 

@@ -21,7 +21,8 @@ cb::SceneObject& buildFreeRoamPerson(cb::Scene& scene, std::uint32_t seed, const
     zone->setActive(false);
     scene.engine().destroy(*zone);
   }
-  if (auto* animator = person.get<cb::Animator>()) animator->controller = freeRoamPersonController();
+  if (auto* animator = person.get<cb::Animator>())
+    animator->controller = freeRoamPersonController();
   return person;
 }
 

@@ -42,8 +42,12 @@ namespace {
 struct Place {
   glm::vec3 at;
   float heading;
-  glm::vec3 forward() const { return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))}; }
-  glm::vec3 right() const { return {std::cos(glm::radians(heading)), 0, -std::sin(glm::radians(heading))}; }
+  glm::vec3 forward() const {
+    return {std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))};
+  }
+  glm::vec3 right() const {
+    return {std::cos(glm::radians(heading)), 0, -std::sin(glm::radians(heading))};
+  }
 };
 
 Place placeOf(const KerbPlace& k) { return {{k.position.x, 0, k.position.y}, k.heading}; }
@@ -73,8 +77,9 @@ ui::Text& label(Scene& s, SceneObject& parent, const std::string& text, int size
   return *t;
 }
 
-SceneObject& button(Scene& s, SceneObject& canvas, const char* name, const std::string& text, glm::vec2 anchor,
-                    glm::vec2 at, glm::vec4 colour, Behaviour* target, const char* op) {
+SceneObject& button(Scene& s, SceneObject& canvas, const char* name, const std::string& text,
+                    glm::vec2 anchor, glm::vec2 at, glm::vec4 colour, Behaviour* target,
+                    const char* op) {
   SceneObject& o = s.create(name, &canvas);
   rect(o, anchor, at, {250, 76});
   auto* img = o.add<ui::Image>();
@@ -91,12 +96,15 @@ SceneObject& button(Scene& s, SceneObject& canvas, const char* name, const std::
 void markZone(Scene& s, SceneObject& zone, glm::vec4 colour) {
   MeshMerger paint;
   const glm::vec4 faint{colour.r, colour.g, colour.b, 0.45f};
-  paint.add(makeBox({3.2f, 0.02f, kZoneLength}), glm::translate(glm::mat4(1), {0, 0.03f, 0}), faint);
+  paint.add(makeBox({3.2f, 0.02f, kZoneLength}), glm::translate(glm::mat4(1), {0, 0.03f, 0}),
+            faint);
   auto paintMat = makeMaterial({1, 1, 1, 1}, "zone paint");
   paintMat->transparent = true;
   s.create("Marking", &zone).add<MeshRenderer>(share(paint.build()), paintMat);
   MeshMerger column;
-  column.add(makeCylinder(0.22f, 4.5f, 16), glm::translate(glm::mat4(1), {2.3f, 2.25f, kZoneLength / 2}), {colour.r, colour.g, colour.b, 0.35f});
+  column.add(makeCylinder(0.22f, 4.5f, 16),
+             glm::translate(glm::mat4(1), {2.3f, 2.25f, kZoneLength / 2}),
+             {colour.r, colour.g, colour.b, 0.35f});
   auto glow = makeMaterial({1, 1, 1, 1}, "zone beacon");
   glow->unlit = true;
   glow->transparent = true;
@@ -117,7 +125,8 @@ WaitingPoint& waitingZone(Scene& s, const char* name, const Place& p, glm::vec4 
 AIWaiting& waitingRider(Scene& s, const char* name, std::uint32_t seed, const Place& zone) {
   SceneObject& rider = buildFreeRoamPerson(s, seed, name);
   const glm::vec3 at = zone.at + zone.right() * kPavement;
-  rider.setPositionAndRotation(at, glm::angleAxis(glm::radians(zone.heading - 90), glm::vec3(0, 1, 0)));
+  rider.setPositionAndRotation(at,
+                               glm::angleAxis(glm::radians(zone.heading - 90), glm::vec3(0, 1, 0)));
   return *rider.add<AIWaiting>();
 }
 
@@ -169,17 +178,21 @@ void buildFreeRoam(Scene& s) {
   // The kit car a little way back from the car zone in the same lane, the bike behind it, a second
   // car parked further back; the driver on the pavement beside the first car.
   const Place start{carZone.at - carZone.forward() * 26.0f, carZone.heading};
-  KitCarObjects car = buildKitCar(s, start.at + glm::vec3(0, 0.05f, 0), start.heading, {0.85f, 0.12f, 0.1f, 1});
-  KitBikeObjects bike = buildKitBike(s, start.at - start.forward() * 7.0f + glm::vec3(0, 0.05f, 0), start.heading, {0.1f, 0.45f, 0.85f, 1});
-  KitCarObjects parked = buildKitCar(s, start.at - start.forward() * 14.0f + glm::vec3(0, 0.05f, 0), start.heading, {0.95f, 0.8f, 0.15f, 1});
+  KitCarObjects car =
+      buildKitCar(s, start.at + glm::vec3(0, 0.05f, 0), start.heading, {0.85f, 0.12f, 0.1f, 1});
+  KitBikeObjects bike = buildKitBike(s, start.at - start.forward() * 7.0f + glm::vec3(0, 0.05f, 0),
+                                     start.heading, {0.1f, 0.45f, 0.85f, 1});
+  KitCarObjects parked = buildKitCar(s, start.at - start.forward() * 14.0f + glm::vec3(0, 0.05f, 0),
+                                     start.heading, {0.95f, 0.8f, 0.15f, 1});
   parked.root->name = "KitCar2";
   car.traffic->status = KitVehicleStatus::EmptyEngineOn;
   bike.traffic->status = KitVehicleStatus::EmptyEngineOn;
 
   SceneObject& driver = buildFreeRoamPerson(s, 5, "Driver");
   driver.tag = "Player";
-  driver.setPositionAndRotation(start.at + start.right() * 2.6f - start.forward() * 1.0f,
-                                glm::angleAxis(glm::radians(start.heading - 90), glm::vec3(0, 1, 0)));
+  driver.setPositionAndRotation(
+      start.at + start.right() * 2.6f - start.forward() * 1.0f,
+      glm::angleAxis(glm::radians(start.heading - 90), glm::vec3(0, 1, 0)));
   auto* walker = driver.add<KitCharacterController>();
 
   SceneObject& playerCam = camera(s, "PlayerCamera", driver.position() + glm::vec3(0, 3, -5));
@@ -208,8 +221,10 @@ void buildFreeRoam(Scene& s) {
   hintText.color = {1, 1, 1, 0.9f};
   kit->drivingControls = &buildVehicleControls(canvas, nullptr).object();
   kit->walkingControls = &walkStick(s, canvas, *walker);
-  kit->getInPrompt = &button(s, canvas, "GetInButton", "Get in  [E]", {0.5f, 0}, {0, 40}, {0.12f, 0.62f, 0.3f, 0.95f}, kit, "getIntoNearest");
-  kit->getOutButton = &button(s, canvas, "GetOutButton", "Get out  [F]", {1, 1}, {-24, -24}, {0.85f, 0.3f, 0.15f, 0.95f}, kit, "getOutOfVehicle");
+  kit->getInPrompt = &button(s, canvas, "GetInButton", "Get in  [E]", {0.5f, 0}, {0, 40},
+                             {0.12f, 0.62f, 0.3f, 0.95f}, kit, "getIntoNearest");
+  kit->getOutButton = &button(s, canvas, "GetOutButton", "Get out  [F]", {1, 1}, {-24, -24},
+                              {0.85f, 0.3f, 0.15f, 0.95f}, kit, "getOutOfVehicle");
 
   SceneObject& popup = s.create("EmptyZonePopup", &canvas);
   rect(popup, {0.5f, 0.5f}, {0, 160}, {640, 90});

@@ -50,15 +50,17 @@ KitBikeObjects buildKitBike(Scene& scene, glm::vec3 at, float yawDegrees, glm::v
   MeshMerger m;
   const glm::mat4 side = glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 0, 1));
   for (float z : {0.68f, -0.62f}) {
-    m.add(makeCylinder(0.28f, 0.12f, 14, kTyre), glm::translate(glm::mat4(1), {0, 0.28f, z}) * side);
-    m.add(makeCylinder(0.14f, 0.14f, 10, kMetal), glm::translate(glm::mat4(1), {0, 0.28f, z}) * side);
+    m.add(makeCylinder(0.28f, 0.12f, 14, kTyre),
+          glm::translate(glm::mat4(1), {0, 0.28f, z}) * side);
+    m.add(makeCylinder(0.14f, 0.14f, 10, kMetal),
+          glm::translate(glm::mat4(1), {0, 0.28f, z}) * side);
   }
-  box(m, {0, 0.42f, -0.3f}, {0.42f, 0.32f, 0.9f}, paint);    // the body over the back wheel
-  box(m, {0, 0.25f, 0.2f}, {0.3f, 0.08f, 0.7f}, kSeat);      // the floorboard
-  box(m, {0, 0.62f, 0.62f}, {0.34f, 0.7f, 0.14f}, paint);     // the leg shield
-  box(m, {0, 0.66f, -0.25f}, {0.32f, 0.1f, 0.85f}, kSeat);    // the saddle
-  box(m, {0, 1.02f, 0.66f}, {0.7f, 0.05f, 0.05f}, kMetal);    // the handlebar
-  box(m, {0, 0.9f, 0.7f}, {0.18f, 0.16f, 0.12f}, paint);      // the headlamp housing
+  box(m, {0, 0.42f, -0.3f}, {0.42f, 0.32f, 0.9f}, paint);   // the body over the back wheel
+  box(m, {0, 0.25f, 0.2f}, {0.3f, 0.08f, 0.7f}, kSeat);     // the floorboard
+  box(m, {0, 0.62f, 0.62f}, {0.34f, 0.7f, 0.14f}, paint);   // the leg shield
+  box(m, {0, 0.66f, -0.25f}, {0.32f, 0.1f, 0.85f}, kSeat);  // the saddle
+  box(m, {0, 1.02f, 0.66f}, {0.7f, 0.05f, 0.05f}, kMetal);  // the handlebar
+  box(m, {0, 0.9f, 0.7f}, {0.18f, 0.16f, 0.12f}, paint);    // the headlamp housing
   model.add<MeshRenderer>(share(m.build()), makeMaterial({1, 1, 1, 1}, "kit bike"));
 
   out.bike = root.add<KitBikeController>();

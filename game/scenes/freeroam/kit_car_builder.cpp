@@ -7,12 +7,12 @@
 
 #include "engine/anim/clip_builder.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "game/state/sound_names.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/render/mesh_merger.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
+#include "game/state/sound_names.hpp"
 
 namespace game {
 
@@ -44,9 +44,15 @@ ControllerPtr doorController() {
     auto c = std::make_shared<AnimatorController>("KitCarDoor");
     c->addTrigger("open");
     c->addTrigger("close");
-    c->addState("closed", ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
-    c->addState("open", ClipBuilder("open", 0.5f).smooth("Panel", "Transform", "localEulerAngles.y", {{0, 0}, {0.5f, kDriverDoorOpen}}));
-    c->addState("closing", ClipBuilder("close", 0.5f).smooth("Panel", "Transform", "localEulerAngles.y", {{0, kDriverDoorOpen}, {0.5f, 0}}));
+    c->addState(
+        "closed",
+        ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
+    c->addState("open", ClipBuilder("open", 0.5f)
+                            .smooth("Panel", "Transform", "localEulerAngles.y",
+                                    {{0, 0}, {0.5f, kDriverDoorOpen}}));
+    c->addState("closing", ClipBuilder("close", 0.5f)
+                               .smooth("Panel", "Transform", "localEulerAngles.y",
+                                       {{0, kDriverDoorOpen}, {0.5f, 0}}));
     c->addTransition("closed", "open").onTrigger("open").resets("close");
     c->addTransition("closing", "open").onTrigger("open").resets("close").withDuration(0.1f);
     c->addTransition("open", "closing").onTrigger("close").resets("open").withDuration(0.1f);
@@ -60,19 +66,23 @@ ControllerPtr doorController() {
 // A door panel hanging back from its hinge (local -z), `up` the way the panel rises.
 Mesh doorPanel(glm::vec4 paint, float up) {
   MeshMerger m;
-  box(m, {0, up * (kBelt - kSill) / 2, -kDoorLength / 2}, {0.06f, kBelt - kSill, kDoorLength}, paint);
+  box(m, {0, up * (kBelt - kSill) / 2, -kDoorLength / 2}, {0.06f, kBelt - kSill, kDoorLength},
+      paint);
   box(m, {0, up * (kBelt + (kRoof - 0.08f - kBelt) / 2 - kSill), -kDoorLength / 2 - 0.05f},
       {0.04f, kRoof - 0.08f - kBelt, kDoorLength - 0.2f}, kGlass);
   box(m, {0.04f, up * 0.5f, -kDoorLength + 0.2f}, {0.03f, 0.04f, 0.16f}, kHub);
   return m.build();
 }
 
-void buildLooks(Scene& scene, SceneObject& root, glm::vec4 paint, const VehicleTuning& t, KitCarObjects& out) {
+void buildLooks(Scene& scene, SceneObject& root, glm::vec4 paint, const VehicleTuning& t,
+                KitCarObjects& out) {
   MeshMerger body;
   box(body, {0, (kSill + kBelt) / 2, 0}, {kWidth, kBelt - kSill, kLength}, paint);
-  box(body, {0, (kBelt + kRoof - 0.08f) / 2, -0.25f}, {kWidth - 0.16f, kRoof - 0.08f - kBelt, 2.3f}, kGlass);
+  box(body, {0, (kBelt + kRoof - 0.08f) / 2, -0.25f}, {kWidth - 0.16f, kRoof - 0.08f - kBelt, 2.3f},
+      kGlass);
   box(body, {0, kRoof - 0.04f, -0.25f}, {kWidth - 0.12f, 0.08f, 2.2f}, paint);
-  box(body, {0, kBelt + 0.02f, 1.45f}, {kWidth - 0.1f, 0.05f, 1.1f}, paint * glm::vec4(0.92f, 0.92f, 0.92f, 1));
+  box(body, {0, kBelt + 0.02f, 1.45f}, {kWidth - 0.1f, 0.05f, 1.1f},
+      paint * glm::vec4(0.92f, 0.92f, 0.92f, 1));
   box(body, {-0.6f, 0.75f, kLength / 2 + 0.01f}, {0.3f, 0.12f, 0.03f}, kLamp);
   box(body, {0.6f, 0.75f, kLength / 2 + 0.01f}, {0.3f, 0.12f, 0.03f}, kLamp);
   box(body, {-0.65f, 0.8f, -kLength / 2 - 0.01f}, {0.25f, 0.12f, 0.03f}, kRear);
@@ -84,7 +94,8 @@ void buildLooks(Scene& scene, SceneObject& root, glm::vec4 paint, const VehicleT
   for (std::size_t a = 0; a < t.axles.size(); ++a)
     for (int side = 0; side < 2; ++side) {
       SceneObject& w = scene.create("Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), &root);
-      w.setLocalPosition({(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
+      w.setLocalPosition(
+          {(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
       MeshMerger m;
       const glm::mat4 turned = glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 0, 1));
       m.add(makeCylinder(t.wheelRadius, t.wheelWidth, 14, kTyre), turned);

@@ -66,14 +66,14 @@ struct HudObjects {
   Btn respawnBtn;
   Btn controlWheelBtn, controlTiltBtn, controlArrowsBtn;  // the three on-screen control schemes
   Btn bigMapBtn;
-  Txt speedTxt;  // whole km/h
-  Img fuelBar;   // filled horizontally: the share of a full tank
-  Btn fuelBtn;   // opens the fuel panel
+  Txt speedTxt;                     // whole km/h
+  Img fuelBar;                      // filled horizontally: the share of a full tank
+  Btn fuelBtn;                      // opens the fuel panel
   R<cb::Tween> animationOfFuelBtn;  // the fuel button's pulse, for an empty tank
-  Obj engineBtnSlot;  // where the driving controls put their engine button
-  Obj fuelReFillStationBtn;  // the refuel button's object, shown inside a filling station's zone
+  Obj engineBtnSlot;                // where the driving controls put their engine button
+  Obj fuelReFillStationBtn;     // the refuel button's object, shown inside a filling station's zone
   Btn fuelReFillStationButton;  // its button
-  Obj playerControls;  // the on-screen driving controls go in here
+  Obj playerControls;           // the on-screen driving controls go in here
   Obj steeringArea, pedalArea;
 
   // ---- maps
@@ -91,7 +91,7 @@ struct HudObjects {
   Obj objectiveFullPanel;  // the objective line at the top
   Txt objectiveLineTxt;
   R<cb::TypewriterText> objectiveLineTyper;
-  Obj objectivePnl;  // the task's objective panel
+  Obj objectivePnl;   // the task's objective panel
   Txt objectivetext;  // the level number
   Txt objectiveDescriptionTxt;
   R<cb::TypewriterText> objectiveTyper;

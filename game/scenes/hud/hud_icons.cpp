@@ -58,7 +58,7 @@ Sdf polygon(std::vector<vec2> v, float rounding = 0) {
       vec2 e = v[j] - v[i], w = p - v[i];
       vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
       d = std::min(d, glm::dot(b, b));
-      bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+      bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d) - rounding;
@@ -73,13 +73,15 @@ Sdf rotated(Sdf shape, vec2 about, float degrees) {
   float a = glm::radians(-degrees);
   return [=](vec2 p) {
     vec2 d = p - about;
-    return shape(about + vec2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)));
+    return shape(
+        about + vec2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)));
   };
 }
 
 class Painter {
  public:
-  explicit Painter(int size) : n_(size), px_(static_cast<std::size_t>(size) * size, vec4(1, 1, 1, 0)) {}
+  explicit Painter(int size)
+      : n_(size), px_(static_cast<std::size_t>(size) * size, vec4(1, 1, 1, 0)) {}
 
   // Everything painted after this is shrunk about the centre by `zoom` (an icon on a chip).
   void setZoom(float zoom) { zoom_ = zoom; }
@@ -100,9 +102,11 @@ class Painter {
   void arrowArc(vec2 c, float r, float width, float a0, float a1, vec4 colour = vec4(1)) {
     paint(arc(c, r, width, a0, a1 - 8), colour);
     float a = glm::radians(a1);
-    vec2 end = onCircle(c, r, a1 - 8), radial{std::cos(a), std::sin(a)}, tangent{-std::sin(a), std::cos(a)};
+    vec2 end = onCircle(c, r, a1 - 8), radial{std::cos(a), std::sin(a)},
+         tangent{-std::sin(a), std::cos(a)};
     float head = width * 1.35f;
-    paint(polygon({end + tangent * head * 1.2f, end + radial * head, end - radial * head}, 0.01f), colour);
+    paint(polygon({end + tangent * head * 1.2f, end + radial * head, end - radial * head}, 0.01f),
+          colour);
   }
 
   cb::ImagePtr image() const {
@@ -143,7 +147,8 @@ void draw(Painter& p, Icon which) {
   const vec2 mid{0.5f, 0.5f};
   switch (which) {
     case Icon::Coin: {
-      const vec4 deep{0.86f, 0.55f, 0.06f, 1}, gold{1.0f, 0.80f, 0.20f, 1}, light{1.0f, 0.93f, 0.55f, 1};
+      const vec4 deep{0.86f, 0.55f, 0.06f, 1}, gold{1.0f, 0.80f, 0.20f, 1},
+          light{1.0f, 0.93f, 0.55f, 1};
       p.paint(circle(mid, 0.46f), deep);
       p.paint(circle(mid, 0.38f), gold);
       p.paint(arc(mid, 0.30f, 0.05f, 190, 260), light);
@@ -154,8 +159,12 @@ void draw(Painter& p, Icon which) {
       p.paint(box({0.36f, 0.5f}, {0.085f, 0.27f}, 0.05f));
       p.paint(box({0.64f, 0.5f}, {0.085f, 0.27f}, 0.05f));
       break;
-    case Icon::Play: p.paint(polygon({{0.34f, 0.24f}, {0.78f, 0.5f}, {0.34f, 0.76f}}, 0.04f)); break;
-    case Icon::Restart: p.arrowArc(mid, 0.27f, 0.1f, -30, 275); break;
+    case Icon::Play:
+      p.paint(polygon({{0.34f, 0.24f}, {0.78f, 0.5f}, {0.34f, 0.76f}}, 0.04f));
+      break;
+    case Icon::Restart:
+      p.arrowArc(mid, 0.27f, 0.1f, -30, 275);
+      break;
     case Icon::Next:
       p.paint(polygon({{0.24f, 0.26f}, {0.60f, 0.5f}, {0.24f, 0.74f}}, 0.035f));
       p.paint(box({0.72f, 0.5f}, {0.06f, 0.25f}, 0.04f));
@@ -232,7 +241,9 @@ void draw(Painter& p, Icon which) {
       p.paint(polygon({{0.64f, 0.5f}, {0.89f, 0.30f}, {0.89f, 0.70f}}, 0.03f));
       p.erase(polygon({{0.33f, 0.40f}, {0.49f, 0.5f}, {0.33f, 0.60f}}, 0.01f));
       break;
-    case Icon::Star: p.paint(star({0.5f, 0.54f}, 0.46f, 0.2f)); break;
+    case Icon::Star:
+      p.paint(star({0.5f, 0.54f}, 0.46f, 0.2f));
+      break;
     case Icon::Person:
       p.paint(circle({0.5f, 0.28f}, 0.15f));
       p.paint(box({0.5f, 0.74f}, {0.25f, 0.2f}, 0.17f));
@@ -293,7 +304,8 @@ cb::ImagePtr starStrip(int height) {
   std::fill(strip->rgba.begin(), strip->rgba.end(), std::uint8_t{0});
   for (int k = 0; k < 3; ++k)
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < height; ++x) std::copy_n(one->pixel(x, y), 4, strip->pixel(k * height + x, y));
+      for (int x = 0; x < height; ++x)
+        std::copy_n(one->pixel(x, y), 4, strip->pixel(k * height + x, y));
   return made[height] = strip;
 }
 

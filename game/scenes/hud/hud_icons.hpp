@@ -11,8 +11,31 @@
 namespace game::hud {
 
 enum class Icon {
-  Coin, Pause, Play, Restart, Next, Home, SoundOn, SoundOff, Map, Close, Fuel, Wheel, Tilt,
-  Arrows, Respawn, Clock, Video, Star, Person, Flag, Bus, Warning, Check, Stop, Lock,
+  Coin,
+  Pause,
+  Play,
+  Restart,
+  Next,
+  Home,
+  SoundOn,
+  SoundOff,
+  Map,
+  Close,
+  Fuel,
+  Wheel,
+  Tilt,
+  Arrows,
+  Respawn,
+  Clock,
+  Video,
+  Star,
+  Person,
+  Flag,
+  Bus,
+  Warning,
+  Check,
+  Stop,
+  Lock,
 };
 
 // A square icon of `size` texels; made once per icon and size.

@@ -38,19 +38,24 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   pop->duration = 0.35f;
   pop->easing = cb::Easing::OutBack;
   h.coinPop = pop;
-  h.mainCoinTxt = &label(s, coins, "MainCoinTxt", "0", {34, kWhite, true, ui::TextAlign::MiddleLeft},
-                         Box::fill({72, 0, 16, 0}));
+  h.mainCoinTxt = &label(s, coins, "MainCoinTxt", "0",
+                         {34, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({72, 0, 16, 0}));
 
   // The three control schemes under the coins.
-  auto& schemes = element(s, buttons, "ControlSchemes", Box::at(kTopLeft, {kMargin, -98}, {184, kSmallButton}));
+  auto& schemes =
+      element(s, buttons, "ControlSchemes", Box::at(kTopLeft, {kMargin, -98}, {184, kSmallButton}));
   const glm::vec2 small{kSmallButton, kSmallButton};
-  h.controlWheelBtn = &roundButton(s, schemes, "WheelBtn", Icon::Wheel, Box::at(kLeft, {0, 0}, small), kChipSoft);
-  h.controlTiltBtn = &roundButton(s, schemes, "TiltBtn", Icon::Tilt, Box::at(kLeft, {64, 0}, small), kChipSoft);
-  h.controlArrowsBtn = &roundButton(s, schemes, "ArrowsBtn", Icon::Arrows, Box::at(kLeft, {128, 0}, small), kChipSoft);
+  h.controlWheelBtn =
+      &roundButton(s, schemes, "WheelBtn", Icon::Wheel, Box::at(kLeft, {0, 0}, small), kChipSoft);
+  h.controlTiltBtn =
+      &roundButton(s, schemes, "TiltBtn", Icon::Tilt, Box::at(kLeft, {64, 0}, small), kChipSoft);
+  h.controlArrowsBtn = &roundButton(s, schemes, "ArrowsBtn", Icon::Arrows,
+                                    Box::at(kLeft, {128, 0}, small), kChipSoft);
 
   // Along the top right: respawn, sound, pause.
   const glm::vec2 round{kRoundButton, kRoundButton};
-  h.respawnBtn = &roundButton(s, buttons, "RespawnBtn", Icon::Respawn, Box::at(kTopRight, {-192, -20}, round), kChip);
+  h.respawnBtn = &roundButton(s, buttons, "RespawnBtn", Icon::Respawn,
+                              Box::at(kTopRight, {-192, -20}, round), kChip);
 
   auto& sound = element(s, buttons, "SoundBtn", Box::at(kTopRight, {-108, -20}, round));
   chip(sound, kChip, kRoundButton * 0.5f);
@@ -72,11 +77,12 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   soundButton->pressedColor = {0.78f, 0.78f, 0.80f, 1};
   h.soundBtn = soundButton;
 
-  h.pauseBtn = &roundButton(s, buttons, "PauseBtn", Icon::Pause, Box::at(kTopRight, {-kMargin, -20}, round), kChip);
+  h.pauseBtn = &roundButton(s, buttons, "PauseBtn", Icon::Pause,
+                            Box::at(kTopRight, {-kMargin, -20}, round), kChip);
 
   // On the minimap's lower left edge.
-  h.bigMapBtn = &roundButton(s, buttons, "BigMapBtn", Icon::Map, Box::at(kTopRight, {-202, -286}, {60, 60}, kMiddle),
-                             kAccent);
+  h.bigMapBtn = &roundButton(s, buttons, "BigMapBtn", Icon::Map,
+                             Box::at(kTopRight, {-202, -286}, {60, 60}, kMiddle), kAccent);
 
   // Speed and fuel, bottom centre between the two driving regions.
   auto& gauges = element(s, buttons, "Gauges", Box::at(kBottom, {0, 20}, {380, 96}));
@@ -89,8 +95,9 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   divider.add<ui::Image>()->color = kTrack;
 
   // Pivot in its middle, so that its pulse swells it about its centre.
-  auto& fuelButton = roundButton(s, gauges, "FuelBtn", Icon::Fuel,
-                                 Box::at(kLeft, {206 + kSmallButton / 2, 0}, small, kMiddle), kTrack, kAccent);
+  auto& fuelButton =
+      roundButton(s, gauges, "FuelBtn", Icon::Fuel,
+                  Box::at(kLeft, {206 + kSmallButton / 2, 0}, small, kMiddle), kTrack, kAccent);
   h.fuelBtn = &fuelButton;
   auto* pulse = fuelButton.object().add<cb::Tween>();
   pulse->kind = cb::TweenKind::Scale;
@@ -117,8 +124,8 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 
   // Shown while the bus stands in a filling station: a full tank, and what it costs.
   const Icon pump = Icon::Fuel;
-  auto& refuel = pillButton(s, buttons, "FuelReFillStationBtn", "Fill up", Box::at(kBottom, {0, 136}, {330, 72}),
-                            PillKind::Primary, &pump);
+  auto& refuel = pillButton(s, buttons, "FuelReFillStationBtn", "Fill up",
+                            Box::at(kBottom, {0, 136}, {330, 72}), PillKind::Primary, &pump);
   refuel.object().find("Text")->get<ui::RectTransform>()->stretch({62, 0, 132, 0});
   auto& price = element(s, refuel.object(), "Price", Box::at(kRight, {-10, 0}, {124, 52}));
   chip(price, glm::vec4(1, 1, 1, 0.22f), 26, false).raycastTarget = false;
@@ -150,16 +157,18 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& timer = element(s, canvas, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
   chip(timer, kChip, 30).raycastTarget = false;
   iconImage(s, timer, "Clock", Icon::Clock, Box::at(kLeft, {16, 0}, {32, 32}), kAccent);
-  h.timerText = &label(s, timer, "TimerText", "00:00", {34, kWhite, true}, Box::fill({44, 0, 8, 0}));
+  h.timerText =
+      &label(s, timer, "TimerText", "00:00", {34, kWhite, true}, Box::fill({44, 0, 8, 0}));
   timer.setActive(false);
   h.timerPnl = &timer;
 
   // Beside the timer: the task's details again, and the bus straight into the next bay.
   auto& tasks = element(s, canvas, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
   const glm::vec2 small{kSmallButton, kSmallButton};
-  h.taskShowBtn = &roundButton(s, tasks, "TaskShowBtn", Icon::Flag, Box::at(kLeft, {0, 0}, small), kChipSoft);
-  h.moveToLocationBtn = &roundButton(s, tasks, "MoveToLocationBtn", Icon::Stop, Box::at(kRight, {0, 0}, small),
-                                     kChipSoft);
+  h.taskShowBtn =
+      &roundButton(s, tasks, "TaskShowBtn", Icon::Flag, Box::at(kLeft, {0, 0}, small), kChipSoft);
+  h.moveToLocationBtn = &roundButton(s, tasks, "MoveToLocationBtn", Icon::Stop,
+                                     Box::at(kRight, {0, 0}, small), kChipSoft);
   tasks.setActive(false);
   h.taskBtnPnl = &tasks;
 }
@@ -180,13 +189,16 @@ void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 
   // Slides down from under the timer and fades in, to rest clear of it; back up and out.
   const float rest = -204, away = -154, in = 0.3f, out = 0.3f;
-  cb::ClipPtr enter = cb::ClipBuilder("in", in)
-                          .smooth("", "RectTransform", "anchoredPosition.y", {{0, away}, {in, rest}})
-                          .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.7f, 1}});
-  cb::ClipPtr leave = cb::ClipBuilder("out", out)
-                          .smooth("", "RectTransform", "anchoredPosition.y", {{0, rest}, {out, away}})
-                          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
-  auto* anim = box.add<cb::Animator>(enteringController(enter, leave, "MessagePopup"), cb::AnimatorUpdateMode::RealTime);
+  cb::ClipPtr enter =
+      cb::ClipBuilder("in", in)
+          .smooth("", "RectTransform", "anchoredPosition.y", {{0, away}, {in, rest}})
+          .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.7f, 1}});
+  cb::ClipPtr leave =
+      cb::ClipBuilder("out", out)
+          .smooth("", "RectTransform", "anchoredPosition.y", {{0, rest}, {out, away}})
+          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
+  auto* anim = box.add<cb::Animator>(enteringController(enter, leave, "MessagePopup"),
+                                     cb::AnimatorUpdateMode::RealTime);
 
   auto* messages = popup.add<MessageSystem>();
   messages->messageContainer = &box;

@@ -61,13 +61,18 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   auto& title = element(s, big, "Title", Box::at({0, 1}, {kMargin, -20}, {230, 64}));
   chip(title, kChipSoft, 32);
   iconImage(s, title, "Icon", Icon::Map, Box::at({0, 0.5f}, {20, 0}, {34, 34}), kAccent);
-  label(s, title, "Text", "City map", {26, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({66, 0, 12, 0}));
-  h.bigMapCloseBtn = &roundButton(s, big, "CloseBtn", Icon::Close, Box::at({1, 1}, {-kMargin, -20}, {72, 72}), kChip);
+  label(s, title, "Text", "City map", {26, kWhite, true, ui::TextAlign::MiddleLeft},
+        Box::fill({66, 0, 12, 0}));
+  h.bigMapCloseBtn = &roundButton(s, big, "CloseBtn", Icon::Close,
+                                  Box::at({1, 1}, {-kMargin, -20}, {72, 72}), kChip);
 
   const float in = 0.25f, out = 0.2f;
-  cb::ClipPtr enter = cb::ClipBuilder("in", in).curve("", "CanvasGroup", "alpha", {{0, 0}, {in, 1}});
-  cb::ClipPtr leave = cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
-  big.add<cb::Animator>(enteringController(enter, leave, "BigMap"), cb::AnimatorUpdateMode::RealTime);
+  cb::ClipPtr enter =
+      cb::ClipBuilder("in", in).curve("", "CanvasGroup", "alpha", {{0, 0}, {in, 1}});
+  cb::ClipPtr leave =
+      cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
+  big.add<cb::Animator>(enteringController(enter, leave, "BigMap"),
+                        cb::AnimatorUpdateMode::RealTime);
   big.setActive(false);
 
   if (!o.mapCameras) return;

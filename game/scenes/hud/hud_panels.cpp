@@ -14,21 +14,23 @@ using namespace style;
 constexpr glm::vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kMiddle{0.5f, 0.5f};
 
 // A round button with its caption under it.
-ui::Button& captioned(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which, std::string caption,
-                      float x, float y) {
+ui::Button& captioned(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which,
+                      std::string caption, float x, float y) {
   auto& b = roundButton(s, card, name, which, Box::at(kTop, {x, y}, {88, 88}), kSecondary, kInk);
-  label(s, card, name + "Caption", std::move(caption), {20, kMuted, true}, Box::at(kTop, {x, y - 94}, {150, 28}));
+  label(s, card, name + "Caption", std::move(caption), {20, kMuted, true},
+        Box::at(kTop, {x, y - 94}, {150, 28}));
   return b;
 }
 
 // A tall offer tile: a heading, an icon and a price.
-ui::Button& offer(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which, std::string price, float x,
-                  bool primary) {
+ui::Button& offer(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which,
+                  std::string price, float x, bool primary) {
   auto& o = element(s, card, std::move(name), Box::at(kTop, {x, -236}, {236, 150}));
   auto& bg = chip(o, primary ? kAccent : kSecondary, 22, primary);
   const glm::vec4 ink = primary ? kWhite : kInk;
   label(s, o, "Heading", "Half tank", {26, ink, true}, Box::at(kTop, {0, -14}, {220, 34}));
-  iconImage(s, o, "Icon", which, Box::at(kMiddle, {0, -4}, {46, 46}), primary && which != Icon::Coin ? ink : glm::vec4(1));
+  iconImage(s, o, "Icon", which, Box::at(kMiddle, {0, -4}, {46, 46}),
+            primary && which != Icon::Coin ? ink : glm::vec4(1));
   label(s, o, "Price", std::move(price), {28, ink, true}, Box::at(kBottom, {0, 12}, {220, 36}));
   auto* b = o.add<ui::Button>();
   b->targetGraphic = &bg;
@@ -45,11 +47,12 @@ void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& balance = element(s, card, "Balance", Box::at(kTop, {0, -152}, {190, 52}));
   chip(balance, kCardBand, 26, false).raycastTarget = false;
   iconImage(s, balance, "Coin", Icon::Coin, Box::at({0, 0.5f}, {10, 0}, {38, 38}));
-  h.fuelPnlCoinTxt = &label(s, balance, "FuelPnlCoinTxt", "0", {28, kInk, true, ui::TextAlign::MiddleLeft},
-                            Box::fill({58, 0, 12, 0}));
+  h.fuelPnlCoinTxt = &label(s, balance, "FuelPnlCoinTxt", "0",
+                            {28, kInk, true, ui::TextAlign::MiddleLeft}, Box::fill({58, 0, 12, 0}));
   h.fuelCoinsBtn = &offer(s, card, "CoinsOffer", Icon::Coin, "150", -126, true);
   h.fuelVideoBtn = &offer(s, card, "VideoOffer", Icon::Video, "Watch video", 126, false);
-  h.fuelCloseBtn = &roundButton(s, card, "CloseBtn", Icon::Close, Box::at({1, 1}, {-16, -16}, {56, 56}), kSecondary, kInk);
+  h.fuelCloseBtn = &roundButton(s, card, "CloseBtn", Icon::Close,
+                                Box::at({1, 1}, {-16, -16}, {56, 56}), kSecondary, kInk);
   buildFuelPanelCoinsVideo(s, card, h);
   p.root->setActive(false);
   h.fuelPnl = p.root;
@@ -58,8 +61,9 @@ void buildFuelPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 // Under the offers, for a player short of coins: a video for 150 coins.
 void buildFuelPanelCoinsVideo(cb::Scene& s, cb::SceneObject& card, HudObjects& h) {
   const Icon video = Icon::Video;
-  h.fuelCoinsVideoBtn = &pillButton(s, card, "CoinsVideoBtn", "Watch a video: +150 coins",
-                                    Box::at(kBottom, {0, 22}, {420, 60}), PillKind::Secondary, &video);
+  h.fuelCoinsVideoBtn =
+      &pillButton(s, card, "CoinsVideoBtn", "Watch a video: +150 coins",
+                  Box::at(kBottom, {0, 22}, {420, 60}), PillKind::Secondary, &video);
 }
 
 void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
@@ -67,7 +71,8 @@ void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   cb::SceneObject& card = *p.card;
   label(s, card, "Title", "Paused", {46, kInk, true}, Box::at(kTop, {0, -30}, {460, 58}));
   const Icon play = Icon::Play;
-  h.resumeBtn = &pillButton(s, card, "ResumeBtn", "Resume", Box::at(kTop, {0, -110}, {340, 80}), PillKind::Primary, &play);
+  h.resumeBtn = &pillButton(s, card, "ResumeBtn", "Resume", Box::at(kTop, {0, -110}, {340, 80}),
+                            PillKind::Primary, &play);
   h.restartBtn = &captioned(s, card, "RestartBtn", Icon::Restart, "Restart", -150, -224);
   h.nextLevelBtn = &captioned(s, card, "NextLevelBtn", Icon::Next, "Next level", 0, -224);
   h.homeBtn = &captioned(s, card, "HomeBtn", Icon::Home, "Home", 150, -224);
@@ -86,16 +91,19 @@ void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& fill = element(s, track, "Fill", Box{{0, 0}, {0.04f, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
   auto& bar = chip(fill, kAccent, 9, false);
   h.loadingBar = &bar;
-  label(s, panel, "Tip", "Tip: stop fully inside the bay and the riders walk to the door", {22, kFaint, false},
-        Box::at(kMiddle, {0, -140}, {900, 32}));
+  label(s, panel, "Tip", "Tip: stop fully inside the bay and the riders walk to the door",
+        {22, kFaint, false}, Box::at(kMiddle, {0, -140}, {900, 32}));
 
   // The bar runs across in the second a level takes to load.
   const float in = 1.0f, out = 0.25f;
-  cb::ClipPtr enter = cb::ClipBuilder("in", in)
-                          .curve("", "CanvasGroup", "alpha", {{0, 0}, {0.15f, 1}})
-                          .smooth("Bar/Fill", "RectTransform", "anchorMax.x", {{0, 0.04f}, {in, 1}});
-  cb::ClipPtr leave = cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
-  panel.add<cb::Animator>(enteringController(enter, leave, "Loading"), cb::AnimatorUpdateMode::RealTime);
+  cb::ClipPtr enter =
+      cb::ClipBuilder("in", in)
+          .curve("", "CanvasGroup", "alpha", {{0, 0}, {0.15f, 1}})
+          .smooth("Bar/Fill", "RectTransform", "anchorMax.x", {{0, 0.04f}, {in, 1}});
+  cb::ClipPtr leave =
+      cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
+  panel.add<cb::Animator>(enteringController(enter, leave, "Loading"),
+                          cb::AnimatorUpdateMode::RealTime);
   panel.setActive(false);
   h.loadingPnl = &panel;
 }

@@ -11,11 +11,12 @@ namespace game {
 
 namespace {
 
-cb::SceneObject& slab(cb::Scene& s, cb::SceneObject& parent, std::string name, glm::vec3 at, glm::vec3 size,
-                      glm::vec4 colour) {
+cb::SceneObject& slab(cb::Scene& s, cb::SceneObject& parent, std::string name, glm::vec3 at,
+                      glm::vec3 size, glm::vec4 colour) {
   auto& o = s.create(name, &parent);
   o.setPosition(at);
-  o.add<cb::MeshRenderer>(std::make_shared<cb::Mesh>(cb::makeBox(size)), cb::makeMaterial(colour, name));
+  o.add<cb::MeshRenderer>(std::make_shared<cb::Mesh>(cb::makeBox(size)),
+                          cb::makeMaterial(colour, name));
   return o;
 }
 
@@ -28,10 +29,13 @@ cb::SceneObject& street(cb::Scene& s) {
   const glm::vec4 asphalt{0.22f, 0.23f, 0.25f, 1}, kerb{0.74f, 0.75f, 0.77f, 1};
   slab(s, root, "RoadNS", {0, 0.01f, 0}, {12, 0.02f, 400}, asphalt);
   slab(s, root, "RoadEW", {0, 0.012f, 40}, {400, 0.02f, 12}, asphalt);
-  for (int i = -20; i < 20; ++i) slab(s, root, "Dash", {0, 0.03f, i * 10.0f}, {0.25f, 0.02f, 4}, {1, 1, 1, 1});
+  for (int i = -20; i < 20; ++i)
+    slab(s, root, "Dash", {0, 0.03f, i * 10.0f}, {0.25f, 0.02f, 4}, {1, 1, 1, 1});
   slab(s, root, "WalkW", {-8, 0.1f, 0}, {4, 0.2f, 400}, kerb);
   slab(s, root, "WalkE", {8, 0.1f, 0}, {4, 0.2f, 400}, kerb);
-  const glm::vec4 palette[] = {{0.72f, 0.33f, 0.25f, 1}, {0.86f, 0.74f, 0.52f, 1}, {0.22f, 0.58f, 0.60f, 1},
+  const glm::vec4 palette[] = {{0.72f, 0.33f, 0.25f, 1},
+                               {0.86f, 0.74f, 0.52f, 1},
+                               {0.22f, 0.58f, 0.60f, 1},
                                {0.93f, 0.89f, 0.78f, 1}};
   for (int i = 0; i < 8; ++i) {
     float z = 10 + i * 22.0f, h = 8 + static_cast<float>((i * 7) % 5) * 4;
@@ -71,7 +75,8 @@ HudObjects buildHudPreview(cb::Scene& s, HudPreview show) {
   h.pickUpPlaces->setText("Maple Street, Harbour Road, ");
   h.dropPlaces->setText("City Hall, Station Square, ");
   h.objectiveDescriptionTxt->setText(
-      "Collect 6 passengers from two stops and take them to City Hall and Station Square before the clock runs out.");
+      "Collect 6 passengers from two stops and take them to City Hall and Station Square before "
+      "the clock runs out.");
   h.taskCompleteResultTxt->setText("6");
   h.taskCompleteRewardTxt->setText("+220");
   h.taskCompleteFinesTxt->setText("-20");
@@ -82,13 +87,27 @@ HudObjects buildHudPreview(cb::Scene& s, HudPreview show) {
     case HudPreview::Play:
       h.fuelReFillStationBtn->setActive(true);
       break;
-    case HudPreview::Pause: h.pausePnl->setActive(true); break;
-    case HudPreview::Objective: h.objectivePnl->setActive(true); break;
-    case HudPreview::TaskComplete: h.taskCompletePnl->setActive(true); break;
-    case HudPreview::TaskFailed: h.taskfailPnl->setActive(true); break;
-    case HudPreview::Lose: h.losePnl->setActive(true); break;
-    case HudPreview::Fuel: h.fuelPnl->setActive(true); break;
-    case HudPreview::Loading: h.loadingPnl->setActive(true); break;
+    case HudPreview::Pause:
+      h.pausePnl->setActive(true);
+      break;
+    case HudPreview::Objective:
+      h.objectivePnl->setActive(true);
+      break;
+    case HudPreview::TaskComplete:
+      h.taskCompletePnl->setActive(true);
+      break;
+    case HudPreview::TaskFailed:
+      h.taskfailPnl->setActive(true);
+      break;
+    case HudPreview::Lose:
+      h.losePnl->setActive(true);
+      break;
+    case HudPreview::Fuel:
+      h.fuelPnl->setActive(true);
+      break;
+    case HudPreview::Loading:
+      h.loadingPnl->setActive(true);
+      break;
     case HudPreview::BigMap:
       h.mainCanvasButtons->setActive(false);
       h.miniMap->setActive(false);

@@ -7,7 +7,17 @@
 
 namespace game {
 
-enum class HudPreview { Play, Pause, Objective, TaskComplete, TaskFailed, Lose, Fuel, Loading, BigMap };
+enum class HudPreview {
+  Play,
+  Pause,
+  Objective,
+  TaskComplete,
+  TaskFailed,
+  Lose,
+  Fuel,
+  Loading,
+  BigMap
+};
 
 HudObjects buildHudPreview(cb::Scene& scene, HudPreview show);
 

@@ -15,8 +15,9 @@ constexpr glm::vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kLeft{0, 0.5f}, kRight{1, 0
 // A card's coloured header: rounded at the top to follow the card, square where it meets it.
 cb::SceneObject& band(cb::Scene& s, cb::SceneObject& card, float height, glm::vec4 colour) {
   // The square part first, so the rounded band and what it holds draw over it.
-  auto& edge = element(s, card, "BandEdge", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -(height - kCardRadius)},
-                                               {0, kCardRadius}});
+  auto& edge =
+      element(s, card, "BandEdge",
+              Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -(height - kCardRadius)}, {0, kCardRadius}});
   auto* c = edge.add<ui::Image>();
   c->color = colour;
   c->raycastTarget = false;
@@ -26,27 +27,31 @@ cb::SceneObject& band(cb::Scene& s, cb::SceneObject& card, float height, glm::ve
 }
 
 // A small rounded tile with an icon, a large figure and a caption under it.
-ui::Text& infoTile(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which, std::string caption,
-                   glm::vec2 position) {
+ui::Text& infoTile(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which,
+                   std::string caption, glm::vec2 position) {
   auto& tile = element(s, card, std::move(name), Box::at(kTop, position, {290, 84}));
   chip(tile, kCardBand, 20, false).raycastTarget = false;
   iconImage(s, tile, "Icon", which, Box::at(kLeft, {18, 0}, {44, 44}), kAccent);
   label(s, tile, "Caption", std::move(caption), {18, kMuted, true, ui::TextAlign::LowerLeft},
         Box::at({0, 0}, {76, 12}, {200, 24}));
-  return label(s, tile, "Value", "0", {36, kInk, true, ui::TextAlign::UpperLeft}, Box::at({0, 1}, {76, -8}, {200, 46}));
+  return label(s, tile, "Value", "0", {36, kInk, true, ui::TextAlign::UpperLeft},
+               Box::at({0, 1}, {76, -8}, {200, 46}));
 }
 
 // A label on the left and its value on the right, on one line of a summary.
-ui::Text& summaryRow(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string caption, float y,
-                     glm::vec4 valueColour, const Icon* valueIcon = nullptr) {
-  auto& row = element(s, parent, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-40, 44}});
-  label(s, row, "Caption", std::move(caption), {24, kMuted, true, ui::TextAlign::MiddleLeft}, Box::fill());
+ui::Text& summaryRow(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string caption,
+                     float y, glm::vec4 valueColour, const Icon* valueIcon = nullptr) {
+  auto& row =
+      element(s, parent, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-40, 44}});
+  label(s, row, "Caption", std::move(caption), {24, kMuted, true, ui::TextAlign::MiddleLeft},
+        Box::fill());
   float right = 0;
   if (valueIcon) {
     iconImage(s, row, "Icon", *valueIcon, Box::at(kRight, {0, 0}, {34, 34}));
     right = 42;
   }
-  return label(s, row, "Value", "0", {28, valueColour, true, ui::TextAlign::MiddleRight}, Box::fill({0, 0, right, 0}));
+  return label(s, row, "Value", "0", {28, valueColour, true, ui::TextAlign::MiddleRight},
+               Box::fill({0, 0, right, 0}));
 }
 
 // Grey stars with gold ones over them, filled from the left.
@@ -68,8 +73,10 @@ ui::Image& stars(cb::Scene& s, cb::SceneObject& card, float y, float fill) {
   return *gold;
 }
 
-ui::Text& title(cb::Scene& s, cb::SceneObject& card, std::string text, float y, glm::vec4 colour = kInk) {
-  return label(s, card, "Title", std::move(text), {42, colour, true}, Box::at(kTop, {0, y}, {520, 54}));
+ui::Text& title(cb::Scene& s, cb::SceneObject& card, std::string text, float y,
+                glm::vec4 colour = kInk) {
+  return label(s, card, "Title", std::move(text), {42, colour, true},
+               Box::at(kTop, {0, y}, {520, 54}));
 }
 }  // namespace
 
@@ -79,8 +86,9 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& head = band(s, card, 104, kAccent);
   label(s, head, "Caption", "LEVEL", {20, glm::vec4(1, 1, 1, 0.8f), true, ui::TextAlign::UpperLeft},
         Box::at({0, 1}, {32, -18}, {200, 26}));
-  h.objectivetext = &label(s, head, "LevelNumber", "1", {52, kWhite, true, ui::TextAlign::UpperLeft},
-                           Box::at({0, 1}, {32, -38}, {200, 60}));
+  h.objectivetext =
+      &label(s, head, "LevelNumber", "1", {52, kWhite, true, ui::TextAlign::UpperLeft},
+             Box::at({0, 1}, {32, -38}, {200, 60}));
   label(s, head, "Heading", "Bus route", {34, kWhite, true, ui::TextAlign::MiddleRight},
         Box::at({1, 1}, {-96, -24}, {360, 56}));
   iconImage(s, head, "Icon", Icon::Bus, Box::at({1, 1}, {-28, -24}, {56, 56}));
@@ -89,10 +97,12 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.totalTimeTxt = &infoTile(s, card, "Time", Icon::Clock, "TIME", {155, -124});
 
   auto place = [&](std::string name, std::string caption, float y) -> ui::Text& {
-    auto& row = element(s, card, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-60, 32}});
+    auto& row =
+        element(s, card, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-60, 32}});
     label(s, row, "Caption", std::move(caption), {20, kMuted, true, ui::TextAlign::MiddleLeft},
           Box::at(kLeft, {0, 0}, {120, 32}));
-    auto& value = label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft}, Box::fill({124, 0, 0, 0}));
+    auto& value = label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft},
+                        Box::fill({124, 0, 0, 0}));
     value.wrap = false;
     value.bestFit = true;
     value.minSize = 14;
@@ -111,10 +121,12 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.objectiveTyper = typer;
 
   const Icon no = Icon::Close, yes = Icon::Check;
-  h.objectiveDeclineBtn = &pillButton(s, card, "DeclineBtn", "Not now", Box::at(kBottom, {-140, 30}, {250, 72}),
-                                      PillKind::Secondary, &no);
-  h.objectiveAcceptBtn = &pillButton(s, card, "AcceptBtn", "Let's go", Box::at(kBottom, {140, 30}, {250, 72}),
-                                     PillKind::Primary, &yes);
+  h.objectiveDeclineBtn =
+      &pillButton(s, card, "DeclineBtn", "Not now", Box::at(kBottom, {-140, 30}, {250, 72}),
+                  PillKind::Secondary, &no);
+  h.objectiveAcceptBtn =
+      &pillButton(s, card, "AcceptBtn", "Let's go", Box::at(kBottom, {140, 30}, {250, 72}),
+                  PillKind::Primary, &yes);
   p.root->setActive(false);
   h.objectivePnl = p.root;
 }
@@ -127,19 +139,23 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     cb::SceneObject& card = *p.card;
     h.taskCompleteStarImg = &stars(s, card, -26, 1);
     title(s, card, "Task complete!", -116);
-    auto& summary = element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -186}, {-64, 160}});
+    auto& summary =
+        element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -186}, {-64, 160}});
     chip(summary, kCardBand, 20, false).raycastTarget = false;
     h.taskCompleteResultTxt = &summaryRow(s, summary, "Result", "Passengers", -10, kInk);
     h.taskCompleteRewardTxt = &summaryRow(s, summary, "Reward", "Reward", -58, kInk, &coin);
     h.taskCompleteFinesTxt = &summaryRow(s, summary, "Fines", "Fines", -106, kDanger);
     // Doubling, playing the level again, and the way on: the way on is the main action.
     const Icon next = Icon::Next;
-    h.watchVideo2xBtn = &pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {-202, 30}, {190, 72}),
-                                    PillKind::Secondary, &video);
-    h.taskCompletePnlCloseBtn = &pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {190, 72}),
-                                            PillKind::Secondary, &play);
-    h.taskCompleteNextLevelBtn = &pillButton(s, card, "NextLevelBtn", "Next level",
-                                             Box::at(kBottom, {202, 30}, {190, 72}), PillKind::Primary, &next);
+    h.watchVideo2xBtn =
+        &pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {-202, 30}, {190, 72}),
+                    PillKind::Secondary, &video);
+    h.taskCompletePnlCloseBtn =
+        &pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {190, 72}),
+                    PillKind::Secondary, &play);
+    h.taskCompleteNextLevelBtn =
+        &pillButton(s, card, "NextLevelBtn", "Next level", Box::at(kBottom, {202, 30}, {190, 72}),
+                    PillKind::Primary, &next);
     p.root->setActive(false);
     h.taskCompletePnl = p.root;
   }
@@ -148,22 +164,27 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     cb::SceneObject& card = *p.card;
     h.taskStarImg = &stars(s, card, -26, 0);
     title(s, card, "Time's up!", -116, kDanger);
-    auto& summary = element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -178}, {-64, 178}});
+    auto& summary =
+        element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -178}, {-64, 178}});
     chip(summary, kCardBand, 20, false).raycastTarget = false;
-    auto& captions = label(s, summary, "Captions", "Time allowed\nPassengers\nFines\nReward\nTotal",
-                           {22, kMuted, true, ui::TextAlign::MiddleLeft}, Box::fill({22, 0, 22, 0}));
+    auto& captions =
+        label(s, summary, "Captions", "Time allowed\nPassengers\nFines\nReward\nTotal",
+              {22, kMuted, true, ui::TextAlign::MiddleLeft}, Box::fill({22, 0, 22, 0}));
     captions.lineSpacing = 1.28f;
-    auto& values = label(s, summary, "Values", "00:00\n0\n0\n0\n0", {22, kInk, true, ui::TextAlign::MiddleRight},
-                         Box::fill({22, 0, 22, 0}));
+    auto& values = label(s, summary, "Values", "00:00\n0\n0\n0\n0",
+                         {22, kInk, true, ui::TextAlign::MiddleRight}, Box::fill({22, 0, 22, 0}));
     values.lineSpacing = 1.28f;
     h.taskCompleteValuesTxt = &values;
-    label(s, card, "Offer", "Need more time? Get 60 seconds", {22, kMuted, true}, Box::at(kTop, {0, -364}, {540, 30}));
-    h.addTimeCoinsBtn = &pillButton(s, card, "AddTimeCoinsBtn", "150 coins", Box::at(kTop, {-142, -402}, {264, 72}),
-                                    PillKind::Primary, &coin);
-    h.addTimeVideoBtn = &pillButton(s, card, "AddTimeVideoBtn", "Watch video", Box::at(kTop, {142, -402}, {264, 72}),
-                                    PillKind::Secondary, &video);
-    h.skipbutton = &pillButton(s, card, "SkipBtn", "No thanks", Box::at(kBottom, {0, 18}, {220, 56}),
-                               PillKind::Secondary);
+    label(s, card, "Offer", "Need more time? Get 60 seconds", {22, kMuted, true},
+          Box::at(kTop, {0, -364}, {540, 30}));
+    h.addTimeCoinsBtn =
+        &pillButton(s, card, "AddTimeCoinsBtn", "150 coins", Box::at(kTop, {-142, -402}, {264, 72}),
+                    PillKind::Primary, &coin);
+    h.addTimeVideoBtn =
+        &pillButton(s, card, "AddTimeVideoBtn", "Watch video",
+                    Box::at(kTop, {142, -402}, {264, 72}), PillKind::Secondary, &video);
+    h.skipbutton = &pillButton(s, card, "SkipBtn", "No thanks",
+                               Box::at(kBottom, {0, 18}, {220, 56}), PillKind::Secondary);
     p.root->setActive(false);
     h.taskfailPnl = p.root;
   }
@@ -177,8 +198,9 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     const Icon home = Icon::Home, again = Icon::Restart;
     h.loseHomeBtn = &pillButton(s, card, "HomeBtn", "Home", Box::at(kBottom, {-120, 30}, {210, 72}),
                                 PillKind::Secondary, &home);
-    h.loseRestartBtn = &pillButton(s, card, "RestartBtn", "Retry", Box::at(kBottom, {120, 30}, {210, 72}),
-                                   PillKind::Primary, &again);
+    h.loseRestartBtn =
+        &pillButton(s, card, "RestartBtn", "Retry", Box::at(kBottom, {120, 30}, {210, 72}),
+                    PillKind::Primary, &again);
     p.root->setActive(false);
     h.losePnl = p.root;
   }

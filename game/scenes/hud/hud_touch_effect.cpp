@@ -17,7 +17,8 @@ constexpr float kRingAlpha = 0.6f;
 }  // namespace
 
 void buildTouchEffect(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
-  auto& ring = element(s, canvas, "TouchRing", Box::at({0.5f, 0.5f}, {0, 0}, {kRingSize, kRingSize}));
+  auto& ring =
+      element(s, canvas, "TouchRing", Box::at({0.5f, 0.5f}, {0, 0}, {kRingSize, kRingSize}));
   // The accent colour shows over the white cards and the dark road alike.
   auto& disc = chip(ring, glm::vec4(glm::vec3(style::kAccent), kRingAlpha), kRingSize / 2, false);
   disc.raycastTarget = false;

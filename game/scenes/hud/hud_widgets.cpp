@@ -30,8 +30,8 @@ ui::Image& chip(cb::SceneObject& o, glm::vec4 colour, float radius, bool shadow)
   return *img;
 }
 
-ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which, const Box& box,
-                     glm::vec4 colour) {
+ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                     const Box& box, glm::vec4 colour) {
   auto& o = element(s, parent, std::move(name), box);
   auto* img = o.add<ui::Image>();
   img->texture = icon(which, 128);
@@ -41,8 +41,8 @@ ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Ic
   return *img;
 }
 
-ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text, const TextStyle& st,
-                const Box& box) {
+ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
+                const TextStyle& st, const Box& box) {
   auto& o = element(s, parent, std::move(name), box);
   auto* t = o.add<ui::Text>();
   t->text = std::move(text);
@@ -64,8 +64,8 @@ void pressTints(ui::Button& b, ui::Graphic& target) {
 }
 }  // namespace
 
-ui::Button& roundButton(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which, const Box& box,
-                        glm::vec4 chipColour, glm::vec4 iconColour) {
+ui::Button& roundButton(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                        const Box& box, glm::vec4 chipColour, glm::vec4 iconColour) {
   auto& o = element(s, parent, std::move(name), box);
   auto& bg = chip(o, chipColour, std::min(box.size.x, box.size.y) * 0.5f);
   iconImage(s, o, "Icon", which, Box::fill(glm::vec4(box.size.x * 0.22f)), iconColour);
@@ -83,12 +83,14 @@ ui::Button& pillButton(cb::Scene& s, cb::SceneObject& parent, std::string name, 
   const float iconSize = box.size.y * 0.5f;
   float textLeft = 0;
   if (leading) {
-    iconImage(s, o, "Icon", *leading, Box::at({0, 0.5f}, {box.size.y * 0.42f, 0}, {iconSize, iconSize}, {0, 0.5f}), ink);
+    iconImage(s, o, "Icon", *leading,
+              Box::at({0, 0.5f}, {box.size.y * 0.42f, 0}, {iconSize, iconSize}, {0, 0.5f}), ink);
     textLeft = box.size.y * 0.42f + iconSize + 6;
   }
   const int size = static_cast<int>(box.size.y * 0.38f);
   auto& text = label(s, o, "Text", std::move(caption), {size, ink, true},
-                     Box::fill({std::max(textLeft, box.size.y * 0.3f), 0, std::max(textLeft * 0.35f, box.size.y * 0.3f), 0}));
+                     Box::fill({std::max(textLeft, box.size.y * 0.3f), 0,
+                                std::max(textLeft * 0.35f, box.size.y * 0.3f), 0}));
   text.wrap = false;
   text.bestFit = true;
   text.minSize = 12;
@@ -115,15 +117,18 @@ Panel modalPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm::v
   chip(*p.card, style::kCard, style::kCardRadius).shadowSoftness = 22;
 
   const float in = style::kPanelIn, out = style::kPanelOut;
-  cb::ClipPtr enter = cb::ClipBuilder("in", in)
-                          .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.6f, 1}})
-                          .step("", "CanvasGroup", "blocksRaycasts", {{0, 1}})
-                          .smooth("Card", "RectTransform", "anchoredPosition.y", {{0, -70}, {in, 0}});
-  cb::ClipPtr leave = cb::ClipBuilder("out", out)
-                          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}})
-                          .step("", "CanvasGroup", "blocksRaycasts", {{0, 0}})
-                          .smooth("Card", "RectTransform", "anchoredPosition.y", {{0, 0}, {out, -50}});
-  p.animator = p.root->add<cb::Animator>(enteringController(enter, leave, "Panel"), cb::AnimatorUpdateMode::RealTime);
+  cb::ClipPtr enter =
+      cb::ClipBuilder("in", in)
+          .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.6f, 1}})
+          .step("", "CanvasGroup", "blocksRaycasts", {{0, 1}})
+          .smooth("Card", "RectTransform", "anchoredPosition.y", {{0, -70}, {in, 0}});
+  cb::ClipPtr leave =
+      cb::ClipBuilder("out", out)
+          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}})
+          .step("", "CanvasGroup", "blocksRaycasts", {{0, 0}})
+          .smooth("Card", "RectTransform", "anchoredPosition.y", {{0, 0}, {out, -50}});
+  p.animator = p.root->add<cb::Animator>(enteringController(enter, leave, "Panel"),
+                                         cb::AnimatorUpdateMode::RealTime);
   return p;
 }
 

@@ -29,7 +29,10 @@ struct Box {
     return {anchor, anchor, pivot, position, size};
   }
   static Box fill(glm::vec4 margins = glm::vec4(0)) {
-    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(margins.x - margins.z) * 0.5f, (margins.y - margins.w) * 0.5f},
+    return {{0, 0},
+            {1, 1},
+            {0.5f, 0.5f},
+            {(margins.x - margins.z) * 0.5f, (margins.y - margins.w) * 0.5f},
             {-(margins.x + margins.z), -(margins.y + margins.w)}};
   }
 };
@@ -44,14 +47,14 @@ struct TextStyle {
 cb::SceneObject& element(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box);
 // A rounded rectangle (a circle when the radius is half the size) with a soft shadow.
 ui::Image& chip(cb::SceneObject& o, glm::vec4 colour, float radius, bool shadow = true);
-ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which, const Box& box,
-                     glm::vec4 colour = glm::vec4(1));
-ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text, const TextStyle& st,
-                const Box& box);
+ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                     const Box& box, glm::vec4 colour = glm::vec4(1));
+ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
+                const TextStyle& st, const Box& box);
 
 // A round chip with an icon; the chip shows the pressed tint.
-ui::Button& roundButton(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which, const Box& box,
-                        glm::vec4 chipColour, glm::vec4 iconColour = glm::vec4(1));
+ui::Button& roundButton(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                        const Box& box, glm::vec4 chipColour, glm::vec4 iconColour = glm::vec4(1));
 
 enum class PillKind { Primary, Secondary };
 // A wide rounded button with a caption and, when given, an icon before it.

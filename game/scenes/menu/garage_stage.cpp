@@ -21,7 +21,8 @@ struct Character {
   float power, strength, health;
 };
 // The city bus is the all-rounder, the school bus the sturdy one, the coach the strong one.
-constexpr Character kCharacters[kBusModeCount] = {{0.55f, 0.60f, 0.65f}, {0.45f, 0.75f, 0.80f}, {0.80f, 0.65f, 0.55f}};
+constexpr Character kCharacters[kBusModeCount] = {
+    {0.55f, 0.60f, 0.65f}, {0.45f, 0.75f, 0.80f}, {0.80f, 0.65f, 0.55f}};
 
 busesDetailsInMenu busDetails(int bus, cb::SceneObject& model) {
   busesDetailsInMenu d;
@@ -43,8 +44,8 @@ busesDetailsInMenu busDetails(int bus, cb::SceneObject& model) {
   return d;
 }
 
-cb::SceneObject& solid(cb::Scene& s, cb::SceneObject& parent, std::string name, cb::Mesh mesh, glm::vec4 colour,
-                       glm::vec3 at) {
+cb::SceneObject& solid(cb::Scene& s, cb::SceneObject& parent, std::string name, cb::Mesh mesh,
+                       glm::vec4 colour, glm::vec3 at) {
   auto& o = s.create(std::move(name), &parent);
   o.setLocalPosition(at);
   o.add<cb::MeshRenderer>(cb::share(std::move(mesh)), cb::makeMaterial(colour));
@@ -55,14 +56,18 @@ cb::SceneObject& solid(cb::Scene& s, cb::SceneObject& parent, std::string name, 
 
 void buildGarageStage(cb::Scene& s, cb::SceneObject& root, MainMenuController& c) {
   auto& stage = s.create("GarageStage", &root);
-  solid(s, stage, "Floor", cb::makeCylinder(40, 0.1f, 48, {0.22f, 0.25f, 0.31f, 1}), glm::vec4(1), {0, -0.05f, 0});
+  solid(s, stage, "Floor", cb::makeCylinder(40, 0.1f, 48, {0.22f, 0.25f, 0.31f, 1}), glm::vec4(1),
+        {0, -0.05f, 0});
   // A back wall with a lit band, so the showroom has a horizon.
-  solid(s, stage, "Wall", cb::makeBox({90, 14, 0.4f}, {0.16f, 0.19f, 0.26f, 1}), glm::vec4(1), {0, 7, 22});
-  auto& strip = solid(s, stage, "LightStrip", cb::makeBox({90, 0.3f, 0.1f}, {1.0f, 0.72f, 0.35f, 1}), glm::vec4(1),
-                      {0, 5.5f, 21.7f});
+  solid(s, stage, "Wall", cb::makeBox({90, 14, 0.4f}, {0.16f, 0.19f, 0.26f, 1}), glm::vec4(1),
+        {0, 7, 22});
+  auto& strip =
+      solid(s, stage, "LightStrip", cb::makeBox({90, 0.3f, 0.1f}, {1.0f, 0.72f, 0.35f, 1}),
+            glm::vec4(1), {0, 5.5f, 21.7f});
   (void)strip;
   // The lamp over the turntable.
-  solid(s, stage, "Lamp", cb::makeCylinder(3.2f, 0.25f, 32, {1.0f, 0.97f, 0.88f, 1}), glm::vec4(1), {0, 9, 0});
+  solid(s, stage, "Lamp", cb::makeCylinder(3.2f, 0.25f, 32, {1.0f, 0.97f, 0.88f, 1}), glm::vec4(1),
+        {0, 9, 0});
 
   // The turntable turns slowly all the time; only the shown bus stands on it.
   auto& table = s.create("Turntable", &stage);
@@ -70,8 +75,10 @@ void buildGarageStage(cb::Scene& s, cb::SceneObject& root, MainMenuController& c
   turn->yy = true;
   turn->forword = true;
   turn->speed = 18;
-  solid(s, table, "Disc", cb::makeCylinder(8.2f, 0.2f, 48, {0.34f, 0.37f, 0.44f, 1}), glm::vec4(1), {0, 0.1f, 0});
-  solid(s, table, "Rim", cb::makeCylinder(8.4f, 0.12f, 48, {0.98f, 0.55f, 0.12f, 1}), glm::vec4(1), {0, 0.02f, 0});
+  solid(s, table, "Disc", cb::makeCylinder(8.2f, 0.2f, 48, {0.34f, 0.37f, 0.44f, 1}), glm::vec4(1),
+        {0, 0.1f, 0});
+  solid(s, table, "Rim", cb::makeCylinder(8.4f, 0.12f, 48, {0.98f, 0.55f, 0.12f, 1}), glm::vec4(1),
+        {0, 0.02f, 0});
 
   int shown = 0;
   if (auto* store = cb::SettingsStore::current()) shown = store->getInt(keys::SelectedBus, 0);
@@ -86,7 +93,8 @@ void buildGarageStage(cb::Scene& s, cb::SceneObject& root, MainMenuController& c
   auto& coin = s.create("SpinningCoin", &stage);
   coin.setLocalPosition({9.5f, 4.6f, 7});
   coin.add<Rotate>();
-  auto& face = solid(s, coin, "Face", cb::makeCylinder(0.9f, 0.18f, 28, {1.0f, 0.78f, 0.18f, 1}), glm::vec4(1), {0, 0, 0});
+  auto& face = solid(s, coin, "Face", cb::makeCylinder(0.9f, 0.18f, 28, {1.0f, 0.78f, 0.18f, 1}),
+                     glm::vec4(1), {0, 0, 0});
   face.setLocalEulerAngles({90, 0, 0});
 }
 

@@ -1,7 +1,7 @@
-#include "game/ui/lock_shake.hpp"
 #include "game/scenes/menu/menu_parts.hpp"
 #include "game/scenes/menu/menu_widgets.hpp"
 #include "game/ui/fun_object_set_active.hpp"
+#include "game/ui/lock_shake.hpp"
 
 namespace game::menu {
 
@@ -12,13 +12,15 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
   auto& sheet = card(s, *p.body, "Card", Box::at({0.5f, 0.5f}, {0, -36}, {1040, 520}));
   hud::label(s, sheet, "Heading", "Pick a trip", {34, style::kInk, true, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {40, -22}, {500, 56}, {0, 1}));
-  hud::label(s, sheet, "Hint", "Win a trip to open the next one", {22, style::kMuted, false, ui::TextAlign::MiddleLeft},
+  hud::label(s, sheet, "Hint", "Win a trip to open the next one",
+             {22, style::kMuted, false, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {40, -70}, {500, 34}, {0, 1}));
   // The time of day is chosen here, before the trip.
-  ui::Button& weather = hud::pillButton(s, sheet, "WeatherBtn", "DAY / NIGHT",
-                                        Box::at({1, 1}, {-32, -28}, {280, 72}, {1, 1}), PillKind::Secondary);
-  menuIconImage(s, weather.object(), "Sun", MenuIcon::Sun, Box::at({0, 0.5f}, {22, 0}, {40, 40}, {0, 0.5f}),
-                style::kAccent);
+  ui::Button& weather =
+      hud::pillButton(s, sheet, "WeatherBtn", "DAY / NIGHT",
+                      Box::at({1, 1}, {-32, -28}, {280, 72}, {1, 1}), PillKind::Secondary);
+  menuIconImage(s, weather.object(), "Sun", MenuIcon::Sun,
+                Box::at({0, 0.5f}, {22, 0}, {40, 40}, {0, 0.5f}), style::kAccent);
   if (auto* text = weather.object().find("Text")) {
     auto* rt = text->get<ui::RectTransform>();
     rt->anchoredPosition = {24, 0};
@@ -30,7 +32,8 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
   for (int level = 0; level < kMenuLevelCount; ++level) {
     const int col = level % 5, row = level / 5;
     const glm::vec2 at{40 + col * (tile.x + 24), -128 - row * (tile.y + 24)};
-    auto& o = hud::element(s, sheet, "Level" + std::to_string(level), Box::at({0, 1}, at, tile, {0, 1}));
+    auto& o =
+        hud::element(s, sheet, "Level" + std::to_string(level), Box::at({0, 1}, at, tile, {0, 1}));
     auto& face = hud::chip(o, style::kCardBand, 24);
     auto* button = o.add<ui::Button>();
     button->targetGraphic = &face;
@@ -39,7 +42,8 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
     c.levelBtns.push_back(button);
     // The open level's picture: a flag on an accent disc, with its number below.
     // The open level's picture, a flag; a locked level shows its lock instead.
-    c.levelBtnImages.push_back(&hud::iconImage(s, o, "Image", Icon::Flag, Box::at({0.5f, 1}, {0, -14}, {84, 84}, {0.5f, 1}),
+    c.levelBtnImages.push_back(&hud::iconImage(s, o, "Image", Icon::Flag,
+                                               Box::at({0.5f, 1}, {0, -14}, {84, 84}, {0.5f, 1}),
                                                style::kAccent));
     hud::label(s, o, "Number", std::to_string(level + 1), {40, style::kInk, true},
                Box::at({0.5f, 0}, {0, 8}, {tile.x, 52}, {0.5f, 0}));
@@ -48,7 +52,9 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
     auto* lockButton = lock.add<ui::Button>();
     lockButton->targetGraphic = &hud::chip(lock, {0.10f, 0.14f, 0.22f, 0.55f}, 24, false);
     wire(lockButton, &c, "lockedLevelBtnAction", level);
-    hud::iconImage(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 0.5f}, {0, 10}, {64, 64})).object().add<LockShake>();
+    hud::iconImage(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 0.5f}, {0, 10}, {64, 64}))
+        .object()
+        .add<LockShake>();
     c.lockLevelImgs.push_back(&lock);
   }
 }
@@ -65,18 +71,25 @@ void buildWeatherPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController
     MenuIcon icon;
     glm::vec4 ground, ink;
   };
-  const Sky skies[] = {{"DAY", "Clear streets, bright sun", MenuIcon::Sun, {0.55f, 0.78f, 0.98f, 1}, style::kGold},
-                       {"NIGHT", "Street lamps and lit windows", MenuIcon::Moon, {0.12f, 0.16f, 0.32f, 1}, {0.92f, 0.94f, 1, 1}}};
+  const Sky skies[] = {
+      {"DAY", "Clear streets, bright sun", MenuIcon::Sun, {0.55f, 0.78f, 0.98f, 1}, style::kGold},
+      {"NIGHT",
+       "Street lamps and lit windows",
+       MenuIcon::Moon,
+       {0.12f, 0.16f, 0.32f, 1},
+       {0.92f, 0.94f, 1, 1}}};
   for (int i = 0; i < 2; ++i) {
     const Sky& sky = skies[i];
-    auto& o = hud::element(s, sheet, sky.name, Box::at({0.5f, 1}, {(i * 2 - 1) * 176.0f, -100}, {320, 230}, {0.5f, 1}));
+    auto& o = hud::element(s, sheet, sky.name,
+                           Box::at({0.5f, 1}, {(i * 2 - 1) * 176.0f, -100}, {320, 230}, {0.5f, 1}));
     // The highlight: an accent frame round the chosen one.
     auto& highlight = hud::element(s, o, "Selected", Box::fill(glm::vec4(-8)));
     hud::chip(highlight, style::kAccent, 30, false).raycastTarget = false;
     c.weatherSelectedImages.push_back(&highlight);
     auto& face = hud::element(s, o, "Face", Box::fill());
     ui::Image& bg = hud::chip(face, sky.ground, 24, false);
-    menuIconImage(s, face, "Icon", sky.icon, Box::at({0.5f, 1}, {0, -18}, {110, 110}, {0.5f, 1}), sky.ink);
+    menuIconImage(s, face, "Icon", sky.icon, Box::at({0.5f, 1}, {0, -18}, {110, 110}, {0.5f, 1}),
+                  sky.ink);
     hud::label(s, face, "Name", sky.name, {34, i == 0 ? style::kInk : style::kWhite, true},
                Box::at({0.5f, 0}, {0, 52}, {300, 46}, {0.5f, 0}));
     hud::label(s, face, "Line", sky.line, {20, i == 0 ? style::kInk : style::kFaint, false},
@@ -88,8 +101,9 @@ void buildWeatherPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController
   // Done takes the player back to the trips; the trip tapped next is driven in the chosen light.
   // (afterWeatherSelection would load the last stored trip, which may not be one of this mode's.)
   const Icon check = Icon::Check;
-  ui::Button& done = hud::pillButton(s, sheet, "ConfirmBtn", "DONE", Box::at({0.5f, 0}, {0, 28}, {320, 84}, {0.5f, 0}),
-                                     PillKind::Primary, &check);
+  ui::Button& done =
+      hud::pillButton(s, sheet, "ConfirmBtn", "DONE",
+                      Box::at({0.5f, 0}, {0, 28}, {320, 84}, {0.5f, 0}), PillKind::Primary, &check);
   done.onClick.addPersistent(p.root->add<FunObjectSetActive>(), "SetActiveFalse");
 }
 

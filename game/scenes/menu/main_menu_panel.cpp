@@ -26,39 +26,47 @@ void buildMainMenuPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuControlle
   auto& title = hud::element(s, *p.body, "Title", Box::at({0, 1}, {56, -120}, {460, 130}, {0, 1}));
   hud::label(s, title, "Name", "CITY BUS", {74, style::kWhite, true, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {0, 0}, {460, 84}, {0, 1}));
-  hud::label(s, title, "Tagline", "DRIVER  ·  DEPOT 12", {24, style::kGold, true, ui::TextAlign::MiddleLeft},
+  hud::label(s, title, "Tagline", "DRIVER  ·  DEPOT 12",
+             {24, style::kGold, true, ui::TextAlign::MiddleLeft},
              Box::at({0, 0}, {4, 4}, {460, 36}, {0, 0}));
 
-  auto& column = hud::element(s, *p.body, "Buttons", Box::at({0, 0.5f}, {56, -40}, {400, 300}, {0, 0.5f}));
+  auto& column =
+      hud::element(s, *p.body, "Buttons", Box::at({0, 0.5f}, {56, -40}, {400, 300}, {0, 0.5f}));
   const Icon play = Icon::Play, bus = Icon::Bus, person = Icon::Person;
-  ui::Button& playBtn = hud::pillButton(s, column, "PlayBtn", "PLAY", Box::at({0, 1}, {0, 0}, {400, 100}, {0, 1}),
-                                        PillKind::Primary, &play);
+  ui::Button& playBtn =
+      hud::pillButton(s, column, "PlayBtn", "PLAY", Box::at({0, 1}, {0, 0}, {400, 100}, {0, 1}),
+                      PillKind::Primary, &play);
   wire(&playBtn, &c, "playBtnAnimationOutTrigger");
   pulse(playBtn.object(), 1.05f, 1.0f);
-  ui::Button& garage = hud::pillButton(s, column, "GarageBtn", "GARAGE", Box::at({0, 1}, {0, -124}, {400, 80}, {0, 1}),
-                                       PillKind::Secondary, &bus);
+  ui::Button& garage =
+      hud::pillButton(s, column, "GarageBtn", "GARAGE",
+                      Box::at({0, 1}, {0, -124}, {400, 80}, {0, 1}), PillKind::Secondary, &bus);
   wire(&garage, &c, "modeSelectionInMainMenu");
-  ui::Button& trips = hud::pillButton(s, column, "RiderTripsBtn", "RIDER TRIPS",
-                                      Box::at({0, 1}, {0, -220}, {400, 80}, {0, 1}), PillKind::Secondary, &person);
+  ui::Button& trips =
+      hud::pillButton(s, column, "RiderTripsBtn", "RIDER TRIPS",
+                      Box::at({0, 1}, {0, -220}, {400, 80}, {0, 1}), PillKind::Secondary, &person);
   wire(&trips, &c, "riderTripsBtnAction");
 
-  auto& row = hud::element(s, *p.body, "SmallButtons", Box::at({0, 0}, {56, 40}, {420, 88}, {0, 0}));
+  auto& row =
+      hud::element(s, *p.body, "SmallButtons", Box::at({0, 0}, {56, 40}, {420, 88}, {0, 0}));
   const glm::vec2 round{88, 88};
-  ui::Button& settings = roundMenuButton(s, row, "SettingsBtn", MenuIcon::Gear, Box::at({0, 0}, {0, 0}, round, {0, 0}),
-                                         style::kChip);
+  ui::Button& settings = roundMenuButton(s, row, "SettingsBtn", MenuIcon::Gear,
+                                         Box::at({0, 0}, {0, 0}, round, {0, 0}), style::kChip);
   wire(&settings, &c, "settingPnlBtnAnimationInTrigger");
-  ui::Button& rate = hud::roundButton(s, row, "RateUsBtn", Icon::Star, Box::at({0, 0}, {108, 0}, round, {0, 0}),
-                                      style::kChip, style::kGold);
+  ui::Button& rate =
+      hud::roundButton(s, row, "RateUsBtn", Icon::Star, Box::at({0, 0}, {108, 0}, round, {0, 0}),
+                       style::kChip, style::kGold);
   // The rate-us panel takes the main menu's place, so Back closes it rather than asking to quit.
   wire(&rate, &c, "rateUsPanelState", true);
   wire(&rate, &c, "mainMenuPanelState", false);
-  ui::Button& info = roundMenuButton(s, row, "InfoBtn", MenuIcon::Info, Box::at({0, 0}, {216, 0}, round, {0, 0}),
-                                     style::kChip);
+  ui::Button& info = roundMenuButton(s, row, "InfoBtn", MenuIcon::Info,
+                                     Box::at({0, 0}, {216, 0}, round, {0, 0}), style::kChip);
   wire(&info, &c, "OpenInfoPanelBtnAction");
 
   const Icon video = Icon::Video;
   ui::Button& free = hud::pillButton(s, *p.body, "FreeCoinsBtn", "FREE 150",
-                                     Box::at({1, 0}, {-style::kMargin, 40}, {280, 88}, {1, 0}), PillKind::Primary, &video);
+                                     Box::at({1, 0}, {-style::kMargin, 40}, {280, 88}, {1, 0}),
+                                     PillKind::Primary, &video);
   hud::iconImage(s, free.object(), "Coin", Icon::Coin, Box::at({1, 1}, {14, 14}, {44, 44}, {1, 1}));
   free.targetGraphic->color = style::kGold;
   if (auto* text = free.object().find("Text")) text->get<ui::Text>()->color = style::kInk;

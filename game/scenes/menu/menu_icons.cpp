@@ -61,7 +61,8 @@ Shape shapeOf(MenuIcon which) {
   switch (which) {
     case MenuIcon::Gear: {
       Shape s = disc(mid, 0.27f);
-      for (int i = 0; i < 8; ++i) s = unite(s, bar(around(mid, 0.2f, i * 45.0f), around(mid, 0.36f, i * 45.0f), 0.06f));
+      for (int i = 0; i < 8; ++i)
+        s = unite(s, bar(around(mid, 0.2f, i * 45.0f), around(mid, 0.36f, i * 45.0f), 0.06f));
       return cut(s, disc(mid, 0.11f));
     }
     case MenuIcon::Info:
@@ -70,26 +71,33 @@ Shape shapeOf(MenuIcon which) {
       return unite(openRing(mid, 0.28f, 0.1f, 235, 305), bar({0.5f, 0.16f}, {0.5f, 0.46f}, 0.055f));
     case MenuIcon::Back:
       return unite(bar({0.26f, 0.5f}, {0.76f, 0.5f}, 0.06f),
-                   unite(bar({0.26f, 0.5f}, {0.48f, 0.28f}, 0.06f), bar({0.26f, 0.5f}, {0.48f, 0.72f}, 0.06f)));
+                   unite(bar({0.26f, 0.5f}, {0.48f, 0.28f}, 0.06f),
+                         bar({0.26f, 0.5f}, {0.48f, 0.72f}, 0.06f)));
     case MenuIcon::Sun: {
       Shape s = disc(mid, 0.18f);
-      for (int i = 0; i < 8; ++i) s = unite(s, bar(around(mid, 0.28f, i * 45.0f), around(mid, 0.38f, i * 45.0f), 0.035f));
+      for (int i = 0; i < 8; ++i)
+        s = unite(s, bar(around(mid, 0.28f, i * 45.0f), around(mid, 0.38f, i * 45.0f), 0.035f));
       return s;
     }
-    case MenuIcon::Moon: return cut(disc(mid, 0.32f), disc({0.66f, 0.36f}, 0.26f));
+    case MenuIcon::Moon:
+      return cut(disc(mid, 0.32f), disc({0.66f, 0.36f}, 0.26f));
     case MenuIcon::Music:
       return unite(unite(disc({0.32f, 0.72f}, 0.1f), disc({0.70f, 0.64f}, 0.1f)),
-                   unite(unite(bar({0.40f, 0.72f}, {0.40f, 0.24f}, 0.035f), bar({0.78f, 0.64f}, {0.78f, 0.17f}, 0.035f)),
+                   unite(unite(bar({0.40f, 0.72f}, {0.40f, 0.24f}, 0.035f),
+                               bar({0.78f, 0.64f}, {0.78f, 0.17f}, 0.035f)),
                          bar({0.40f, 0.26f}, {0.78f, 0.19f}, 0.06f)));
     case MenuIcon::Shield:
       return cut(unite(rect({0.5f, 0.36f}, {0.28f, 0.18f}), disc({0.5f, 0.5f}, 0.28f)),
-                 unite(bar({0.34f, 0.50f}, {0.46f, 0.62f}, 0.04f), bar({0.46f, 0.62f}, {0.68f, 0.38f}, 0.04f)));
-    case MenuIcon::Ripple: return annulus(mid, 0.4f, 0.07f);
+                 unite(bar({0.34f, 0.50f}, {0.46f, 0.62f}, 0.04f),
+                       bar({0.46f, 0.62f}, {0.68f, 0.38f}, 0.04f)));
+    case MenuIcon::Ripple:
+      return annulus(mid, 0.4f, 0.07f);
     case MenuIcon::Wrench:
       return cut(unite(disc({0.34f, 0.34f}, 0.2f), bar({0.36f, 0.36f}, {0.78f, 0.78f}, 0.08f)),
                  unite(rect({0.26f, 0.26f}, {0.08f, 0.08f}), disc({0.34f, 0.34f}, 0.08f)));
     case MenuIcon::Person:
-      return unite(disc({0.5f, 0.3f}, 0.14f), cut(disc({0.5f, 0.86f}, 0.34f), rect({0.5f, 0.98f}, {0.5f, 0.12f})));
+      return unite(disc({0.5f, 0.3f}, 0.14f),
+                   cut(disc({0.5f, 0.86f}, 0.34f), rect({0.5f, 0.98f}, {0.5f, 0.12f})));
   }
   return disc(mid, 0.3f);
 }

@@ -10,8 +10,8 @@
 
 namespace game::menu {
 
-MenuPanel menuPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm::vec2 slideFrom, bool animated,
-                    bool dim) {
+MenuPanel menuPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm::vec2 slideFrom,
+                    bool animated, bool dim) {
   MenuPanel p;
   p.root = &hud::element(s, parent, name, Box::fill());
   if (dim) p.root->add<ui::Image>()->color = style::kDim;
@@ -23,32 +23,35 @@ MenuPanel menuPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm
   cb::ClipPtr enter = cb::ClipBuilder("in", in)
                           .curve("", "CanvasGroup", "alpha", {{0, 0}, {in * 0.6f, 1}})
                           .step("", "CanvasGroup", "blocksRaycasts", {{0, 1}})
-                          .curve2("Body", "RectTransform", "anchoredPosition", {{0, slideFrom}, {in, {0, 0}}},
-                                  cb::Interpolation::Smooth)
+                          .curve2("Body", "RectTransform", "anchoredPosition",
+                                  {{0, slideFrom}, {in, {0, 0}}}, cb::Interpolation::Smooth)
                           .event(0, "OnStartEventInAnimHandlerFunction")
                           // The slide sound comes as the panel picks up speed.
                           .event(in * 0.3f, "playWhoosSlideSoundClip")
                           .eventAtEnd("OnEndEventInAnimHandlerFunction");
-  cb::ClipPtr leave = cb::ClipBuilder("out", out)
-                          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}})
-                          .step("", "CanvasGroup", "blocksRaycasts", {{0, 0}})
-                          .curve2("Body", "RectTransform", "anchoredPosition", {{0, {0, 0}}, {out, -slideFrom * 0.6f}},
-                                  cb::Interpolation::Smooth)
-                          .event(0, "OnStartEventOutAnimHandlerFunction")
-                          .event(0, "playSoundClip")
-                          .eventAtEnd("OnEndEventOutAnimHandlerFunction");
-  p.root->add<cb::Animator>(hud::enteringController(enter, leave, name), cb::AnimatorUpdateMode::RealTime);
+  cb::ClipPtr leave =
+      cb::ClipBuilder("out", out)
+          .curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}})
+          .step("", "CanvasGroup", "blocksRaycasts", {{0, 0}})
+          .curve2("Body", "RectTransform", "anchoredPosition",
+                  {{0, {0, 0}}, {out, -slideFrom * 0.6f}}, cb::Interpolation::Smooth)
+          .event(0, "OnStartEventOutAnimHandlerFunction")
+          .event(0, "playSoundClip")
+          .eventAtEnd("OnEndEventOutAnimHandlerFunction");
+  p.root->add<cb::Animator>(hud::enteringController(enter, leave, name),
+                            cb::AnimatorUpdateMode::RealTime);
   return p;
 }
 
-cb::SceneObject& card(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box, glm::vec4 colour) {
+cb::SceneObject& card(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box,
+                      glm::vec4 colour) {
   auto& o = hud::element(s, parent, std::move(name), box);
   hud::chip(o, colour, style::kCardRadius).shadowSoftness = 22;
   return o;
 }
 
-ui::Image& menuIconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which, const Box& box,
-                         glm::vec4 colour) {
+ui::Image& menuIconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which,
+                         const Box& box, glm::vec4 colour) {
   auto& o = hud::element(s, parent, std::move(name), box);
   auto* img = o.add<ui::Image>();
   img->texture = menuIcon(which);
@@ -58,15 +61,17 @@ ui::Image& menuIconImage(cb::Scene& s, cb::SceneObject& parent, std::string name
   return *img;
 }
 
-ui::Button& roundMenuButton(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which, const Box& box,
-                            glm::vec4 chipColour, glm::vec4 iconColour) {
+ui::Button& roundMenuButton(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which,
+                            const Box& box, glm::vec4 chipColour, glm::vec4 iconColour) {
   // The HUD's round button with its icon swapped for the menu's.
-  ui::Button& b = hud::roundButton(s, parent, std::move(name), Icon::Play, box, chipColour, iconColour);
+  ui::Button& b =
+      hud::roundButton(s, parent, std::move(name), Icon::Play, box, chipColour, iconColour);
   if (auto* icon = b.object().find("Icon")) icon->get<ui::Image>()->texture = menuIcon(which);
   return b;
 }
 
-ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box, glm::vec4 colour) {
+ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box,
+                   glm::vec4 colour) {
   auto& track = hud::element(s, parent, name + "Track", box);
   hud::chip(track, {0.86f, 0.88f, 0.92f, 1}, box.size.y / 2, false);
   auto& fill = hud::element(s, track, std::move(name), Box::fill());
@@ -80,13 +85,14 @@ ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, cons
   return *img;
 }
 
-ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text, const Box& box,
-                      glm::vec4 chipColour) {
+ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
+                      const Box& box, glm::vec4 chipColour) {
   auto& backing = hud::element(s, parent, name + "Chip", box);
   hud::chip(backing, chipColour, box.size.y / 2);
   auto* toggle = backing.add<FunObjectSetActive>();
-  ui::Text& t = hud::label(s, parent, std::move(name), std::move(text), {24, style::kWhite, true},
-                           Box{box.anchorMin, box.anchorMax, box.pivot, box.position, box.size - glm::vec2(40, 0)});
+  ui::Text& t = hud::label(
+      s, parent, std::move(name), std::move(text), {24, style::kWhite, true},
+      Box{box.anchorMin, box.anchorMax, box.pivot, box.position, box.size - glm::vec2(40, 0)});
   t.wrap = false;
   t.bestFit = true;
   t.maxSize = 24;

@@ -34,17 +34,19 @@ MenuPanel menuPanel(cb::Scene& s, cb::SceneObject& parent, std::string name, glm
 // A white card with the panel's rounded corners and shadow, in `parent`.
 cb::SceneObject& card(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box,
                       glm::vec4 colour = style::kCard);
-ui::Image& menuIconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which, const Box& box,
-                         glm::vec4 colour = glm::vec4(1));
+ui::Image& menuIconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which,
+                         const Box& box, glm::vec4 colour = glm::vec4(1));
 // A round chip with a menu icon.
 ui::Button& roundMenuButton(cb::Scene& s, cb::SceneObject& parent, std::string name, MenuIcon which,
-                            const Box& box, glm::vec4 chipColour, glm::vec4 iconColour = glm::vec4(1));
+                            const Box& box, glm::vec4 chipColour,
+                            glm::vec4 iconColour = glm::vec4(1));
 // A fill bar: a rounded track and, over it, the Filled image whose fill amount shows the value.
-ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box, glm::vec4 colour);
+ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, const Box& box,
+                   glm::vec4 colour);
 // A notice: a text whose backing chip comes and goes with it (an OnShowOnHide on the text shows and
 // hides the chip's FunObjectSetActive), so the menu only switches the text. Starts hidden.
-ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text, const Box& box,
-                      glm::vec4 chipColour);
+ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
+                      const Box& box, glm::vec4 chipColour);
 // A scale pulse that runs for ever (the tween component), to draw the thumb to a button.
 void pulse(cb::SceneObject& o, float scale = 1.06f, float duration = 0.9f);
 

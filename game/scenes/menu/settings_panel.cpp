@@ -6,9 +6,10 @@ namespace game::menu {
 namespace {
 
 // A volume row: its icon, its name and a slider with a round handle.
-ui::Slider& volumeRow(cb::Scene& s, cb::SceneObject& parent, std::string name, const char* caption, MenuIcon icon,
-                      float y) {
-  auto& row = hud::element(s, parent, name + "Row", Box::at({0.5f, 1}, {0, y}, {600, 96}, {0.5f, 1}));
+ui::Slider& volumeRow(cb::Scene& s, cb::SceneObject& parent, std::string name, const char* caption,
+                      MenuIcon icon, float y) {
+  auto& row =
+      hud::element(s, parent, name + "Row", Box::at({0.5f, 1}, {0, y}, {600, 96}, {0.5f, 1}));
   auto& badge = hud::element(s, row, "Badge", Box::at({0, 0.5f}, {0, 0}, {72, 72}, {0, 0.5f}));
   hud::chip(badge, style::kCardBand, 36, false);
   menuIconImage(s, badge, "Icon", icon, Box::fill(glm::vec4(14)), style::kInk);
@@ -37,19 +38,22 @@ void buildSettingsPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuControlle
   MenuPanel p = menuPanel(s, canvas, "SettingPnl", {0, -80}, true, true);
   c.settingPnl = p.root;
   auto& sheet = card(s, *p.body, "Card", Box::at({0.5f, 0.5f}, {0, -20}, {700, 440}));
-  menuIconImage(s, sheet, "Gear", MenuIcon::Gear, Box::at({0, 1}, {40, -28}, {52, 52}, {0, 1}), style::kAccent);
+  menuIconImage(s, sheet, "Gear", MenuIcon::Gear, Box::at({0, 1}, {40, -28}, {52, 52}, {0, 1}),
+                style::kAccent);
   hud::label(s, sheet, "Heading", "Settings", {36, style::kInk, true, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {104, -26}, {400, 56}, {0, 1}));
   ui::Slider& music = volumeRow(s, sheet, "MusicSlider", "Music", MenuIcon::Music, -110);
   ui::Slider& sound = volumeRow(s, sheet, "SoundSlider", "Sound effects", MenuIcon::Gear, -220);
-  if (auto* icon = sound.object().parent()->find("Badge/Icon")) icon->get<ui::Image>()->texture = hud::icon(Icon::SoundOn, 128);
+  if (auto* icon = sound.object().parent()->find("Badge/Icon"))
+    icon->get<ui::Image>()->texture = hud::icon(Icon::SoundOn, 128);
   c.musicSlider = &music;
   c.soundSlider = &sound;
   music.onValueChanged.addPersistent(&c, "OnsettingChange");
   sound.onValueChanged.addPersistent(&c, "OnsettingChange");
   const Icon check = Icon::Check;
-  ui::Button& save = hud::pillButton(s, sheet, "SaveBtn", "SAVE", Box::at({0.5f, 0}, {0, 30}, {300, 84}, {0.5f, 0}),
-                                     PillKind::Primary, &check);
+  ui::Button& save =
+      hud::pillButton(s, sheet, "SaveBtn", "SAVE",
+                      Box::at({0.5f, 0}, {0, 30}, {300, 84}, {0.5f, 0}), PillKind::Primary, &check);
   wire(&save, &c, "settingSaveBtnAction");
 }
 

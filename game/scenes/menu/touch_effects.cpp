@@ -19,7 +19,8 @@ void buildTouchEffects(cb::Scene& s, cb::SceneObject& canvas) {
   static const cb::ControllerPtr controller = [] {
     auto c = std::make_shared<cb::AnimatorController>("Ripple");
     c->addState("grow", cb::ClipBuilder("grow", 0.5f)
-                            .curve3("", "Transform", "localScale", {{0, glm::vec3(0.3f)}, {0.5f, glm::vec3(1.5f)}})
+                            .curve3("", "Transform", "localScale",
+                                    {{0, glm::vec3(0.3f)}, {0.5f, glm::vec3(1.5f)}})
                             .curve("Ring", "Image", "color.a", {{0, 0.8f}, {0.5f, 0}}));
     c->setDefaultState("grow");
     return c;

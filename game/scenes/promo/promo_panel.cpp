@@ -24,7 +24,8 @@ ui::RectTransform* place(cb::SceneObject& o, glm::vec2 anchor, glm::vec2 positio
   return r;
 }
 
-ui::Text* label(cb::Scene& s, cb::SceneObject& parent, std::string text, float size, glm::vec4 color) {
+ui::Text* label(cb::Scene& s, cb::SceneObject& parent, std::string text, float size,
+                glm::vec4 color) {
   auto& o = s.create("Text", &parent);
   o.add<ui::RectTransform>()->stretch();
   auto* t = o.add<ui::Text>();
@@ -37,8 +38,8 @@ ui::Text* label(cb::Scene& s, cb::SceneObject& parent, std::string text, float s
   return t;
 }
 
-ui::Button* button(cb::Scene& s, cb::SceneObject& parent, const char* name, std::string text, glm::vec4 color,
-                   glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+ui::Button* button(cb::Scene& s, cb::SceneObject& parent, const char* name, std::string text,
+                   glm::vec4 color, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
   auto& o = s.create(name, &parent);
   place(o, anchor, position, size);
   auto* image = o.add<ui::Image>();
@@ -94,7 +95,8 @@ jsonParsing* buildCrossPromotionIcons(cb::Scene& s, cb::SceneObject& canvas) {
 
 ui::Button* buildShareButton(cb::Scene& s, cb::SceneObject& canvas) {
   // In the row of the menu's round buttons, after the third.
-  auto* share = button(s, canvas, "ShareButton", "Share", {0.16f, 0.5f, 0.92f, 1}, {0, 0}, {384, 40}, {124, 88});
+  auto* share = button(s, canvas, "ShareButton", "Share", {0.16f, 0.5f, 0.92f, 1}, {0, 0},
+                       {384, 40}, {124, 88});
   share->object().get<ui::Image>()->cornerRadius = 44;
   share->object().getInChildren<ui::Text>()->fontSize = 28;
   auto* sharing = share->object().add<ShareLink>();
@@ -113,7 +115,8 @@ ui::Button* buildShareButton(cb::Scene& s, cb::SceneObject& canvas) {
   return share;
 }
 
-void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing* feed, cb::SceneObject* probe) {
+void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing* feed,
+                              cb::SceneObject* probe) {
   auto& controller = s.create("Promotion", &parent);
   auto* promo = controller.add<PromotionPanel>();
   promo->imageUrl = promoAddress("panel.png");
@@ -130,10 +133,11 @@ void buildFullScreenPromotion(cb::Scene& s, cb::SceneObject& parent, jsonParsing
   auto* raw = pic.add<ui::RawImage>();
   raw->raycastTarget = false;
 
-  auto* store = button(s, panel, "GoToStore", "Go to store", {0.2f, 0.72f, 0.3f, 1}, {0.5f, 0.5f}, {-150, -250},
-                       {270, 84});
+  auto* store = button(s, panel, "GoToStore", "Go to store", {0.2f, 0.72f, 0.3f, 1}, {0.5f, 0.5f},
+                       {-150, -250}, {270, 84});
   store->onClick.addPersistent(promo, "GoToStore");
-  auto* close = button(s, panel, "Close", "Close", {0.42f, 0.45f, 0.52f, 1}, {0.5f, 0.5f}, {150, -250}, {270, 84});
+  auto* close = button(s, panel, "Close", "Close", {0.42f, 0.45f, 0.52f, 1}, {0.5f, 0.5f},
+                       {150, -250}, {270, 84});
   close->onClick.addPersistent(promo, "Close");
 
   promo->panel = &panel;

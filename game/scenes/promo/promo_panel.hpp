@@ -23,6 +23,7 @@ void buildPromotionPanel(cb::Scene& scene, cb::SceneObject& canvas);
 jsonParsing* buildCrossPromotionIcons(cb::Scene& scene, cb::SceneObject& canvas);
 cb::ui::Button* buildShareButton(cb::Scene& scene, cb::SceneObject& canvas);
 // `probe`: a menu element the panel waits to see free (on screen, not covered) before it comes up.
-void buildFullScreenPromotion(cb::Scene& scene, cb::SceneObject& parent, jsonParsing* feed, cb::SceneObject* probe);
+void buildFullScreenPromotion(cb::Scene& scene, cb::SceneObject& parent, jsonParsing* feed,
+                              cb::SceneObject* probe);
 
 }  // namespace game

@@ -36,8 +36,12 @@ ControllerPtr passengerController() {
     c->addTrigger("idle");
     Pose breathe;
     breathe.hipsY = 0.945f;
-    c->addState("Idle", poseClip("idle", 2.0f, {{0, Pose{}}, {1.0f, breathe}, {2.0f, Pose{}}}, true));
-    c->addState("Walk", poseClip("walk", 1.0f, {{0, walking(true)}, {0.5f, walking(false)}, {1.0f, walking(true)}}, true));
+    c->addState("Idle",
+                poseClip("idle", 2.0f, {{0, Pose{}}, {1.0f, breathe}, {2.0f, Pose{}}}, true));
+    c->addState(
+        "Walk",
+        poseClip("walk", 1.0f, {{0, walking(true)}, {0.5f, walking(false)}, {1.0f, walking(true)}},
+                 true));
     c->addState("Sit", poseClip("sit", 0.6f, {{0, Pose{}}, {0.6f, seated()}}, false));
     c->setDefaultState("Idle");
     c->addAnyStateTransition("Walk").onTrigger("walk").withDuration(0.15f);

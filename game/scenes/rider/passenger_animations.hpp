@@ -3,8 +3,8 @@
 // "Hips", "Hips/Torso", "Hips/Torso/Head", arms and legs): "Idle" (the default), "Walk" and
 // "Sit", each entered from anywhere by its trigger "idle", "walk" or "siting".
 
-#include "engine/anim/animator_controller.hpp"
 #include <string>
+#include "engine/anim/animator_controller.hpp"
 
 #include "engine/core/scene.hpp"
 

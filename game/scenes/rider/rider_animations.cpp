@@ -52,10 +52,14 @@ ControllerPtr riderController() {
     breathe.armOutL = -3;
     breathe.armOutR = 3;
     breathe.hipsY = 0.945f;
-    c->addState("Idle", poseClip("idle", 2.0f, {{0, standing()}, {1.0f, breathe}, {2.0f, standing()}}, true));
+    c->addState("Idle", poseClip("idle", 2.0f,
+                                 {{0, standing()}, {1.0f, breathe}, {2.0f, standing()}}, true));
     c->addState("Walk", poseClip("walk", 1.0f,
-                                 {{0, stride(true)}, {0.25f, passing(false)}, {0.5f, stride(false)},
-                                  {0.75f, passing(true)}, {1.0f, stride(true)}},
+                                 {{0, stride(true)},
+                                  {0.25f, passing(false)},
+                                  {0.5f, stride(false)},
+                                  {0.75f, passing(true)},
+                                  {1.0f, stride(true)}},
                                  true));
 
     // Reach, grip, pull the door round past the rider, step back a little.
@@ -91,8 +95,9 @@ ControllerPtr riderController() {
     lowering.thighL = lowering.thighR = -55;
     lowering.shinL = lowering.shinR = 70;
     lowering.lean = 20;
-    c->addState("Sit Down", poseClip("sit down", riderclip::kSitDown,
-                                     {{0, standing()}, {0.5f, lowering}, {riderclip::kSitDown, seated()}}));
+    c->addState("Sit Down",
+                poseClip("sit down", riderclip::kSitDown,
+                         {{0, standing()}, {0.5f, lowering}, {riderclip::kSitDown, seated()}}));
 
     // Push the door open from the seat (to 30 %), stand, and step out to the pavement.
     const float out = riderclip::kGetOut;

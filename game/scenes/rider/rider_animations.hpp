@@ -2,7 +2,8 @@
 // The rider's animator graph, on layer 0:
 //   "Idle" <-> "Walk"                  by "Forward" (walking above 0.1)
 //   "Drive Car Left" / "Drive Car Right"  opening the door, played by the boarding rider (or taken
-//                                      from a standing state when "DriveCarLeft"/"DriveCarRight" is set)
+//                                      from a standing state when "DriveCarLeft"/"DriveCarRight" is
+//                                      set)
 //   -> "Climb In" (CarStatus 2) -> "Close Inside" (3) -> "Sit Down" (4) -> "Get Out" (5)
 //   -> "Close Outside" (6) -> back to "Idle" when it ends with both DriveCar bools false.
 // Each clip is long enough for the rider and the door to reach their targets at the boarding

@@ -35,31 +35,30 @@ struct Outfit {
 
 Outfit outfitFor(std::uint32_t seed) {
   static const std::array<glm::vec4, 5> skins{{{0.96f, 0.80f, 0.66f, 1},
-                                                {0.87f, 0.67f, 0.50f, 1},
-                                                {0.72f, 0.52f, 0.36f, 1},
-                                                {0.55f, 0.38f, 0.25f, 1},
-                                                {0.38f, 0.26f, 0.18f, 1}}};
+                                               {0.87f, 0.67f, 0.50f, 1},
+                                               {0.72f, 0.52f, 0.36f, 1},
+                                               {0.55f, 0.38f, 0.25f, 1},
+                                               {0.38f, 0.26f, 0.18f, 1}}};
   static const std::array<glm::vec4, 5> hairs{{{0.10f, 0.08f, 0.07f, 1},
-                                                {0.30f, 0.19f, 0.10f, 1},
-                                                {0.62f, 0.45f, 0.22f, 1},
-                                                {0.55f, 0.25f, 0.12f, 1},
-                                                {0.70f, 0.70f, 0.68f, 1}}};
+                                               {0.30f, 0.19f, 0.10f, 1},
+                                               {0.62f, 0.45f, 0.22f, 1},
+                                               {0.55f, 0.25f, 0.12f, 1},
+                                               {0.70f, 0.70f, 0.68f, 1}}};
   static const std::array<glm::vec4, 8> shirts{{{0.80f, 0.15f, 0.15f, 1},
-                                                 {0.15f, 0.40f, 0.80f, 1},
-                                                 {0.18f, 0.62f, 0.30f, 1},
-                                                 {0.95f, 0.75f, 0.15f, 1},
-                                                 {0.55f, 0.25f, 0.65f, 1},
-                                                 {0.95f, 0.95f, 0.92f, 1},
-                                                 {0.95f, 0.50f, 0.15f, 1},
-                                                 {0.15f, 0.65f, 0.68f, 1}}};
+                                                {0.15f, 0.40f, 0.80f, 1},
+                                                {0.18f, 0.62f, 0.30f, 1},
+                                                {0.95f, 0.75f, 0.15f, 1},
+                                                {0.55f, 0.25f, 0.65f, 1},
+                                                {0.95f, 0.95f, 0.92f, 1},
+                                                {0.95f, 0.50f, 0.15f, 1},
+                                                {0.15f, 0.65f, 0.68f, 1}}};
   static const std::array<glm::vec4, 5> trousers{{{0.14f, 0.18f, 0.32f, 1},
-                                                   {0.20f, 0.20f, 0.22f, 1},
-                                                   {0.45f, 0.38f, 0.28f, 1},
-                                                   {0.30f, 0.36f, 0.45f, 1},
-                                                   {0.35f, 0.30f, 0.22f, 1}}};
-  static const std::array<glm::vec4, 3> shoes{{{0.08f, 0.08f, 0.08f, 1},
-                                                {0.35f, 0.22f, 0.12f, 1},
-                                                {0.90f, 0.90f, 0.90f, 1}}};
+                                                  {0.20f, 0.20f, 0.22f, 1},
+                                                  {0.45f, 0.38f, 0.28f, 1},
+                                                  {0.30f, 0.36f, 0.45f, 1},
+                                                  {0.35f, 0.30f, 0.22f, 1}}};
+  static const std::array<glm::vec4, 3> shoes{
+      {{0.08f, 0.08f, 0.08f, 1}, {0.35f, 0.22f, 0.12f, 1}, {0.90f, 0.90f, 0.90f, 1}}};
   std::mt19937 rng(seed);
   auto pick = [&](const auto& list) { return list[rng() % list.size()]; };
   Outfit o;
@@ -79,7 +78,8 @@ void ball(MeshMerger& m, glm::vec3 at, glm::vec3 radii, glm::vec4 colour) {
   m.add(makeSphere(1, 12, 8), glm::scale(glm::translate(glm::mat4(1), at), radii), colour);
 }
 
-SceneObject& part(Scene& scene, SceneObject& parent, const std::string& name, glm::vec3 at, MeshMerger& mesh) {
+SceneObject& part(Scene& scene, SceneObject& parent, const std::string& name, glm::vec3 at,
+                  MeshMerger& mesh) {
   SceneObject& o = scene.create(name, &parent);
   o.setLocalPosition(at);
   o.add<MeshRenderer>(share(mesh.build()), riderMaterial());
@@ -117,8 +117,9 @@ SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
 
   MeshMerger chest;
   box(chest, {0, 0.3f, 0}, {0.4f, 0.5f, 0.23f}, o.shirt);
-  box(chest, {0, 0.08f, 0}, {0.37f, 0.06f, 0.22f}, o.trousers * glm::vec4(0.7f, 0.7f, 0.7f, 1));  // belt
-  box(chest, {0, 0.59f, 0}, {0.1f, 0.1f, 0.1f}, o.skin);                                          // neck
+  box(chest, {0, 0.08f, 0}, {0.37f, 0.06f, 0.22f},
+      o.trousers * glm::vec4(0.7f, 0.7f, 0.7f, 1));       // belt
+  box(chest, {0, 0.59f, 0}, {0.1f, 0.1f, 0.1f}, o.skin);  // neck
   SceneObject& torso = part(scene, hips, "Torso", {0, 0.04f, 0}, chest);
 
   MeshMerger head;
@@ -127,7 +128,8 @@ SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
   ball(head, {0, 0.11f, -0.035f}, {0.1f, 0.11f, 0.085f}, o.hair);  // the back of the head
   box(head, {-0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});  // eyes
   box(head, {0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});
-  box(head, {0, 0.09f, 0.11f}, {0.03f, 0.04f, 0.03f}, o.skin * glm::vec4(0.92f, 0.88f, 0.88f, 1));  // nose
+  box(head, {0, 0.09f, 0.11f}, {0.03f, 0.04f, 0.03f},
+      o.skin * glm::vec4(0.92f, 0.88f, 0.88f, 1));  // nose
   part(scene, torso, "Head", {0, 0.63f, 0}, head);
 
   buildArm(scene, torso, "ArmL", -0.245f, o);

@@ -26,7 +26,9 @@ Mesh withSubmesh(const Mesh& base, const Mesh& extra) {
   Mesh m = base;
   const auto first = static_cast<std::uint32_t>(m.indices.size());
   const auto offset = static_cast<std::uint32_t>(m.positions.size());
-  auto fill = [](auto& v, std::size_t n, auto value) { if (v.size() < n) v.resize(n, value); };
+  auto fill = [](auto& v, std::size_t n, auto value) {
+    if (v.size() < n) v.resize(n, value);
+  };
   const std::size_t total = base.positions.size() + extra.positions.size();
   m.positions.insert(m.positions.end(), extra.positions.begin(), extra.positions.end());
   m.normals.insert(m.normals.end(), extra.normals.begin(), extra.normals.end());
@@ -74,12 +76,15 @@ ControllerPtr walkerController() {
   using namespace riderpose;
   static const ControllerPtr controller = [] {
     auto c = std::make_shared<AnimatorController>("Walker");
-    c->addState("Walk", poseClip("walk", 1.0f, {{0, stride(true)}, {0.5f, stride(false)}, {1.0f, stride(true)}}, true));
+    c->addState("Walk",
+                poseClip("walk", 1.0f,
+                         {{0, stride(true)}, {0.5f, stride(false)}, {1.0f, stride(true)}}, true));
     Pose start = stride(true);
     Pose tumbling = lyingDown();
     tumbling.fall = 55;
     tumbling.hipsY = 0.7f;
-    c->addState("Death", poseClip("death", 0.8f, {{0, start}, {0.35f, tumbling}, {0.8f, lyingDown()}}, false));
+    c->addState("Death", poseClip("death", 0.8f,
+                                  {{0, start}, {0.35f, tumbling}, {0.8f, lyingDown()}}, false));
     c->setDefaultState("Walk");
     return c;
   }();

@@ -42,7 +42,8 @@ cb::SceneObject& buildStage(cb::Scene& s, cb::SceneObject& root) {
   auto& stage = s.create("Stage", &root);
   slab(s, stage, "Floor", cb::makeCylinder(40, 0.1f, 48, {0.20f, 0.24f, 0.32f, 1}), {0, -0.05f, 0});
   slab(s, stage, "Wall", cb::makeBox({90, 14, 0.4f}, {0.13f, 0.18f, 0.28f, 1}), {0, 7, 22});
-  slab(s, stage, "LightStrip", cb::makeBox({90, 0.3f, 0.1f}, {0.35f, 0.75f, 1.0f, 1}), {0, 5.5f, 21.7f});
+  slab(s, stage, "LightStrip", cb::makeBox({90, 0.3f, 0.1f}, {0.35f, 0.75f, 1.0f, 1}),
+       {0, 5.5f, 21.7f});
   auto& table = s.create("Turntable", &stage);
   auto* turn = table.add<rotateBikeMenu>();
   turn->yy = true;
@@ -57,35 +58,44 @@ cb::SceneObject& buildStage(cb::Scene& s, cb::SceneObject& root) {
 }
 
 void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, garagermanager& g) {
-  cb::SceneObject& card = menu::card(s, canvas, "GaragePanel", Box::at({1, 0.5f}, {-style::kMargin - 190, -20}, {380, 420}));
-  hud::label(s, card, "Title", "Garage", {36, style::kInk, true}, Box::at(kTop, {0, -36}, {320, 48}));
+  cb::SceneObject& card = menu::card(s, canvas, "GaragePanel",
+                                     Box::at({1, 0.5f}, {-style::kMargin - 190, -20}, {380, 420}));
+  hud::label(s, card, "Title", "Garage", {36, style::kInk, true},
+             Box::at(kTop, {0, -36}, {320, 48}));
   auto& cash = hud::element(s, card, "CashRow", Box::at(kTop, {0, -100}, {300, 60}));
   hud::chip(cash, style::kCardBand, 30, false);
-  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {36, 0}, {44, 44}), style::kGold);
-  g.cashtext = &hud::label(s, cash, "CashText", "0", {32, style::kInk, true, ui::TextAlign::MiddleLeft},
-                           Box::at({0, 0.5f}, {170, 0}, {200, 50}));
+  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {36, 0}, {44, 44}),
+                 style::kGold);
+  g.cashtext =
+      &hud::label(s, cash, "CashText", "0", {32, style::kInk, true, ui::TextAlign::MiddleLeft},
+                  Box::at({0, 0.5f}, {170, 0}, {200, 50}));
   hud::label(s, card, "Text", "Any bus drives every trip.", {22, style::kMuted, false},
              Box::at(kTop, {0, -172}, {320, 36}));
   const Icon check = Icon::Check;
-  wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS", Box::at(kBottom, {0, 110}, {320, 72}),
-                        PillKind::Primary, &check),
+  wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS",
+                        Box::at(kBottom, {0, 110}, {320, 72}), PillKind::Primary, &check),
        &g, "selectcar");
-  wire(&hud::pillButton(s, card, "BackBtn", "MAIN MENU", Box::at(kBottom, {0, 30}, {320, 64}), PillKind::Secondary),
+  wire(&hud::pillButton(s, card, "BackBtn", "MAIN MENU", Box::at(kBottom, {0, 30}, {320, 64}),
+                        PillKind::Secondary),
        &g, "backbutton");
 }
 
 void buildChooser(cb::Scene& s, cb::SceneObject& canvas, CarSelection& c, CarCaption& caption) {
   auto& bar = hud::element(s, canvas, "Chooser", Box::at(kBottom, {-190, 70}, {620, 96}));
   const glm::vec2 round{style::kRoundButton, style::kRoundButton};
-  wire(&menu::roundMenuButton(s, bar, "PrevBtn", MenuIcon::Back, Box::at({0, 0.5f}, {36, 0}, round), style::kChip), &c,
-       "PrevCar");
-  wire(&hud::roundButton(s, bar, "NextBtn", Icon::Next, Box::at({1, 0.5f}, {-36, 0}, round), style::kChip), &c,
-       "NextCar");
-  wire(&hud::pillButton(s, bar, "SelectBtn", "SELECT", Box::at(kMiddle, {0, 0}, {300, 84}), PillKind::Primary), &c,
-       "SelectButton");
+  wire(&menu::roundMenuButton(s, bar, "PrevBtn", MenuIcon::Back, Box::at({0, 0.5f}, {36, 0}, round),
+                              style::kChip),
+       &c, "PrevCar");
+  wire(&hud::roundButton(s, bar, "NextBtn", Icon::Next, Box::at({1, 0.5f}, {-36, 0}, round),
+                         style::kChip),
+       &c, "NextCar");
+  wire(&hud::pillButton(s, bar, "SelectBtn", "SELECT", Box::at(kMiddle, {0, 0}, {300, 84}),
+                        PillKind::Primary),
+       &c, "SelectButton");
   auto& name = hud::element(s, canvas, "CarName", Box::at(kBottom, {-190, 178}, {360, 56}));
   hud::chip(name, style::kChipSoft, 28);
-  caption.label = &hud::label(s, name, "Text", menu::kBusTitles[0], {30, style::kWhite, true}, Box::fill());
+  caption.label =
+      &hud::label(s, name, "Text", menu::kBusTitles[0], {30, style::kWhite, true}, Box::fill());
 }
 
 }  // namespace
@@ -116,9 +126,11 @@ void buildCarSelection(cb::Scene& s) {
   }
 
   cb::SceneObject& canvas = screenCanvas(s, &root);
-  hud::label(s, canvas, "Title", "Choose your bus", {48, style::kWhite, true}, Box::at(kTop, {-190, -50}, {700, 64}));
-  wire(&menu::roundMenuButton(s, canvas, "ExitBtn", MenuIcon::Back,
-                              Box::at(kTopLeft, {style::kMargin + 36, -style::kMargin - 36}, {72, 72}), style::kChip),
+  hud::label(s, canvas, "Title", "Choose your bus", {48, style::kWhite, true},
+             Box::at(kTop, {-190, -50}, {700, 64}));
+  wire(&menu::roundMenuButton(
+           s, canvas, "ExitBtn", MenuIcon::Back,
+           Box::at(kTopLeft, {style::kMargin + 36, -style::kMargin - 36}, {72, 72}), style::kChip),
        c, "ExitButton");
   buildChooser(s, canvas, *c, *caption);
   buildGaragePanel(s, canvas, *g);

@@ -16,9 +16,9 @@ namespace game::trips {
 namespace {
 
 constexpr int kPoints = 10;
-constexpr float kClearOfBays = 45;   // metres from any trip bay, trip start or bus stop
-constexpr float kApart = 60;         // between two points of the trip passengers
-constexpr float kPavement = 4.2f;    // from the kerb lane's centre to where a passenger waits
+constexpr float kClearOfBays = 45;  // metres from any trip bay, trip start or bus stop
+constexpr float kApart = 60;        // between two points of the trip passengers
+constexpr float kPavement = 4.2f;   // from the kerb lane's centre to where a passenger waits
 
 glm::vec3 ground(glm::vec2 p) { return {p.x, 0, p.y}; }
 
@@ -59,7 +59,8 @@ void makePassenger(cb::Scene& s, cb::SceneObject& point, std::uint32_t seed) {
   rider.add<passengerscontrol>();
 }
 
-cb::SceneObject& pickUpPoint(cb::Scene& s, cb::SceneObject& parent, int i, const KerbPlace& k, std::uint32_t seed) {
+cb::SceneObject& pickUpPoint(cb::Scene& s, cb::SceneObject& parent, int i, const KerbPlace& k,
+                             std::uint32_t seed) {
   auto& point = s.create("PickUp" + std::to_string(i), &parent);
   point.setPosition(pavement(k));
   point.setEulerAngles({0, k.heading - 90, 0});  // the passenger faces the road
@@ -67,7 +68,8 @@ cb::SceneObject& pickUpPoint(cb::Scene& s, cb::SceneObject& parent, int i, const
   auto& post = s.create("Post", &point);
   post.setLocalPosition({0.9f, 0, 0.4f});
   solid(s, post, "Pole", cb::makeCylinder(0.06f, 2.4f, 10, {0.85f, 0.87f, 0.90f, 1}), {0, 1.2f, 0});
-  solid(s, post, "Sign", cb::makeCylinder(0.34f, 0.06f, 20, {0.98f, 0.55f, 0.12f, 1}), {0, 2.5f, 0});
+  solid(s, post, "Sign", cb::makeCylinder(0.34f, 0.06f, 20, {0.98f, 0.55f, 0.12f, 1}),
+        {0, 2.5f, 0});
   makePassenger(s, point, seed + static_cast<std::uint32_t>(i) * 977u);
   auto& look = s.create("CameraLook", &point);
   look.setLocalPosition({0, 2, 0});
@@ -77,17 +79,20 @@ cb::SceneObject& pickUpPoint(cb::Scene& s, cb::SceneObject& parent, int i, const
 cb::SceneObject& dropPoint(cb::Scene& s, cb::SceneObject& parent, int i, const KerbPlace& k) {
   auto& point = s.create("Drop" + std::to_string(i), &parent);
   point.setPosition(pavement(k));
-  solid(s, point, "Ring", cb::makeCylinder(2.2f, 0.08f, 32, {0.22f, 0.80f, 0.45f, 1}), {0, 0.05f, 0});
+  solid(s, point, "Ring", cb::makeCylinder(2.2f, 0.08f, 32, {0.22f, 0.80f, 0.45f, 1}),
+        {0, 0.05f, 0});
   solid(s, point, "Beacon", cb::makeCylinder(0.18f, 6, 12, {0.22f, 0.80f, 0.45f, 1}), {0, 3, 0});
   return point;
 }
 
 }  // namespace
 
-TripPassengerObjects placeTripPassengers(cb::Scene& s, const CityPlan& plan, SmoothFlow* cutSceneCamera,
-                                         cb::VehicleController& bus, std::uint32_t seed) {
+TripPassengerObjects placeTripPassengers(cb::Scene& s, const CityPlan& plan,
+                                         SmoothFlow* cutSceneCamera, cb::VehicleController& bus,
+                                         std::uint32_t seed) {
   std::vector<glm::vec2> bays;
-  for (const CityTripLevel& l : plan.tripLevels) bays.insert(bays.end(), {l.spawn.position, l.pickUp.position, l.drop.position});
+  for (const CityTripLevel& l : plan.tripLevels)
+    bays.insert(bays.end(), {l.spawn.position, l.pickUp.position, l.drop.position});
   for (const CityStop& stop : plan.stops) bays.push_back(stop.place.position);
   for (const KerbPlace& k : plan.stations) bays.push_back(k.position);
 
@@ -108,7 +113,8 @@ TripPassengerObjects placeTripPassengers(cb::Scene& s, const CityPlan& plan, Smo
   auto* manager = root.add<passengersmanager>();
   manager->CutSceneCamera = cutSceneCamera;
   for (std::size_t i = 0; i < pickUps.size(); ++i)
-    manager->passengerpickingpoint.push_back(&pickUpPoint(s, root, static_cast<int>(i), *pickUps[i], seed));
+    manager->passengerpickingpoint.push_back(
+        &pickUpPoint(s, root, static_cast<int>(i), *pickUps[i], seed));
   for (std::size_t i = 0; i < drops.size(); ++i)
     manager->passengerdrops.push_back(&dropPoint(s, root, static_cast<int>(i), *drops[i]));
   auto* watch = root.add<PassengerBoardingWatch>();

@@ -20,7 +20,8 @@ struct TripPassengerObjects {
   cb::Ref<PassengerBoardingWatch> watch;
 };
 
-TripPassengerObjects placeTripPassengers(cb::Scene& s, const CityPlan& plan, SmoothFlow* cutSceneCamera,
-                                         cb::VehicleController& bus, std::uint32_t seed);
+TripPassengerObjects placeTripPassengers(cb::Scene& s, const CityPlan& plan,
+                                         SmoothFlow* cutSceneCamera, cb::VehicleController& bus,
+                                         std::uint32_t seed);
 
 }  // namespace game::trips

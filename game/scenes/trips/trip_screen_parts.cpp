@@ -22,20 +22,27 @@ cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent) {
   return canvas;
 }
 
-void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title, const std::string& subtitle) {
-  hud::label(s, canvas, "Title", title, {52, style::kWhite, true}, Box::at(kTop, {0, -60}, {760, 70}));
-  hud::label(s, canvas, "Subtitle", subtitle, {24, style::kFaint, false}, Box::at(kTop, {0, -136}, {900, 34}));
+void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
+                 const std::string& subtitle) {
+  hud::label(s, canvas, "Title", title, {52, style::kWhite, true},
+             Box::at(kTop, {0, -60}, {760, 70}));
+  hud::label(s, canvas, "Subtitle", subtitle, {24, style::kFaint, false},
+             Box::at(kTop, {0, -136}, {900, 34}));
 }
 
 ui::Text& cashChip(cb::Scene& s, cb::SceneObject& parent) {
-  auto& cash = hud::element(s, parent, "Cash", Box::at(kTopLeft, {style::kMargin + 110, -style::kMargin - 36}, {220, 72}));
+  auto& cash =
+      hud::element(s, parent, "Cash",
+                   Box::at(kTopLeft, {style::kMargin + 110, -style::kMargin - 36}, {220, 72}));
   hud::chip(cash, style::kChipSoft, 36);
-  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {40, 0}, {52, 52}), style::kGold);
+  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {40, 0}, {52, 52}),
+                 style::kGold);
   return hud::label(s, cash, "CashText", "0", {36, style::kWhite, true, ui::TextAlign::MiddleLeft},
                     Box::at({0, 0.5f}, {140, 0}, {130, 60}));
 }
 
-SoundButton soundButton(cb::Scene& s, cb::SceneObject& parent, const Box& box, glm::vec4 chipColour) {
+SoundButton soundButton(cb::Scene& s, cb::SceneObject& parent, const Box& box,
+                        glm::vec4 chipColour) {
   SoundButton out;
   auto& o = hud::element(s, parent, "SoundBtn", box);
   hud::chip(o, chipColour, box.size.x * 0.5f);

@@ -22,12 +22,14 @@ using menu::MenuIcon;
 namespace style = hud::style;
 namespace ui = cb::ui;
 
-inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0};
+inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kMiddle{0.5f, 0.5f},
+    kBottom{0.5f, 0};
 
 // A camera with the trips' sky colour, under `root`.
 void backdropCamera(cb::Scene& s, cb::SceneObject& root);
 cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent = nullptr);
-void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title, const std::string& subtitle);
+void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
+                 const std::string& subtitle);
 // The trip cash in a chip at the top left; the returned label is the screen's "cash" text.
 ui::Text& cashChip(cb::Scene& s, cb::SceneObject& parent);
 
@@ -35,6 +37,7 @@ struct SoundButton {
   ui::Button* button = nullptr;
   ui::Image* souns = nullptr;  // the "on" face; its fill shows the sound state
 };
-SoundButton soundButton(cb::Scene& s, cb::SceneObject& parent, const Box& box, glm::vec4 chipColour);
+SoundButton soundButton(cb::Scene& s, cb::SceneObject& parent, const Box& box,
+                        glm::vec4 chipColour);
 
 }  // namespace game::trips

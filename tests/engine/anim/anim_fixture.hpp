@@ -72,7 +72,9 @@ struct AnimWorld {
   void frames(int n, double dt = 0.25) {
     for (int i = 0; i < n; ++i) engine.runFrame(dt);
   }
-  std::string state(int layer = 0) const { return std::string(animator->currentStateInfo(layer).name); }
+  std::string state(int layer = 0) const {
+    return std::string(animator->currentStateInfo(layer).name);
+  }
   float normalized(int layer = 0) const { return animator->currentStateInfo(layer).normalizedTime; }
 };
 

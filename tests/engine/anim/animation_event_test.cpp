@@ -49,14 +49,16 @@ TEST(AnimationEvents, FireOncePerCrossing) {
 }
 
 TEST(AnimationEvents, ArgumentsReachTheOperation) {
-  AnimWorld w(oneState(cb::ClipBuilder("clip", 1).event(0, "mark", std::string("whoosh")).event(1, "mark", 7)));
+  AnimWorld w(oneState(
+      cb::ClipBuilder("clip", 1).event(0, "mark", std::string("whoosh")).event(1, "mark", 7)));
   w.frames(4);
   EXPECT_EQ(w.probe->calls, (std::vector<std::string>{"mark:whoosh", "mark:7"}));
 }
 
 TEST(AnimationEvents, EveryBehaviourWithTheOperationIsCalledAndUnknownNamesLogOnce) {
   cb::LogCapture log;
-  AnimWorld w(oneState(cb::ClipBuilder("clip", 0.5f).loop().event(0.25f, "onEnd").event(0.25f, "noSuchStep")));
+  AnimWorld w(oneState(
+      cb::ClipBuilder("clip", 0.5f).loop().event(0.25f, "onEnd").event(0.25f, "noSuchStep")));
   auto* listener = w.object->add<Listener>();
   w.object->add<Bystander>();
   w.frames(4);  // 1 s: two loops

@@ -6,7 +6,8 @@ namespace {
 
 cb::ControllerPtr looping() {
   auto c = std::make_shared<cb::AnimatorController>("system");
-  c->addState("s", cb::ClipBuilder("s", 1).loop().curve("", "", "localPosition.x", {{0, 0}, {1, 1}}));
+  c->addState("s",
+              cb::ClipBuilder("s", 1).loop().curve("", "", "localPosition.x", {{0, 0}, {1, 1}}));
   return c;
 }
 

@@ -34,7 +34,10 @@ TEST(AnimationCurve, EvaluatesBetweenAndBeyondItsKeys) {
       {"steps at a key", {keys, cb::Interpolation::Step}, 3, 30},
       {"eased at a quarter", {keys, cb::Interpolation::Smooth}, 1.5f, 10 + 20 * 0.15625f},
       {"eased at the middle", {keys, cb::Interpolation::Smooth}, 2, 20},
-      {"tangents along the slope are a line", {{{1, 10, 10, 10}, {3, 30, 10, 10}}, cb::Interpolation::Smooth}, 1.5f, 15},
+      {"tangents along the slope are a line",
+       {{{1, 10, 10, 10}, {3, 30, 10, 10}}, cb::Interpolation::Smooth},
+       1.5f,
+       15},
       {"keys given out of order", {{{3, 30}, {1, 10}}}, 2.5f, 25},
   };
   for (const Case& k : cases) EXPECT_NEAR(k.curve.evaluate(k.at), k.expected, 1e-4f) << k.name;
@@ -75,7 +78,9 @@ TEST(AnimationCurves, DriveBehaviourFieldsAndTheObjectsTransformAndActiveFlag) {
 }
 
 TEST(AnimationCurves, FieldsAreLookedUpOnceNotEveryFrame) {
-  AnimWorld w(oneState(cb::ClipBuilder("clip", 1).loop().curve("", "Probe", "alpha", {{0, 0}, {1, 1}})
+  AnimWorld w(oneState(cb::ClipBuilder("clip", 1)
+                           .loop()
+                           .curve("", "Probe", "alpha", {{0, 0}, {1, 1}})
                            .curve("", "Probe", "offset.x", {{0, 0}, {1, 1}})));
   w.frames(1);
   const int afterFirst = w.probe->describeCalls;
@@ -86,7 +91,8 @@ TEST(AnimationCurves, FieldsAreLookedUpOnceNotEveryFrame) {
 
 TEST(AnimationCurves, ATargetThatGoesAwayIsLookedForAgain) {
   cb::LogCapture log;
-  AnimWorld w(oneState(cb::ClipBuilder("clip", 1).loop().curve("Child", "", "localPosition.y", {{0, 0}, {1, 4}})));
+  AnimWorld w(oneState(
+      cb::ClipBuilder("clip", 1).loop().curve("Child", "", "localPosition.y", {{0, 0}, {1, 4}})));
   w.frames(1);
   EXPECT_FLOAT_EQ(w.child->localPosition().y, 1.0f);
 
@@ -121,7 +127,8 @@ TEST(AnimationCurves, UnknownTargetsAreReportedOnceAndTheRestStillPlays) {
 TEST(AnimationCurves, ACopyAnimatesItsOwnObjects) {
   cb::Engine engine;
   cb::AnimatorSystem system(engine);
-  auto controller = oneState(cb::ClipBuilder("clip", 1).curve("Door", "", "localEulerAngles.y", {{0, 0}, {1, 90}}));
+  auto controller = oneState(
+      cb::ClipBuilder("clip", 1).curve("Door", "", "localEulerAngles.y", {{0, 0}, {1, 90}}));
   cb::SceneObject* bus = nullptr;
   engine.registerScene("S", [&](cb::Scene& s) {
     bus = &s.create("bus");

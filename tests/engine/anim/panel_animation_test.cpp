@@ -48,8 +48,8 @@ TEST(PanelAnimation, EntersIsShownLeavesAndSaysWhenItIsOut) {
 TEST(PanelAnimation, TriggersFiredAtAwkwardMomentsDoNoHarm) {
   struct Case {
     const char* name;
-    std::vector<const char*> first;  // fired, then two frames
-    std::vector<const char*> second; // fired, then six frames
+    std::vector<const char*> first;   // fired, then two frames
+    std::vector<const char*> second;  // fired, then six frames
     const char* finalState;
     int ends;  // how many times the exit said it was out
   };

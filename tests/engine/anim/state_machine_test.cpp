@@ -55,7 +55,7 @@ TEST(AnimatorStates, UnusedTriggerStaysSetUntilAStateUsesIt) {
   w.animator->setTrigger("go");  // b has no use for it
   w.frames(4);                   // b ends and goes back to idle...
   EXPECT_EQ(w.state(), "idle");
-  w.frames(1);                   // ...which uses the trigger kept
+  w.frames(1);  // ...which uses the trigger kept
   EXPECT_EQ(w.state(), "a");
 }
 
@@ -69,20 +69,28 @@ TEST(AnimatorStates, ConditionsOnBoolsNumbersAndInts) {
     bool moves;
   };
   const std::vector<Case> cases = {
-      {"bool true", [](auto& t) { t.ifTrue("DriveCar"); }, [](auto& a) { a.setBool("DriveCar", true); }, true},
+      {"bool true", [](auto& t) { t.ifTrue("DriveCar"); },
+       [](auto& a) { a.setBool("DriveCar", true); }, true},
       {"bool left false", [](auto& t) { t.ifTrue("DriveCar"); }, [](auto&) {}, false},
       {"bool false", [](auto& t) { t.ifFalse("DriveCar"); }, [](auto&) {}, true},
-      {"bool set false", [](auto& t) { t.ifFalse("DriveCar"); }, [](auto& a) { a.setBool("DriveCar", true); }, false},
-      {"float above", [](auto& t) { t.greater("Forward", 0.1f); }, [](auto& a) { a.setFloat("Forward", 0.5f); }, true},
-      {"float not above", [](auto& t) { t.greater("Forward", 0.1f); }, [](auto& a) { a.setFloat("Forward", 0.1f); }, false},
-      {"float below", [](auto& t) { t.less("Forward", 0.1f); }, [](auto& a) { a.setFloat("Forward", 0.05f); }, true},
+      {"bool set false", [](auto& t) { t.ifFalse("DriveCar"); },
+       [](auto& a) { a.setBool("DriveCar", true); }, false},
+      {"float above", [](auto& t) { t.greater("Forward", 0.1f); },
+       [](auto& a) { a.setFloat("Forward", 0.5f); }, true},
+      {"float not above", [](auto& t) { t.greater("Forward", 0.1f); },
+       [](auto& a) { a.setFloat("Forward", 0.1f); }, false},
+      {"float below", [](auto& t) { t.less("Forward", 0.1f); },
+       [](auto& a) { a.setFloat("Forward", 0.05f); }, true},
       {"float band", [](auto& t) { t.greater("CarStatus", 1.5f).less("CarStatus", 2.5f); },
        [](auto& a) { a.setFloat("CarStatus", 2); }, true},
       {"float off band", [](auto& t) { t.greater("CarStatus", 1.5f).less("CarStatus", 2.5f); },
        [](auto& a) { a.setFloat("CarStatus", 3); }, false},
-      {"int equals", [](auto& t) { t.equals("Stage", 2); }, [](auto& a) { a.setInteger("Stage", 2); }, true},
-      {"int differs", [](auto& t) { t.equals("Stage", 2); }, [](auto& a) { a.setInteger("Stage", 3); }, false},
-      {"int not equal", [](auto& t) { t.notEqual("Stage", 2); }, [](auto& a) { a.setInteger("Stage", 3); }, true},
+      {"int equals", [](auto& t) { t.equals("Stage", 2); },
+       [](auto& a) { a.setInteger("Stage", 2); }, true},
+      {"int differs", [](auto& t) { t.equals("Stage", 2); },
+       [](auto& a) { a.setInteger("Stage", 3); }, false},
+      {"int not equal", [](auto& t) { t.notEqual("Stage", 2); },
+       [](auto& a) { a.setInteger("Stage", 3); }, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -242,8 +250,10 @@ TEST(AnimatorStates, EnablingStartsOverUnlessTheStateIsKept) {
 
 TEST(AnimatorStates, CrossfadeBlendsFromTheStateLeft) {
   auto c = std::make_shared<cb::AnimatorController>("fade");
-  c->addState("low", cb::ClipBuilder("low", 1).loop().curve("", "Probe", "alpha", {{0, 0}, {1, 0}}));
-  c->addState("high", cb::ClipBuilder("high", 1).loop().curve("", "Probe", "alpha", {{0, 10}, {1, 10}}));
+  c->addState("low",
+              cb::ClipBuilder("low", 1).loop().curve("", "Probe", "alpha", {{0, 0}, {1, 0}}));
+  c->addState("high",
+              cb::ClipBuilder("high", 1).loop().curve("", "Probe", "alpha", {{0, 10}, {1, 10}}));
   c->addTransition("low", "high").onTrigger("up").withDuration(0.5f);
   AnimWorld w(c);
   w.frames(1);
@@ -264,7 +274,8 @@ TEST(AnimatorStates, UpperLayerOverridesByItsWeight) {
   for (float weight : {1.0f, 0.5f}) {
     SCOPED_TRACE(weight);
     auto c = std::make_shared<cb::AnimatorController>("layers");
-    c->addState("base", cb::ClipBuilder("base", 1).curve("", "Probe", "alpha", {{0, 2}})
+    c->addState("base", cb::ClipBuilder("base", 1)
+                            .curve("", "Probe", "alpha", {{0, 2}})
                             .curve("", "", "localPosition.x", {{0, 3}}));
     int upper = c->addLayer("upper", weight);
     c->addState("lift", cb::ClipBuilder("lift", 1).curve("", "Probe", "alpha", {{0, 6}}), upper);

@@ -11,7 +11,8 @@ using cb::AudioSystem;
 constexpr double kFrame = 1.0 / 60;
 
 cb::AudioClipPtr tone(double seconds, std::string name = "tone") {
-  return cb::AudioClip::make(std::move(name), 1, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
+  return cb::AudioClip::make(std::move(name), 1,
+                             std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
 }
 
 // A headless engine with the audio system in its frame, and one scene to put sources in.
@@ -23,7 +24,8 @@ class AudioSourceTest : public ::testing::Test {
     engine.loadSceneNow("Test");
   }
 
-  AudioSource& addSource(cb::AudioClipPtr clip, bool playOnAwake = false, cb::SceneObject* parent = nullptr) {
+  AudioSource& addSource(cb::AudioClipPtr clip, bool playOnAwake = false,
+                         cb::SceneObject* parent = nullptr) {
     cb::Engine::ConstructionScope scope(engine);  // fields are set before the source wakes
     auto& object = engine.createObject("speaker", parent);
     auto* s = object.add<AudioSource>();
@@ -159,13 +161,20 @@ TEST_P(SourceGoes, AndStopsAllItPlays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceGoes,
     ::testing::Values(
-        GoneCase{"ObjectInactive", [](cb::Engine&, AudioSource& s, cb::SceneObject&) { s.object().setActive(false); }},
-        GoneCase{"ParentInactive", [](cb::Engine&, AudioSource&, cb::SceneObject& p) { p.setActive(false); }},
-        GoneCase{"Disabled", [](cb::Engine&, AudioSource& s, cb::SceneObject&) { s.setEnabled(false); }},
-        GoneCase{"ObjectDestroyed", [](cb::Engine& e, AudioSource& s, cb::SceneObject&) { e.destroy(s.object()); }},
-        GoneCase{"ParentDestroyed", [](cb::Engine& e, AudioSource&, cb::SceneObject& p) { e.destroy(p); }},
-        GoneCase{"SourceDestroyed", [](cb::Engine& e, AudioSource& s, cb::SceneObject&) { e.destroy(s); }},
-        GoneCase{"SceneUnloaded", [](cb::Engine& e, AudioSource&, cb::SceneObject&) { e.loadScene("Test"); }}),
+        GoneCase{"ObjectInactive", [](cb::Engine&, AudioSource& s,
+                                      cb::SceneObject&) { s.object().setActive(false); }},
+        GoneCase{"ParentInactive",
+                 [](cb::Engine&, AudioSource&, cb::SceneObject& p) { p.setActive(false); }},
+        GoneCase{"Disabled",
+                 [](cb::Engine&, AudioSource& s, cb::SceneObject&) { s.setEnabled(false); }},
+        GoneCase{"ObjectDestroyed",
+                 [](cb::Engine& e, AudioSource& s, cb::SceneObject&) { e.destroy(s.object()); }},
+        GoneCase{"ParentDestroyed",
+                 [](cb::Engine& e, AudioSource&, cb::SceneObject& p) { e.destroy(p); }},
+        GoneCase{"SourceDestroyed",
+                 [](cb::Engine& e, AudioSource& s, cb::SceneObject&) { e.destroy(s); }},
+        GoneCase{"SceneUnloaded",
+                 [](cb::Engine& e, AudioSource&, cb::SceneObject&) { e.loadScene("Test"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioSourceTest, AnInactiveSourceDoesNotPlayAndSaysSoOnce) {
@@ -213,7 +222,8 @@ TEST_F(AudioSourceTest, TheClipFieldIsTheClipsNameInTheSoundBank) {
   auto& source = addSource(nullptr);
   SetString set;
   set.name = "clip";
-  audio.bank().addRecipe("chime", [] { return cb::AudioClip::make("chime", 1, std::vector<float>(480, 0.1f)); });
+  audio.bank().addRecipe(
+      "chime", [] { return cb::AudioClip::make("chime", 1, std::vector<float>(480, 0.1f)); });
   set.to = "chime";
   source.describe(set);
   ASSERT_TRUE(source.clip);

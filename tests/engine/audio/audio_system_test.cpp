@@ -10,7 +10,8 @@ using cb::AudioSystem;
 constexpr double kFrame = 1.0 / 60;
 
 cb::AudioClipPtr tone(double seconds) {
-  return cb::AudioClip::make("tone", 1, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
+  return cb::AudioClip::make("tone", 1,
+                             std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
 }
 
 // A stand-in for a device: it counts what it was handed.

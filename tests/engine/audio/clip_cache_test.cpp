@@ -24,8 +24,9 @@ std::vector<float> ramp() {
 class ClipCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("clip-cache-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("clip-cache-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -34,10 +35,13 @@ class ClipCacheTest : public ::testing::Test {
   cb::SoundBank bank(const std::string& key = "song r1") {
     cb::SoundBank b;
     b.setCache(cb::ClipCache(dir));
-    b.addRecipe("loop", [this] {
-      ++made;
-      return cb::AudioClip::make("loop", 2, ramp(), true);
-    }, key);
+    b.addRecipe(
+        "loop",
+        [this] {
+          ++made;
+          return cb::AudioClip::make("loop", 2, ramp(), true);
+        },
+        key);
     b.addRecipe("blip", [this] {
       ++made;
       return cb::AudioClip::make("blip", 1, std::vector<float>(48, 0.2f));
@@ -61,7 +65,8 @@ TEST_F(ClipCacheTest, AKeyedClipIsMadeOnceAndReadBackAsItWasMade) {
   EXPECT_EQ(read->samples(), first->samples());
   EXPECT_EQ(read->channels(), 2);
   EXPECT_TRUE(read->seamless());
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "no temporary file is left";
 }
 
 TEST_F(ClipCacheTest, ABadFileOrAnotherKeyIsIgnoredAndRebuilt) {
@@ -83,7 +88,10 @@ TEST_F(ClipCacheTest, ABadFileOrAnotherKeyIsIgnoredAndRebuilt) {
          io.seekp(static_cast<std::streamoff>(n - 8));
          io.put('\x7f');
        }},
-      {"garbage", [](const fs::path& f, std::uintmax_t n) { std::ofstream(f, std::ios::trunc) << std::string(n, 'z'); }},
+      {"garbage",
+       [](const fs::path& f, std::uintmax_t n) {
+         std::ofstream(f, std::ios::trunc) << std::string(n, 'z');
+       }},
   };
   for (const auto& c : cases) {
     c.spoil(file, size);
@@ -97,7 +105,8 @@ TEST_F(ClipCacheTest, ABadFileOrAnotherKeyIsIgnoredAndRebuilt) {
   made = 0;
   bank("song r2").clip("loop");
   EXPECT_EQ(made, 1) << "a changed recipe key never reads the old file";
-  EXPECT_NE(cb::ClipCache(dir).fileFor("loop", "song r1"), cb::ClipCache(dir).fileFor("loop", "song r2"));
+  EXPECT_NE(cb::ClipCache(dir).fileFor("loop", "song r1"),
+            cb::ClipCache(dir).fileFor("loop", "song r2"));
 }
 
 TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenStillGivesTheClip) {
@@ -105,11 +114,13 @@ TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenStillGivesTheClip) {
   std::ofstream(dir / "blocker") << "a file where the folder should be";
   cb::SoundBank b;
   b.setCache(cb::ClipCache(dir / "blocker"));
-  b.addRecipe("loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+  b.addRecipe(
+      "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
   cb::Log::get().takeLines();
   EXPECT_TRUE(b.clip("loop"));
   bool warned = false;
-  for (auto& l : cb::Log::get().takeLines()) warned |= l.text.find("sound cache") != std::string::npos;
+  for (auto& l : cb::Log::get().takeLines())
+    warned |= l.text.find("sound cache") != std::string::npos;
   EXPECT_TRUE(warned);
 }
 

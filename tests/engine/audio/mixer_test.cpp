@@ -19,7 +19,8 @@ cb::AudioClipPtr constant(float value, std::size_t frames, std::string name = "c
 // Sample i is i / frames (times `scale`): every frame of it says where the voice was.
 cb::AudioClipPtr ramp(std::size_t frames, float scale = 1) {
   std::vector<float> s(frames);
-  for (std::size_t i = 0; i < frames; ++i) s[i] = scale * static_cast<float>(i) / static_cast<float>(frames);
+  for (std::size_t i = 0; i < frames; ++i)
+    s[i] = scale * static_cast<float>(i) / static_cast<float>(frames);
   return AudioClip::make("ramp", 1, std::move(s));
 }
 
@@ -29,8 +30,12 @@ std::vector<float> mix(AudioMixer& m, int frames) {
   return out;
 }
 
-float left(const std::vector<float>& out, int frame) { return out[2 * static_cast<std::size_t>(frame)]; }
-float right(const std::vector<float>& out, int frame) { return out[2 * static_cast<std::size_t>(frame) + 1]; }
+float left(const std::vector<float>& out, int frame) {
+  return out[2 * static_cast<std::size_t>(frame)];
+}
+float right(const std::vector<float>& out, int frame) {
+  return out[2 * static_cast<std::size_t>(frame) + 1];
+}
 
 VoiceParams withVolume(float v) {
   VoiceParams p;
@@ -98,11 +103,12 @@ TEST_P(MixerVolume, ScalesEachSide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MixerVolume,
-                         ::testing::Values(VolumeCase{0.0f, 0, 0.0f, 0.0f}, VolumeCase{0.01f, 0, 0.005f, 0.005f},
-                                           VolumeCase{0.5f, 0, 0.25f, 0.25f}, VolumeCase{1.0f, 0, 0.5f, 0.5f},
-                                           VolumeCase{1.0f, -1, 0.5f, 0.0f}, VolumeCase{1.0f, 1, 0.0f, 0.5f},
-                                           VolumeCase{1.0f, 0.5f, 0.25f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixerVolume,
+    ::testing::Values(VolumeCase{0.0f, 0, 0.0f, 0.0f}, VolumeCase{0.01f, 0, 0.005f, 0.005f},
+                      VolumeCase{0.5f, 0, 0.25f, 0.25f}, VolumeCase{1.0f, 0, 0.5f, 0.5f},
+                      VolumeCase{1.0f, -1, 0.5f, 0.0f}, VolumeCase{1.0f, 1, 0.0f, 0.5f},
+                      VolumeCase{1.0f, 0.5f, 0.25f, 0.5f}));
 
 TEST(Mixer, AVolumeChangeRampsInsteadOfStepping) {
   AudioMixer m;
@@ -111,7 +117,8 @@ TEST(Mixer, AVolumeChangeRampsInsteadOfStepping) {
   m.setParams(id, withVolume(0));
   auto out = mix(m, 512);
   EXPECT_GT(left(out, 0), 0.49f);
-  for (int i = 1; i < AudioMixer::kRampFrames; ++i) ASSERT_LT(left(out, i - 1) - left(out, i), 0.5f / 200) << i;
+  for (int i = 1; i < AudioMixer::kRampFrames; ++i)
+    ASSERT_LT(left(out, i - 1) - left(out, i), 0.5f / 200) << i;
   EXPECT_EQ(left(out, AudioMixer::kRampFrames), 0.0f);
   EXPECT_TRUE(m.isActive(id));  // silent, still playing
 }
@@ -135,8 +142,11 @@ TEST(Mixer, GlobalPauseSilencesHoldsAndResumesWhereItWas) {
 
   m.setPaused(false);
   auto out = mix(m, 512);
-  const auto at = [&](std::size_t frame) { return static_cast<float>(frame) / static_cast<float>(n); };
-  EXPECT_NEAR(left(out, 0), at(100) / AudioMixer::kFadeFrames, 1e-6);  // fades back in from frame 100
+  const auto at = [&](std::size_t frame) {
+    return static_cast<float>(frame) / static_cast<float>(n);
+  };
+  EXPECT_NEAR(left(out, 0), at(100) / AudioMixer::kFadeFrames,
+              1e-6);  // fades back in from frame 100
   EXPECT_FLOAT_EQ(left(out, 300), at(400));
   EXPECT_NEAR(m.voice(id)->time, 612.0 / 48000, 1e-9);
 }
@@ -162,8 +172,8 @@ TEST_P(MixerPitch, ChangesThePlaybackRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerPitch,
-                         ::testing::Values(PitchCase{1.0f, 4800}, PitchCase{2.0f, 2400}, PitchCase{0.5f, 9600},
-                                           PitchCase{1.5f, 3200}));
+                         ::testing::Values(PitchCase{1.0f, 4800}, PitchCase{2.0f, 2400},
+                                           PitchCase{0.5f, 9600}, PitchCase{1.5f, 3200}));
 
 TEST(Mixer, PitchInterpolatesBetweenSamples) {
   AudioMixer m;

@@ -8,7 +8,9 @@
 
 namespace {
 
-cb::AudioClipPtr flat(const std::string& name) { return cb::AudioClip::make(name, 1, std::vector<float>(480, 0.1f)); }
+cb::AudioClipPtr flat(const std::string& name) {
+  return cb::AudioClip::make(name, 1, std::vector<float>(480, 0.1f));
+}
 
 TEST(SoundBank, MakesAClipFromItsRecipeOnFirstUseAndKeepsIt) {
   cb::SoundBank bank;

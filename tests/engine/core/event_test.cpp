@@ -9,7 +9,9 @@ std::vector<std::string> gCalls;
 struct Target : cb::Behaviour {
   void plain() { gCalls.push_back("persistent"); }
   void withInt(int v) { gCalls.push_back("int " + std::to_string(v)); }
-  void withFloat(float v) { gCalls.push_back("float " + std::to_string(static_cast<int>(v * 100))); }
+  void withFloat(float v) {
+    gCalls.push_back("float " + std::to_string(static_cast<int>(v * 100)));
+  }
   void operations(cb::Operations& ops) override {
     ops.add("plain", &Target::plain);
     ops.add("withInt", &Target::withInt);

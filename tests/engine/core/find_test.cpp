@@ -37,7 +37,9 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
   // behaviours, then moved about.
   std::vector<cb::SceneObject*> objects;
   for (int i = 0; i < 40; ++i) {
-    cb::SceneObject* parent = i % 3 == 0 || objects.empty() ? nullptr : objects[static_cast<std::size_t>(i * 7) % objects.size()];
+    cb::SceneObject* parent = i % 3 == 0 || objects.empty()
+                                  ? nullptr
+                                  : objects[static_cast<std::size_t>(i * 7) % objects.size()];
     objects.push_back(&engine.createObject("o" + std::to_string(i), parent));
   }
   for (int i = 39; i >= 0; --i) {
@@ -59,7 +61,8 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
       EXPECT_EQ(engine.findObjectOfType<Round>(inactive), walkFirst<Round>(engine, inactive));
       EXPECT_EQ(engine.findObjectOfType<Square>(inactive), walkFirst<Square>(engine, inactive));
       EXPECT_EQ(engine.findObjectOfType<Marker>(inactive), walkFirst<Marker>(engine, inactive));
-      EXPECT_EQ(engine.findObjectOfType<Clickable>(inactive), walkFirst<Clickable>(engine, inactive));
+      EXPECT_EQ(engine.findObjectOfType<Clickable>(inactive),
+                walkFirst<Clickable>(engine, inactive));
       EXPECT_EQ(engine.findByTypeName("Round", inactive), walkFirst<Round>(engine, inactive));
     }
   };

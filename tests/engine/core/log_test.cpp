@@ -18,7 +18,8 @@ TEST(Log, EchoLevelHidesDebugLinesFromStderrOnly) {
     cb::logDebug("a debug line");
     cb::logWarning("a warning");
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed.find("a debug line") != std::string::npos, echo == cb::LogLevel::Debug) << printed;
+    EXPECT_EQ(printed.find("a debug line") != std::string::npos, echo == cb::LogLevel::Debug)
+        << printed;
     EXPECT_NE(printed.find("[warning] a warning"), std::string::npos) << printed;
     EXPECT_TRUE(capture.contains("a debug line"));
     const auto kept = log.takeLines();

@@ -122,11 +122,21 @@ TEST(Routine, EndsByHandleByBehaviourByDeactivationAndByDestruction) {
     auto h = world.w->startRoutine(world.w->afterSeconds(1));
     world.frames(10);
     switch (how) {
-      case How::Handle: world.w->stopRoutine(h); break;
-      case How::All: world.w->stopAllRoutines(); break;
-      case How::Deactivate: world.w->object().setActive(false); break;
-      case How::Destroy: world.engine.destroy(world.w->object()); break;
-      case How::Disable: world.w->setEnabled(false); break;
+      case How::Handle:
+        world.w->stopRoutine(h);
+        break;
+      case How::All:
+        world.w->stopAllRoutines();
+        break;
+      case How::Deactivate:
+        world.w->object().setActive(false);
+        break;
+      case How::Destroy:
+        world.engine.destroy(world.w->object());
+        break;
+      case How::Disable:
+        world.w->setEnabled(false);
+        break;
     }
     if (how == How::Destroy) {
       world.frames(100);

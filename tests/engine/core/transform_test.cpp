@@ -17,7 +17,8 @@ TEST(Transform, EulerAnglesApplyZThenXThenY) {
   // z first, then x, then y: (1,0,0) → z90 → (0,1,0) → x90 → (0,0,1) → y90 → (1,0,0).
   EXPECT_TRUE(near(cb::eulerToQuat({90, 90, 90}) * glm::vec3(1, 0, 0), {1, 0, 0}));
   for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(350, 190, 5), glm::vec3(0, 270, 0)})
-    EXPECT_TRUE(near(cb::quatToEuler(cb::eulerToQuat(e)), e, 1e-2f)) << e.x << " " << e.y << " " << e.z;
+    EXPECT_TRUE(near(cb::quatToEuler(cb::eulerToQuat(e)), e, 1e-2f))
+        << e.x << " " << e.y << " " << e.z;
 }
 
 TEST(Transform, WorldValuesFollowTheParentChain) {

@@ -76,8 +76,10 @@ TEST_F(OpenUrl, StartsXdgOpenWithTheAddressAsOneArgument) {
       {"https://example.com/news?a=1;b=2&c=%20#top", "https://example.com/news?a=1;b=2&c=%20#top"},
       {"HTTPS://example.com", "HTTPS://example.com"},
       {longest, longest},
-      {"market://details?id=com.example.citybus", std::string(cb::kDefaultMarketWebBase) + "com.example.citybus"},
-      {"market://details?id=com.example.game_2&referrer=menu", std::string(cb::kDefaultMarketWebBase) + "com.example.game_2"},
+      {"market://details?id=com.example.citybus",
+       std::string(cb::kDefaultMarketWebBase) + "com.example.citybus"},
+      {"market://details?id=com.example.game_2&referrer=menu",
+       std::string(cb::kDefaultMarketWebBase) + "com.example.game_2"},
   };
   for (const auto& c : cases) {
     launched.clear();
@@ -91,7 +93,8 @@ TEST_F(OpenUrl, StoreAddressesFollowTheMarketWebBaseWhichMustBeSafeToo) {
   Device::get().setMarketWebBase("https://store.example/app/");
   ASSERT_TRUE(Device::get().openUrl("market://details?id=a.b"));
   EXPECT_EQ(launched.back()[1], "https://store.example/app/a.b");
-  for (const char* base : {"http://store.example/?id=", "https://store.example/ ?id=", "file:///tmp/"}) {
+  for (const char* base :
+       {"http://store.example/?id=", "https://store.example/ ?id=", "file:///tmp/"}) {
     Device::get().setMarketWebBase(base);
     EXPECT_FALSE(Device::get().openUrl("market://details?id=a.b")) << base;
   }
@@ -115,7 +118,8 @@ TEST(Spawn, HandsTheExitCodeToTheWatcher) {
   for (const auto& c : cases) {
     auto seen = std::make_shared<std::atomic<int>>(-100);
     ASSERT_TRUE(cb::spawnDetached({c.program}, nullptr, [seen](int code) { seen->store(code); }));
-    for (int i = 0; i < 500 && seen->load() == -100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && seen->load() == -100; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(seen->load(), c.exitCode) << c.program;
   }
 }
@@ -166,8 +170,10 @@ TEST(DeviceFacts, ScreenFrameRateReachabilityAndQuit) {
   EXPECT_EQ(d.reachability(), cb::NetworkReachability::NotReachable);
   d.setReachabilityOverride(std::nullopt);
   (void)d.reachability();  // whatever this machine has; it must answer at once
-  EXPECT_EQ(cb::classifyInterface("wwan0"), cb::NetworkReachability::ReachableViaCarrierDataNetwork);
-  EXPECT_EQ(cb::classifyInterface("rmnet_data0"), cb::NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_EQ(cb::classifyInterface("wwan0"),
+            cb::NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_EQ(cb::classifyInterface("rmnet_data0"),
+            cb::NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_EQ(cb::classifyInterface("wlan0"), cb::NetworkReachability::ReachableViaLocalAreaNetwork);
   EXPECT_EQ(cb::classifyInterface("eth0"), cb::NetworkReachability::ReachableViaLocalAreaNetwork);
 

@@ -67,7 +67,8 @@ TEST_F(NavCacheTest, ChangedInputOrSettingsBuildAgainAndReplaceTheOldFile) {
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->buildInfo().fromCache);
   EXPECT_NE(second->buildInfo().contentHash, first->buildInfo().contentHash);
-  EXPECT_FALSE(fs::exists(first->buildInfo().cacheFile)) << "the stale file of the same label is pruned";
+  EXPECT_FALSE(fs::exists(first->buildInfo().cacheFile))
+      << "the stale file of the same label is pruned";
   EXPECT_TRUE(fs::exists(second->buildInfo().cacheFile));
 
   NavBuildSettings wider = test::fixtureSettings();
@@ -99,13 +100,44 @@ TEST_F(NavCacheTest, DamagedFilesAreRebuiltWithALogLine) {
   };
   const Case cases[] = {
       {"empty", [](std::vector<char>) { return std::vector<char>{}; }, "too short"},
-      {"cut in half", [](std::vector<char> b) { b.resize(b.size() / 2); return b; }, "truncated"},
-      {"one byte flipped in a tile", [](std::vector<char> b) { b[b.size() / 2] ^= 0x40; return b; }, "checksum"},
-      {"bytes appended", [](std::vector<char> b) { b.insert(b.end(), 16, 'x'); return b; }, "truncated or padded"},
-      {"wrong magic", [](std::vector<char> b) { b[0] = 'X'; return b; }, "not a navmesh cache"},
-      {"other format version", [](std::vector<char> b) { b[8] += 1; return b; }, "another version"},
-      {"hash of other input", [](std::vector<char> b) { b[16] ^= 1; return b; }, "other input"},
-      {"all zeros", [](std::vector<char> b) { return std::vector<char>(b.size(), 0); }, "not a navmesh cache"},
+      {"cut in half",
+       [](std::vector<char> b) {
+         b.resize(b.size() / 2);
+         return b;
+       },
+       "truncated"},
+      {"one byte flipped in a tile",
+       [](std::vector<char> b) {
+         b[b.size() / 2] ^= 0x40;
+         return b;
+       },
+       "checksum"},
+      {"bytes appended",
+       [](std::vector<char> b) {
+         b.insert(b.end(), 16, 'x');
+         return b;
+       },
+       "truncated or padded"},
+      {"wrong magic",
+       [](std::vector<char> b) {
+         b[0] = 'X';
+         return b;
+       },
+       "not a navmesh cache"},
+      {"other format version",
+       [](std::vector<char> b) {
+         b[8] += 1;
+         return b;
+       },
+       "another version"},
+      {"hash of other input",
+       [](std::vector<char> b) {
+         b[16] ^= 1;
+         return b;
+       },
+       "other input"},
+      {"all zeros", [](std::vector<char> b) { return std::vector<char>(b.size(), 0); },
+       "not a navmesh cache"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +166,8 @@ TEST_F(NavCacheTest, UnwritableCacheStillGivesAMesh) {
 }
 
 TEST_F(NavCacheTest, LabelsCannotLeaveTheCacheFolder) {
-  auto mesh = NavMesh::build(test::lFloor(), test::fixtureSettings(), dir.path(), "../../escape/me");
+  auto mesh =
+      NavMesh::build(test::lFloor(), test::fixtureSettings(), dir.path(), "../../escape/me");
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->buildInfo().cacheFile.parent_path(), dir.path());
   EXPECT_TRUE(fs::exists(mesh->buildInfo().cacheFile));

@@ -9,10 +9,10 @@
 //   z=0  +-------+    +----+
 //       x=0     30   50   60
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/nav/nav_build_settings.hpp"
 #include "engine/nav/nav_geometry.hpp"
@@ -23,9 +23,9 @@ inline constexpr NavArea kArmArea = 2;
 
 inline NavGeometry lFloor() {
   NavGeometry g;
-  g.addRect(0, 0, 30, 10, 0);            // long arm
+  g.addRect(0, 0, 30, 10, 0);              // long arm
   g.addRect(20, 10, 30, 40, 0, kArmArea);  // short arm, joined along z = 10
-  g.addRect(50, 0, 60, 10, 0);           // island
+  g.addRect(50, 0, 60, 10, 0);             // island
   return g;
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 using test::kArmArea;
 
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
 
 class NavMeshTest : public ::testing::Test {
  protected:
@@ -41,19 +43,72 @@ struct PathCase {
 
 // The agent radius is 1.2 m, so the walkable floor stops 1.2 m short of every outer edge.
 const PathCase kPathCases[] = {
-    {"straight along the long arm", {3, 0, 5}, {15, 0, 5}, kNavAllAreas, NavPathStatus::Complete, {15, 0, 5}, 2},
-    {"around the inside corner", {3, 0, 5}, {25, 0, 37}, kNavAllAreas, NavPathStatus::Complete, {25, 0, 37}, 3},
-    {"target past the end of the short arm", {3, 0, 5}, {25, 0, 60}, kNavAllAreas, NavPathStatus::Partial,
-     {25, 0, 38.8f}, 3},
+    {"straight along the long arm",
+     {3, 0, 5},
+     {15, 0, 5},
+     kNavAllAreas,
+     NavPathStatus::Complete,
+     {15, 0, 5},
+     2},
+    {"around the inside corner",
+     {3, 0, 5},
+     {25, 0, 37},
+     kNavAllAreas,
+     NavPathStatus::Complete,
+     {25, 0, 37},
+     3},
+    {"target past the end of the short arm",
+     {3, 0, 5},
+     {25, 0, 60},
+     kNavAllAreas,
+     NavPathStatus::Partial,
+     {25, 0, 38.8f},
+     3},
     // Detour ends a cut-off path on the reached polygon it judged nearest: somewhere on the
     // island-facing edge of the long arm (x = 28.8), at best 26.2 m short of the target.
-    {"target on the island", {3, 0, 5}, {55, 0, 5}, kNavAllAreas, NavPathStatus::Partial, {}, 2, 27.5f},
-    {"target high above the floor", {3, 0, 5}, {15, 30, 5}, kNavAllAreas, NavPathStatus::Partial, {15, 0, 5}, 2},
-    {"short arm left out of the mask", {3, 0, 5}, {25, 0, 37}, navAreaBit(kNavAreaDefault), NavPathStatus::Partial,
-     {25, 0, 10}, 2},
-    {"start far beside the floor", {3, 0, -50}, {15, 0, 5}, kNavAllAreas, NavPathStatus::Failed, {}, 0},
-    {"start far above the floor", {3, 40, 5}, {15, 0, 5}, kNavAllAreas, NavPathStatus::Failed, {}, 0},
-    {"start in the gap beside the island", {40, 0, 5}, {55, 0, 5}, kNavAllAreas, NavPathStatus::Failed, {}, 0},
+    {"target on the island",
+     {3, 0, 5},
+     {55, 0, 5},
+     kNavAllAreas,
+     NavPathStatus::Partial,
+     {},
+     2,
+     27.5f},
+    {"target high above the floor",
+     {3, 0, 5},
+     {15, 30, 5},
+     kNavAllAreas,
+     NavPathStatus::Partial,
+     {15, 0, 5},
+     2},
+    {"short arm left out of the mask",
+     {3, 0, 5},
+     {25, 0, 37},
+     navAreaBit(kNavAreaDefault),
+     NavPathStatus::Partial,
+     {25, 0, 10},
+     2},
+    {"start far beside the floor",
+     {3, 0, -50},
+     {15, 0, 5},
+     kNavAllAreas,
+     NavPathStatus::Failed,
+     {},
+     0},
+    {"start far above the floor",
+     {3, 40, 5},
+     {15, 0, 5},
+     kNavAllAreas,
+     NavPathStatus::Failed,
+     {},
+     0},
+    {"start in the gap beside the island",
+     {40, 0, 5},
+     {55, 0, 5},
+     kNavAllAreas,
+     NavPathStatus::Failed,
+     {},
+     0},
 };
 
 TEST_F(NavMeshTest, PathsEndWhereTheMeshAllows) {
@@ -75,7 +130,8 @@ TEST_F(NavMeshTest, PathsEndWhereTheMeshAllows) {
       EXPECT_LT(flatDistance(path.corners.back(), c.endsNear), 0.6f)
           << "ends at " << path.corners.back().x << "," << path.corners.back().z;
     }
-    for (const auto& p : path.corners) EXPECT_TRUE(mesh_->isOnMesh(p, 0.5f, c.mask)) << p.x << "," << p.z;
+    for (const auto& p : path.corners)
+      EXPECT_TRUE(mesh_->isOnMesh(p, 0.5f, c.mask)) << p.x << "," << p.z;
   }
 }
 
@@ -89,7 +145,8 @@ TEST_F(NavMeshTest, CornerPathHugsTheInsideCorner) {
   // Every leg stays on the floor (corners sit on the boundary, so sample between them).
   for (std::size_t i = 1; i < path.corners.size(); ++i)
     for (float t = 0.05f; t < 1; t += 0.1f)
-      EXPECT_TRUE(mesh_->isOnMesh(glm::mix(path.corners[i - 1], path.corners[i], t))) << "leg " << i << " at " << t;
+      EXPECT_TRUE(mesh_->isOnMesh(glm::mix(path.corners[i - 1], path.corners[i], t)))
+          << "leg " << i << " at " << t;
   float straight = flatDistance({3, 0, 5}, {25, 0, 37});
   EXPECT_GT(path.length(), straight);
   EXPECT_LT(path.length(), straight * 1.3f);
@@ -127,7 +184,8 @@ TEST_F(NavMeshTest, RaycastStopsAtTheEdge) {
   NavRaycastHit along = mesh_->raycast({3, 0, 5}, {25, 0, 5});
   EXPECT_FALSE(along.hit);
   EXPECT_FLOAT_EQ(along.fraction, 1);
-  EXPECT_TRUE(mesh_->raycast({3, 0, -50}, {3, 0, 5}).hit) << "a ray from off the mesh is blocked at once";
+  EXPECT_TRUE(mesh_->raycast({3, 0, -50}, {3, 0, 5}).hit)
+      << "a ray from off the mesh is blocked at once";
 }
 
 TEST_F(NavMeshTest, AreaCostSteersAroundDearAreas) {

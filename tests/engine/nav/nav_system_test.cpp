@@ -87,7 +87,8 @@ TEST_F(NavSystemTest, BuildsBothMeshesFromTheScenesSurfacesInWorldSpace) {
   NavPath route = nav.findPath({3, 0, 5}, {35, 0, 46}, NavKind::Drivable);
   EXPECT_EQ(route.status, NavPathStatus::Complete);
   EXPECT_GE(route.corners.size(), 3u);
-  EXPECT_EQ(nav.findPath({3, 0.15f, -2}, {37, 0.15f, -2}, NavKind::Walkable).status, NavPathStatus::Complete);
+  EXPECT_EQ(nav.findPath({3, 0.15f, -2}, {37, 0.15f, -2}, NavKind::Walkable).status,
+            NavPathStatus::Complete);
 }
 
 TEST_F(NavSystemTest, ReloadingTheSceneTakesTheMeshesFromTheCache) {
@@ -110,8 +111,10 @@ TEST_F(NavSystemTest, SceneWithoutSurfacesHasNoMeshAndPathsFail) {
   EXPECT_EQ(nav.drivable(), nullptr);
   EXPECT_EQ(nav.walkable(), nullptr);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(nav.findPath({3, 0, 5}, {35, 0, 46}, NavKind::Drivable).status, NavPathStatus::Failed);
-    EXPECT_EQ(nav.findPath({3, 0, 5}, {35, 0, 46}, NavKind::Walkable).status, NavPathStatus::Failed);
+    EXPECT_EQ(nav.findPath({3, 0, 5}, {35, 0, 46}, NavKind::Drivable).status,
+              NavPathStatus::Failed);
+    EXPECT_EQ(nav.findPath({3, 0, 5}, {35, 0, 46}, NavKind::Walkable).status,
+              NavPathStatus::Failed);
   }
   EXPECT_EQ(log.count("no drivable navmesh in scene 'Empty'"), 1);
   EXPECT_EQ(log.count("no walkable navmesh in scene 'Empty'"), 1);

@@ -34,7 +34,8 @@ TEST(FetchRules, HttpsAlwaysPlainHttpOnlyToLoopbackWhenAllowedNothingElse) {
     EXPECT_EQ(cb::fetchRefusal(c.url, {}).empty(), c.strict);
     EXPECT_EQ(cb::fetchRefusal(c.url, {.allowLoopbackHttp = true}).empty(), c.loopbackOk);
   }
-  EXPECT_FALSE(cb::fetchRefusal("https://a.example/" + std::string(cb::kMaxFetchUrlLength, 'a'), {}).empty());
+  EXPECT_FALSE(cb::fetchRefusal("https://a.example/" + std::string(cb::kMaxFetchUrlLength, 'a'), {})
+                   .empty());
 }
 
 }  // namespace

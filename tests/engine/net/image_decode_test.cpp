@@ -12,7 +12,8 @@
 namespace {
 
 void append(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<std::size_t>(size));
 }
 
 std::string makeJpeg(int w, int h) {
@@ -49,7 +50,8 @@ TEST(ImageDecode, RefusesAbsurdOrBrokenPicturesBeforeOrWhileDecoding) {
     const char* name;
     std::string bytes;
   };
-  std::vector<Case> cases = {{"empty", ""}, {"text", "hello"}, {"signature only", good.substr(0, 8)}};
+  std::vector<Case> cases = {
+      {"empty", ""}, {"text", "hello"}, {"signature only", good.substr(0, 8)}};
   std::string huge = good;
   setPngSize(huge, 100000, 100000);
   cases.push_back({"100000 x 100000", huge});
@@ -79,10 +81,12 @@ void fixPngCrcs(std::string& png) {
   auto* p = reinterpret_cast<unsigned char*>(png.data());
   std::size_t at = 8;
   while (at + 12 <= png.size()) {
-    std::uint32_t len = (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+    std::uint32_t len =
+        (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
     if (len > png.size() - at - 12) return;
     uLong crc = crc32(0L, p + at + 4, 4 + len);
-    for (int k = 0; k < 4; ++k) p[at + 8 + len + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+      p[at + 8 + len + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
     at += 12 + len;
   }
 }
@@ -91,17 +95,25 @@ void fixPngCrcs(std::string& png) {
 // sanitizer preset sees that) and nothing past the limits is ever decoded.
 TEST(ImageDecodeFuzz, SeededMutationsNeverCrashOrPassTheLimits) {
   std::mt19937 rng(cb::test::fuzzSetting("CITYBUS_FUZZ_SEED", 20261225));
-  const std::string seeds[] = {cb::test::makePng(24, 12, 0x123456), makeJpeg(20, 20), std::string(64, '\0')};
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1500));
+  const std::string seeds[] = {cb::test::makePng(24, 12, 0x123456), makeJpeg(20, 20),
+                               std::string(64, '\0')};
+  auto until = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1500));
   int runs = 0;
   while (std::chrono::steady_clock::now() < until) {
     std::string bytes = seeds[rng() % 3];
     int edits = 1 + static_cast<int>(rng() % 8);
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
       switch (rng() % 3) {
-        case 0: bytes[rng() % bytes.size()] = static_cast<char>(rng()); break;
-        case 1: bytes.resize(rng() % bytes.size()); break;
-        default: bytes.insert(rng() % bytes.size(), 1 + rng() % 16, static_cast<char>(rng())); break;
+        case 0:
+          bytes[rng() % bytes.size()] = static_cast<char>(rng());
+          break;
+        case 1:
+          bytes.resize(rng() % bytes.size());
+          break;
+        default:
+          bytes.insert(rng() % bytes.size(), 1 + rng() % 16, static_cast<char>(rng()));
+          break;
       }
     }
     if (bytes.size() > 8 && bytes[1] == 'P' && rng() % 2) fixPngCrcs(bytes);

@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stb_image_write.h>
+#include <chrono>
 #include <stdexcept>
 
 namespace cb::test {
@@ -24,7 +24,8 @@ void sendAll(int fd, const std::string& bytes) {
 }
 
 void appendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ LoopbackServer::LoopbackServer() {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0)
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 16) != 0)
     throw std::runtime_error("bind");
   socklen_t len = sizeof addr;
   ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -121,12 +123,14 @@ void LoopbackServer::serve(int fd) {
     ::close(fd);
     return;
   }
-  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                     "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
+      "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
   if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
   head += "\r\n";
   std::string body = reply.body;
-  if (reply.kind == Reply::Kind::CutBody) body.resize(body.size() / 2);  // the length promised stays
+  if (reply.kind == Reply::Kind::CutBody)
+    body.resize(body.size() / 2);  // the length promised stays
   sendAll(fd, head + body);
   ::shutdown(fd, SHUT_WR);
   ::close(fd);

@@ -19,7 +19,7 @@ struct Reply {
   Kind kind = Kind::Normal;
   int status = 200;
   std::string body;
-  std::string location;     // a Location header (redirects)
+  std::string location;  // a Location header (redirects)
   std::string contentType = "application/octet-stream";
 };
 

@@ -25,7 +25,8 @@ struct Canvas {
   void set(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
     std::uint8_t* p = img.pixel(x, y);
-    p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g), p[2] = static_cast<std::uint8_t>(c.b);
+    p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g),
+    p[2] = static_cast<std::uint8_t>(c.b);
     p[3] = 255;
   }
   // A rectangle with rounded corners, in fractions of the picture.
@@ -52,7 +53,9 @@ cb::Image drawIcon(int w, int h, unsigned body, unsigned sky, float length, int 
   Rgb top = rgb(sky), ground = rgb(0x3b4252);
   for (int y = 0; y < h; ++y) {
     float t = static_cast<float>(y) / h;
-    Rgb row = t < 0.74f ? Rgb{top.r + (255 - top.r) * t, top.g + (255 - top.g) * t, top.b + (255 - top.b) * t} : ground;
+    Rgb row = t < 0.74f ? Rgb{top.r + (255 - top.r) * t, top.g + (255 - top.g) * t,
+                              top.b + (255 - top.b) * t}
+                        : ground;
     for (int x = 0; x < w; ++x) c.set(x, y, row);
   }
   for (float x = 0.04f; x < 1; x += 0.2f) c.box(x, 0.86f, x + 0.1f, 0.88f, 0, rgb(0xf1f3f5));
@@ -71,7 +74,8 @@ cb::Image drawIcon(int w, int h, unsigned body, unsigned sky, float length, int 
 }
 
 bool save(const std::filesystem::path& file, const cb::Image& img) {
-  return stbi_write_png(file.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+  return stbi_write_png(file.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) !=
+         0;
 }
 
 }  // namespace
@@ -88,17 +92,22 @@ int main(int argc, char** argv) {
     float length;
     int windows;
   };
-  const Look looks[5] = {{0xe8590c, 0x74c0fc, 0.84f, 2}, {0xfab005, 0x4dabf7, 0.62f, 2}, {0x2b8a3e, 0x99e9f2, 0.9f, 4},
-                         {0x862e9c, 0xffc9c9, 0.5f, 1}, {0x1864ab, 0xc5f6fa, 0.7f, 3}};
+  const Look looks[5] = {{0xe8590c, 0x74c0fc, 0.84f, 2},
+                         {0xfab005, 0x4dabf7, 0.62f, 2},
+                         {0x2b8a3e, 0x99e9f2, 0.9f, 4},
+                         {0x862e9c, 0xffc9c9, 0.5f, 1},
+                         {0x1864ab, 0xc5f6fa, 0.7f, 3}};
   bool ok = true;
   for (int i = 0; i < 5; ++i) {
     const Look& l = looks[i];
-    ok &= save(dir / ("game" + std::to_string(i + 1) + ".png"), drawIcon(180, 180, l.body, l.sky, l.length, l.windows));
+    ok &= save(dir / ("game" + std::to_string(i + 1) + ".png"),
+               drawIcon(180, 180, l.body, l.sky, l.length, l.windows));
   }
   ok &= save(dir / "panel.png", drawIcon(800, 450, 0xe03131, 0x4dabf7, 0.6f, 5));
   std::ofstream links(dir / "links.txt", std::ios::binary);
-  for (const char* id : {"com.marrowfen.truck.cargo", "com.marrowfen.taxi.rush", "com.marrowfen.train.city",
-                         "com.marrowfen.bike.stunts", "com.marrowfen.parking.pro"})
+  for (const char* id :
+       {"com.marrowfen.truck.cargo", "com.marrowfen.taxi.rush", "com.marrowfen.train.city",
+        "com.marrowfen.bike.stunts", "com.marrowfen.parking.pro"})
     links << "market://details?id=" << id << "\n";
   return ok && links ? 0 : 1;
 }

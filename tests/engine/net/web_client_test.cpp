@@ -14,7 +14,6 @@ using cb::test::LoopbackServer;
 using cb::test::Reply;
 namespace fs = std::filesystem;
 
-
 // Frames of the game: each delivers what finished since the last one. Returns the frame count.
 int runUntilDone(cb::WebClient& client, const cb::Download& d) {
   int frames = 0;
@@ -48,7 +47,8 @@ TEST_F(WebClientTest, AnswersArriveOnlyAtALaterDeliveryAndAreCached) {
   cb::Download image = client.fetchImage(server.url("/icon.png"));
   // Asking never waits; even a finished transfer stays unseen until the next frame's delivery.
   EXPECT_FALSE(text.done());
-  while (server.requests("/icon.png") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (server.requests("/icon.png") == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(text.done());
   EXPECT_FALSE(image.done());
@@ -75,7 +75,8 @@ std::string hugePngHeader() {
   std::string png = cb::test::makePng(8, 8, 0xff0000);
   // IHDR width and height at bytes 16..23: 100000 x 100000.
   for (int at : {16, 20}) {
-    png[at] = 0, png[at + 1] = 0x01, png[at + 2] = static_cast<char>(0x86), png[at + 3] = static_cast<char>(0xA0);
+    png[at] = 0, png[at + 1] = 0x01, png[at + 2] = static_cast<char>(0x86),
+    png[at + 3] = static_cast<char>(0xA0);
   }
   return png;
 }
@@ -88,7 +89,8 @@ TEST_F(WebClientTest, BadAnswersGiveNothingAndLeaveNoCacheFile) {
       {"stall past the time-out", {.kind = Reply::Kind::Stall}},
       {"redirect to file:", {.status = 302, .location = "file:///etc/passwd"}},
       {"redirect to gopher:", {.status = 301, .location = "gopher://127.0.0.1:70/"}},
-      {"redirect to plain http elsewhere", {.status = 302, .location = "http://example.invalid/links.txt"}},
+      {"redirect to plain http elsewhere",
+       {.status = 302, .location = "http://example.invalid/links.txt"}},
       {"endless redirects", {.status = 302, .location = "/loop"}},
       {"body past the cap", {.body = std::string(cb::kMaxTextDownloadBytes + 1, 'a')}},
       {"header claims 100000 x 100000", {.body = hugePngHeader()}, cb::DownloadKind::Image},
@@ -102,9 +104,9 @@ TEST_F(WebClientTest, BadAnswersGiveNothingAndLeaveNoCacheFile) {
     SCOPED_TRACE(f.name);
     std::string path = "/fault" + std::to_string(&f - faults.data());
     server.set(path, f.reply);
-    cb::Download d = client.fetch(server.url(path), f.kind, f.kind == cb::DownloadKind::Text
-                                                                 ? cb::kMaxTextDownloadBytes
-                                                                 : cb::kMaxImageDownloadBytes);
+    cb::Download d = client.fetch(
+        server.url(path), f.kind,
+        f.kind == cb::DownloadKind::Text ? cb::kMaxTextDownloadBytes : cb::kMaxImageDownloadBytes);
     EXPECT_FALSE(d.done()) << "a request returns at once";
     runUntilDone(client, d);
     ASSERT_TRUE(d.done());
@@ -119,14 +121,16 @@ TEST_F(WebClientTest, ACopySeenOnceStandsInWhenTheNetworkFailsButNotForABadAnswe
   server.set("/links.txt", {.body = "market://details?id=a"});
   server.set("/icon.png", {.body = cb::test::makePng(16, 16, 0xffcc00)});
   for (const char* path : {"/links.txt", "/icon.png"}) {
-    cb::Download d = client.fetch(server.url(path), path[1] == 'l' ? cb::DownloadKind::Text : cb::DownloadKind::Image,
+    cb::Download d = client.fetch(server.url(path),
+                                  path[1] == 'l' ? cb::DownloadKind::Text : cb::DownloadKind::Image,
                                   cb::kMaxImageDownloadBytes);
     runUntilDone(client, d);
     ASSERT_TRUE(d.ok());
   }
 
   // A cut-off body and a stall are failures of the way: the cached copy is served.
-  server.set("/links.txt", {.kind = Reply::Kind::CutBody, .body = "market://details?id=new-and-longer"});
+  server.set("/links.txt",
+             {.kind = Reply::Kind::CutBody, .body = "market://details?id=new-and-longer"});
   server.set("/icon.png", {.kind = Reply::Kind::Stall});
   cb::Download text = client.fetchText(server.url("/links.txt"));
   cb::Download image = client.fetchImage(server.url("/icon.png"));
@@ -176,7 +180,8 @@ TEST(WebClientCancel, DroppingAHandleCancelsAndAStallHoldsNoOtherDownload) {
   server.set("/ok", {.body = "fine"});
   {
     cb::Download stalled = client.fetchText(server.url("/stall"));
-    while (server.requests("/stall") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (server.requests("/stall") == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }  // the requester went away
   cb::Download other = client.fetchText(server.url("/ok"));
   runUntilDone(client, other);

@@ -77,8 +77,8 @@ struct ForceCase {
   const char* name;
   cb::ForceMode mode;
   glm::vec3 push;
-  float velocityAtOnce;      // x velocity right after the call
-  float velocityAfterStep;   // and after one step
+  float velocityAtOnce;     // x velocity right after the call
+  float velocityAfterStep;  // and after one step
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -98,12 +98,14 @@ TEST_P(Forces, MoveAMassOfTwoAsTheModeSays) {
   EXPECT_NEAR(ball->velocity().x, GetParam().velocityAfterStep, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, Forces,
-                         ::testing::Values(ForceCase{"Force", cb::ForceMode::Force, {10, 0, 0}, 0, 0.1f},
-                                           ForceCase{"Acceleration", cb::ForceMode::Acceleration, {10, 0, 0}, 0, 0.2f},
-                                           ForceCase{"Impulse", cb::ForceMode::Impulse, {10, 0, 0}, 5, 5},
-                                           ForceCase{"VelocityChange", cb::ForceMode::VelocityChange, {10, 0, 0}, 10, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Forces,
+    ::testing::Values(ForceCase{"Force", cb::ForceMode::Force, {10, 0, 0}, 0, 0.1f},
+                      ForceCase{"Acceleration", cb::ForceMode::Acceleration, {10, 0, 0}, 0, 0.2f},
+                      ForceCase{"Impulse", cb::ForceMode::Impulse, {10, 0, 0}, 5, 5},
+                      ForceCase{
+                          "VelocityChange", cb::ForceMode::VelocityChange, {10, 0, 0}, 10, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bodies, DragShrinksVelocityByOnePlusDragTimesTheStep) {
   buildBall({0, 0, 0});

@@ -36,10 +36,12 @@ TEST_F(Collisions, LandingBallTellsBothSidesOnceWithTheOtherBodyAndItsSpeed) {
   ASSERT_EQ(ball.collisions.size(), 1u);
 
   // Which step it was, and how fast the ball was falling just before it.
-  auto hitLine = std::find_if(gHeard.begin(), gHeard.end(), [](auto& l) { return l.find("Ground hit Ball") != l.npos; });
+  auto hitLine = std::find_if(gHeard.begin(), gHeard.end(),
+                              [](auto& l) { return l.find("Ground hit Ball") != l.npos; });
   ASSERT_NE(hitLine, gHeard.end());
   const int step = std::stoi(*hitLine);
-  const glm::vec3 falling = find("/Ball").get<VelocityProbe>()->seen.at(static_cast<std::size_t>(step - 1));
+  const glm::vec3 falling =
+      find("/Ball").get<VelocityProbe>()->seen.at(static_cast<std::size_t>(step - 1));
   EXPECT_LT(falling.y, -5.0f);
 
   const cb::Collision& g = ground.collisions[0];
@@ -47,7 +49,8 @@ TEST_F(Collisions, LandingBallTellsBothSidesOnceWithTheOtherBodyAndItsSpeed) {
   EXPECT_EQ(g.collider, find("/Ball").get<cb::Collider>());
   EXPECT_NEAR(g.relativeVelocity.y, falling.y, 1e-4f);
   ASSERT_FALSE(g.contacts.empty());
-  EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);  // the ground is pushed down, away from the ball
+  EXPECT_NEAR(g.contacts[0].normal.y, -1.0f,
+              1e-3f);  // the ground is pushed down, away from the ball
   EXPECT_EQ(g.contacts[0].thisCollider, find("/Ground").get<cb::Collider>());
   EXPECT_NEAR(g.contacts[0].point.y, 0.0f, 0.1f);
 
@@ -144,7 +147,8 @@ TEST_F(Collisions, KinematicBodyPushesADynamicOne) {
   EXPECT_GT(find("/Crate").position().x, 0.5f);
   auto& heard = find("/Pusher").get<Listener>()->collisions;
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_NEAR(heard[0].relativeVelocity.x, -2.5f, 1e-3f);  // the crate stood, the pusher came at 2.5 m/s
+  EXPECT_NEAR(heard[0].relativeVelocity.x, -2.5f,
+              1e-3f);  // the crate stood, the pusher came at 2.5 m/s
 }
 
 }  // namespace

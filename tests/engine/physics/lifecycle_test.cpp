@@ -81,7 +81,9 @@ TEST_F(PhysicsTest, EachSceneHasItsOwnWorldAndSurvivorsMoveOn) {
 
 TEST(PhysicsSystemLifetime, SystemAddedAfterTheSceneTakesInWhatIsThere) {
   cb::Engine engine;
-  engine.registerScene("S", [](cb::Scene& s) { addBox(makeObject(s, "Wall", {0, 0, 0}), glm::vec3(1)); });
+  engine.registerScene("S", [](cb::Scene& s) {
+    addBox(makeObject(s, "Wall", {0, 0, 0}), glm::vec3(1));
+  });
   {
     cb::LogCapture log;
     engine.loadSceneNow("S");
@@ -118,8 +120,8 @@ TEST_F(PhysicsTest, StaticMeshIsGroundAndAMeshOnABodyIsLeftOutWithOneLine) {
   cb::LogCapture log;
   build([](cb::Scene& s) {
     auto& road = makeObject(s, "Road", {0, 0, 0});
-    road.add<cb::MeshCollider>()->setTriangles({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
-                                               {0, 2, 1, 0, 3, 2});
+    road.add<cb::MeshCollider>()->setTriangles(
+        {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
     auto& ball = makeObject(s, "Ball", {0, 1, 0});
     ball.add<cb::RigidBody>();
     ball.add<cb::SphereCollider>()->radius = 0.25f;

@@ -27,8 +27,8 @@ struct Listener : cb::Behaviour {
     collisions.push_back(c);
   }
   void note(const char* what, cb::Collider& other) {
-    gHeard.push_back(std::to_string(time().physicsStepCount) + " " + object().name + " " + what + " " +
-                     other.object().name);
+    gHeard.push_back(std::to_string(time().physicsStepCount) + " " + object().name + " " + what +
+                     " " + other.object().name);
   }
 };
 

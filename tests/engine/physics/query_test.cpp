@@ -49,7 +49,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Rays,
-    ::testing::Values(RayCase{"DefaultLayersSkipIgnoreRaycastAndTriggers", kInf, cb::kDefaultRaycastLayers, false, "Mid", 9.5f},
+    ::testing::Values(RayCase{"DefaultLayersSkipIgnoreRaycastAndTriggers", kInf,
+                              cb::kDefaultRaycastLayers, false, "Mid", 9.5f},
                       RayCase{"AllLayers", kInf, cb::kAllLayers, false, "Near", 4.5f},
                       RayCase{"AllLayersWithTriggers", kInf, cb::kAllLayers, true, "Gate", 2.5f},
                       RayCase{"OnlyLayerThree", kInf, cb::layerBit(3), false, "Far", 14.5f},
@@ -96,13 +97,16 @@ TEST_F(PhysicsTest, OverlapsListEveryColliderInTheOrderTheyWereAdded) {
   EXPECT_EQ(names(physics.overlapBox({0, 0, 0}, glm::vec3(1))), (V{"Gate", "Seat", "Wall"}));
 
   find("/Gate").layer = 5;
-  EXPECT_EQ(names(physics.overlapBox({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), ~cb::layerBit(5))),
-            (V{"Seat", "Wall"}));
+  EXPECT_EQ(
+      names(physics.overlapBox({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), ~cb::layerBit(5))),
+      (V{"Seat", "Wall"}));
   EXPECT_EQ(names(physics.overlapSphere({10, 0, 0.8f}, 0.5f)), (V{"Away"}));
   EXPECT_EQ(names(physics.overlapSphere({10, 0, 1.2f}, 0.5f)), V{});
   // A box turned 45° about y reaches farther along x.
-  EXPECT_EQ(names(physics.overlapBox({8.9f, 0, 0}, glm::vec3(0.5f), cb::eulerToQuat({0, 0, 0}))), V{});
-  EXPECT_EQ(names(physics.overlapBox({8.9f, 0, 0}, glm::vec3(0.5f), cb::eulerToQuat({0, 45, 0}))), (V{"Away"}));
+  EXPECT_EQ(names(physics.overlapBox({8.9f, 0, 0}, glm::vec3(0.5f), cb::eulerToQuat({0, 0, 0}))),
+            V{});
+  EXPECT_EQ(names(physics.overlapBox({8.9f, 0, 0}, glm::vec3(0.5f), cb::eulerToQuat({0, 45, 0}))),
+            (V{"Away"}));
 }
 
 TEST_F(PhysicsTest, StaticColliderFollowsItsObject) {
@@ -147,24 +151,41 @@ std::function<void(cb::SceneObject&)> shape(std::function<void(T&)> set) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Shapes,
-    ::testing::Values(
-        ShapeCase{"Box", {1, 1, 1}, shape<cb::BoxCollider>([](auto& b) { b.size = {1, 2, 1}; }), 1.0f},
-        ShapeCase{"BoxScaledWithCentre", {2, 2, 2},
-                  shape<cb::BoxCollider>([](auto& b) { b.center = {0, 1, 0}; }), 3.0f},
-        ShapeCase{"SphereTakesTheLargestScale", {1, 3, 1},
-                  shape<cb::SphereCollider>([](auto& c) { c.radius = 0.5f; }), 1.5f},
-        ShapeCase{"CapsuleHeightIncludesTheCaps", {1, 1, 1},
-                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }), 1.5f},
-        ShapeCase{"CapsuleLyingAlongX", {1, 1, 1},
-                  shape<cb::CapsuleCollider>([](auto& c) {
-                    c.height = 3;
-                    c.direction = 0;
-                  }),
-                  0.5f},
-        ShapeCase{"CapsuleShorterThanItsCapsIsASphere", {1, 1, 1},
-                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 0.2f; }), 0.5f},
-        ShapeCase{"CapsuleScaledAlongItsAxis", {1, 2, 1},
-                  shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }), 3.0f}),
+    ::testing::Values(ShapeCase{"Box",
+                                {1, 1, 1},
+                                shape<cb::BoxCollider>([](auto& b) {
+                                  b.size = {1, 2, 1};
+                                }),
+                                1.0f},
+                      ShapeCase{"BoxScaledWithCentre",
+                                {2, 2, 2},
+                                shape<cb::BoxCollider>([](auto& b) {
+                                  b.center = {0, 1, 0};
+                                }),
+                                3.0f},
+                      ShapeCase{"SphereTakesTheLargestScale",
+                                {1, 3, 1},
+                                shape<cb::SphereCollider>([](auto& c) { c.radius = 0.5f; }),
+                                1.5f},
+                      ShapeCase{"CapsuleHeightIncludesTheCaps",
+                                {1, 1, 1},
+                                shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }),
+                                1.5f},
+                      ShapeCase{"CapsuleLyingAlongX",
+                                {1, 1, 1},
+                                shape<cb::CapsuleCollider>([](auto& c) {
+                                  c.height = 3;
+                                  c.direction = 0;
+                                }),
+                                0.5f},
+                      ShapeCase{"CapsuleShorterThanItsCapsIsASphere",
+                                {1, 1, 1},
+                                shape<cb::CapsuleCollider>([](auto& c) { c.height = 0.2f; }),
+                                0.5f},
+                      ShapeCase{"CapsuleScaledAlongItsAxis",
+                                {1, 2, 1},
+                                shape<cb::CapsuleCollider>([](auto& c) { c.height = 3; }),
+                                3.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A raycast vehicle casts its wheel rays through Bullet itself, with Bullet's default filter.
@@ -180,7 +201,8 @@ TEST_F(PhysicsTest, BulletsOwnRayTestsSeeStaticsAndBodiesButMissTriggers) {
     btVector3 from(x, 5, 0), to(x, -5, 0);
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
     physics.world()->rayTest(from, to, ray);
-    return ray.hasHit() && ray.m_collisionObject->hasContactResponse() ? ray.m_collisionObject : nullptr;
+    return ray.hasHit() && ray.m_collisionObject->hasContactResponse() ? ray.m_collisionObject
+                                                                       : nullptr;
   };
   const btCollisionObject* road = cast(-3);
   ASSERT_NE(road, nullptr);

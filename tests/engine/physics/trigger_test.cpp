@@ -51,9 +51,10 @@ const TriggerCase kCases[] = {
        zone(s);
        car(s, -5);
      },
-     {none(), moveX("/Car", -1.2f), moveX("/Car", 0), moveX("/Car", 1.2f), moveX("/Car", 5), none()},
-     {"2 Zone enter Car", "2 Car enter Zone", "3 Zone stay Car", "3 Car stay Zone", "4 Zone stay Car",
-      "4 Car stay Zone", "5 Zone exit Car", "5 Car exit Zone"}},
+     {none(), moveX("/Car", -1.2f), moveX("/Car", 0), moveX("/Car", 1.2f), moveX("/Car", 5),
+      none()},
+     {"2 Zone enter Car", "2 Car enter Zone", "3 Zone stay Car", "3 Car stay Zone",
+      "4 Zone stay Car", "4 Car stay Zone", "5 Zone exit Car", "5 Car exit Zone"}},
 
     {"EachColliderOfABodyCountsOnItsOwn",
      [](cb::Scene& s) {
@@ -68,11 +69,11 @@ const TriggerCase kCases[] = {
        }
      },
      {none(), moveX("/Bus", -1.8f), moveX("/Bus", 0), moveX("/Bus", 1.8f), moveX("/Bus", 5)},
-     {"2 Zone enter Front", "2 Front enter Zone", "2 Bus enter Zone",                         //
-      "3 Zone enter Rear", "3 Rear enter Zone", "3 Bus enter Zone",                           //
-      "3 Zone stay Front", "3 Front stay Zone", "3 Bus stay Zone",                            //
-      "4 Zone exit Front", "4 Front exit Zone", "4 Bus exit Zone",                            //
-      "4 Zone stay Rear", "4 Rear stay Zone", "4 Bus stay Zone",                              //
+     {"2 Zone enter Front", "2 Front enter Zone", "2 Bus enter Zone",  //
+      "3 Zone enter Rear", "3 Rear enter Zone", "3 Bus enter Zone",    //
+      "3 Zone stay Front", "3 Front stay Zone", "3 Bus stay Zone",     //
+      "4 Zone exit Front", "4 Front exit Zone", "4 Bus exit Zone",     //
+      "4 Zone stay Rear", "4 Rear stay Zone", "4 Bus stay Zone",       //
       "5 Zone exit Rear", "5 Rear exit Zone", "5 Bus exit Zone"}},
 
     {"ZoneDisabledAndEnabledAroundTheBody",
@@ -80,7 +81,8 @@ const TriggerCase kCases[] = {
        zone(s);
        car(s, 0);
      },
-     {none(), none(), colliderEnabled("/Zone", false), none(), colliderEnabled("/Zone", true), none()},
+     {none(), none(), colliderEnabled("/Zone", false), none(), colliderEnabled("/Zone", true),
+      none()},
      {"1 Zone enter Car", "1 Car enter Zone", "2 Zone stay Car", "2 Car stay Zone",  //
       "5 Zone enter Car", "5 Car enter Zone", "6 Zone stay Car", "6 Car stay Zone"}},
 
@@ -146,7 +148,8 @@ const TriggerCase kCases[] = {
        car(s, 0);
      },
      {none(), moveX("/Car", 3)},
-     {"1 A enter Car", "1 Car enter A", "2 A exit Car", "2 Car exit A", "2 B enter Car", "2 Car enter B"}},
+     {"1 A enter Car", "1 Car enter A", "2 A exit Car", "2 Car exit A", "2 B enter Car",
+      "2 Car enter B"}},
 
     {"DisabledBehavioursHearToo",
      [](cb::Scene& s) {
@@ -162,7 +165,8 @@ const TriggerCase kCases[] = {
        zone(s);
        car(s, 2);
      },
-     {none(), [](cb::Engine& e) { at(e, "/Zone").get<cb::BoxCollider>()->size = glm::vec3(5); }, none()},
+     {none(), [](cb::Engine& e) { at(e, "/Zone").get<cb::BoxCollider>()->size = glm::vec3(5); },
+      none()},
      {"2 Zone enter Car", "2 Car enter Zone", "3 Zone stay Car", "3 Car stay Zone"}},
 };
 

@@ -28,7 +28,8 @@ class AudioDriver {
 };
 
 cb::AudioClipPtr tone(double seconds) {
-  return cb::AudioClip::make("tone", 1, std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
+  return cb::AudioClip::make("tone", 1,
+                             std::vector<float>(static_cast<std::size_t>(seconds * 48000), 0.25f));
 }
 
 TEST(SdlAudioOutput, WithoutADeviceThereIsNoneAndTheReasonIsGiven) {

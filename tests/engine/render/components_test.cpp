@@ -86,7 +86,8 @@ TEST_F(Scene, WorldBoundsFollowTheObjectItsParentsAndTheMesh) {
 
 TEST(Frustum, KeepsWhatTheCameraCanSee) {
   glm::mat4 view = glm::lookAt(glm::vec3(0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
-  cb::Frustum f = cb::Frustum::fromMatrix(glm::perspective(glm::radians(60.0f), 1.0f, 0.5f, 100.0f) * view);
+  cb::Frustum f =
+      cb::Frustum::fromMatrix(glm::perspective(glm::radians(60.0f), 1.0f, 0.5f, 100.0f) * view);
   struct Case {
     glm::vec3 centre;
     bool seen;

@@ -24,7 +24,8 @@ struct Pixel {
 };
 
 Pixel at(const cb::Image& img, glm::vec2 p) {
-  int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1), y = std::clamp(static_cast<int>(p.y), 0, img.height - 1);
+  int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1),
+      y = std::clamp(static_cast<int>(p.y), 0, img.height - 1);
   const std::uint8_t* px = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
   return {px[0], px[1], px[2]};
 }
@@ -57,7 +58,9 @@ class RenderScene : public Offscreen {
     r->color = tint;
     return r;
   }
-  glm::vec2 screenOf(vec3 world) const { return glm::vec2(camera->worldToScreenPoint(world, size)); }
+  glm::vec2 screenOf(vec3 world) const {
+    return glm::vec2(camera->worldToScreenPoint(world, size));
+  }
 
   cb::Camera* camera = nullptr;
 };
@@ -72,7 +75,8 @@ TEST_F(RenderScene, LitBoxesOnGroundWithOverlayLookRightAndBatch) {
     vec3 position;
     vec4 tint;
     int hue;  // the channel that must lead
-  } boxes[] = {{{-3.5f, 1, 0}, {0.85f, 0.25f, 0.2f, 1}, 0}, {{0, 1, 0}, {0.3f, 0.75f, 0.35f, 1}, 1},
+  } boxes[] = {{{-3.5f, 1, 0}, {0.85f, 0.25f, 0.2f, 1}, 0},
+               {{0, 1, 0}, {0.3f, 0.75f, 0.35f, 1}, 1},
                {{3.5f, 1, 0}, {0.25f, 0.4f, 0.9f, 1}, 2}};
   for (const auto& b : boxes) place(box, white, b.position, b.tint);
 
@@ -143,12 +147,15 @@ TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   rs.fogMode = cb::FogMode::Linear;
   rs.fogStart = 100;
   rs.fogEnd = 400;
-  place(cb::share(cb::makePlane({2000, 2000}, 1, {0.5f, 0.5f, 0.5f, 1})), cb::makeMaterial({1, 1, 1, 1}), {0, 0, 0});
-  place(cb::share(cb::makeBox({60, 200, 10})), cb::makeMaterial({0.9f, 0.2f, 0.1f, 1}), {0, 100, 450});
+  place(cb::share(cb::makePlane({2000, 2000}, 1, {0.5f, 0.5f, 0.5f, 1})),
+        cb::makeMaterial({1, 1, 1, 1}), {0, 0, 0});
+  place(cb::share(cb::makeBox({60, 200, 10})), cb::makeMaterial({0.9f, 0.2f, 0.1f, 1}),
+        {0, 100, 450});
   frame();
   cb::Image img = renderer->readFrame();
   Pixel near = at(img, screenOf({0, 0, -6}));
-  EXPECT_NEAR(near.r, near.b, 12) << "near ground tinted by fog: " << near.r << "," << near.g << "," << near.b;
+  EXPECT_NEAR(near.r, near.b, 12) << "near ground tinted by fog: " << near.r << "," << near.g << ","
+                                  << near.b;
   Pixel far = at(img, screenOf({0, 20, 445}));
   glm::ivec3 fog = glm::ivec3(rs.fogColor * 255.0f + 0.5f);
   EXPECT_NEAR(far.r, fog.r, 3);
@@ -183,7 +190,8 @@ TEST_F(RenderScene, TexturesTileScrollReuploadAndGlassBlends) {
   place(cb::share(cb::makeBox({1.5f, 1.5f, 0.1f})), glassMaterial, {2, 3, -2});
 
   // The camera looks along +z: world -x is on its left, and the image must not come out mirrored.
-  const glm::vec2 leftQuarter = screenOf({-2, 1.5f, -0.11f}), rightQuarter = screenOf({2, 1.2f, -0.11f});
+  const glm::vec2 leftQuarter = screenOf({-2, 1.5f, -0.11f}),
+                  rightQuarter = screenOf({2, 1.2f, -0.11f});
   auto expectColours = [&](const char* when, bool redOnLeft) {
     SCOPED_TRACE(when);
     frame();
@@ -210,9 +218,9 @@ TEST_F(RenderScene, TexturesTileScrollReuploadAndGlassBlends) {
 TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
   auto box = cb::share(cb::makeBox());
-  place(box, material, {0, 1, -30});   // behind the camera
-  place(box, material, {200, 1, 0});   // far off to the side
-  place(box, material, {0, 1, 0});     // in view
+  place(box, material, {0, 1, -30});  // behind the camera
+  place(box, material, {200, 1, 0});  // far off to the side
+  place(box, material, {0, 1, 0});    // in view
   frame();
   EXPECT_EQ(renderer->stats().objectsCulled, 2);
   EXPECT_EQ(renderer->stats().objectsDrawn, 1);
@@ -270,7 +278,8 @@ TEST_F(RenderScene, MinimapCameraDrawsIntoATextureTheOverlayShows) {
   map->backgroundColor = {0, 0.8f, 0, 1};
   map->targetTexture = target;
   map->cullingMask = 1 << 5;  // only the minimap layer
-  auto marker = place(cb::share(cb::makeBox({10, 1, 10})), cb::makeMaterial({1, 0, 0, 1}), {0, 0, 0});
+  auto marker =
+      place(cb::share(cb::makeBox({10, 1, 10})), cb::makeMaterial({1, 0, 0, 1}), {0, 0, 0});
   marker->object().layer = 5;
   marker->materials[0]->unlit = true;
   camera->cullingMask = ~(1 << 5);  // the world view leaves the minimap layer out
@@ -306,7 +315,8 @@ TEST_F(RenderScene, LitWindowsShineOnlyAtNight) {
   cb::RenderSettings::current() = cb::RenderSettings::sunny();
   frame();
   cb::Image day = renderer->readFrame();
-  EXPECT_NEAR(at(day, screenOf({-4, 2, -0.3f})).brightness(), at(day, screenOf({4, 2, -0.3f})).brightness(), 6);
+  EXPECT_NEAR(at(day, screenOf({-4, 2, -0.3f})).brightness(),
+              at(day, screenOf({4, 2, -0.3f})).brightness(), 6);
 }
 
 class DesktopGl : public Offscreen {
@@ -326,7 +336,8 @@ TEST_F(DesktopGl, FallbackContextDrawsTheSameLitScene) {
   cam.setPosition({0, 4, -8});
   cam.lookAt({0, 1, 0});
   auto* camera = cam.add<cb::Camera>();
-  engine->createObject("Box").add<cb::MeshRenderer>(cb::share(cb::makeBox({2, 2, 2})), cb::makeMaterial({0.9f, 0.3f, 0.2f, 1}));
+  engine->createObject("Box").add<cb::MeshRenderer>(cb::share(cb::makeBox({2, 2, 2})),
+                                                    cb::makeMaterial({0.9f, 0.3f, 0.2f, 1}));
   frame();
   cb::Image img = renderer->readFrame();
   Pixel top = at(img, glm::vec2(camera->worldToScreenPoint({0, 1, 0.3f}, size)));

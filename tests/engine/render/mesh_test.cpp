@@ -11,12 +11,15 @@ namespace {
 using cb::Mesh;
 
 glm::vec3 faceNormal(const Mesh& m, std::size_t t) {
-  glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+  glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+            c = m.positions[m.indices[t + 2]];
   return glm::cross(b - a, c - a);
 }
 
 glm::vec3 centroid(const Mesh& m, std::size_t t) {
-  return (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] + m.positions[m.indices[t + 2]]) / 3.0f;
+  return (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] +
+          m.positions[m.indices[t + 2]]) /
+         3.0f;
 }
 
 // Every face of a convex shape around `centre` faces out, and its vertices carry its normal.
@@ -25,9 +28,11 @@ void expectClosedAndFlat(const Mesh& m, glm::vec3 centre = {0, 0, 0}) {
   for (std::size_t t = 0; t < m.indices.size(); t += 3) {
     glm::vec3 n = faceNormal(m, t);
     ASSERT_GT(glm::length(n), 0.0f);
-    EXPECT_GT(glm::dot(n, centroid(m, t) - centre), 0.0f) << "triangle " << t / 3 << " faces inwards";
+    EXPECT_GT(glm::dot(n, centroid(m, t) - centre), 0.0f)
+        << "triangle " << t / 3 << " faces inwards";
     for (int k = 0; k < 3; ++k)
-      EXPECT_NEAR(glm::dot(glm::normalize(n), m.normals[m.indices[t + k]]), 1.0f, 1e-4f) << "not flat";
+      EXPECT_NEAR(glm::dot(glm::normalize(n), m.normals[m.indices[t + k]]), 1.0f, 1e-4f)
+          << "not flat";
   }
 }
 
@@ -39,7 +44,11 @@ struct ShapeCase {
 
 TEST(MeshShapes, ClosedShapesFaceOutwardsAreFlatAndFillTheirSize) {
   const ShapeCase cases[] = {
-      {"box", [] { return cb::makeBox({2, 4, 6}); }, {2, 4, 6}},
+      {"box",
+       [] {
+         return cb::makeBox({2, 4, 6});
+       },
+       {2, 4, 6}},
       {"cylinder", [] { return cb::makeCylinder(1.0f, 3.0f, 10); }, {2, 3, 2}},
       {"sphere", [] { return cb::makeSphere(1.5f, 12, 8); }, {3, 3, 3}},
       {"capsule", [] { return cb::makeCapsule(0.4f, 1.8f, 10, 3); }, {0.8f, 1.8f, 0.8f}},

@@ -131,8 +131,10 @@ TEST(SdlStick, DeadZoneThenFullRange) {
   struct Case {
     Sint16 raw;
     float value;
-  } cases[] = {{0, 0}, {3000, 0}, {-3000, 0}, {32767, 1}, {-32768, -1}, {16384, (0.5f - 0.15f) / 0.85f}};
-  for (const auto& c : cases) EXPECT_NEAR(cb::SdlInputFeed::stickValue(c.raw), c.value, 1e-3f) << c.raw;
+  } cases[] = {{0, 0},     {3000, 0},    {-3000, 0},
+               {32767, 1}, {-32768, -1}, {16384, (0.5f - 0.15f) / 0.85f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(cb::SdlInputFeed::stickValue(c.raw), c.value, 1e-3f) << c.raw;
 }
 
 }  // namespace

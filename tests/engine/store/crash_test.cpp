@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <bit>
 #include <cstring>
@@ -45,9 +45,12 @@ std::string stringFrom(std::uint64_t seed) {
 
 SettingValue valueOf(const Record& r) {
   switch (static_cast<SettingType>(r.type)) {
-    case SettingType::Int: return static_cast<int>(static_cast<std::uint32_t>(r.payload));
-    case SettingType::Float: return std::bit_cast<float>(static_cast<std::uint32_t>(r.payload));
-    case SettingType::String: return stringFrom(r.payload);
+    case SettingType::Int:
+      return static_cast<int>(static_cast<std::uint32_t>(r.payload));
+    case SettingType::Float:
+      return std::bit_cast<float>(static_cast<std::uint32_t>(r.payload));
+    case SettingType::String:
+      return stringFrom(r.payload);
   }
   return 0;
 }
@@ -74,7 +77,8 @@ Record nextWrite(std::mt19937_64& rng, const SettingsStore& store) {
     case 2:
       name("float.", 6);
       r.type = static_cast<std::uint8_t>(SettingType::Float);
-      r.payload = std::bit_cast<std::uint32_t>(std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng));
+      r.payload =
+          std::bit_cast<std::uint32_t>(std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng));
       break;
     case 3:
       name("string.", 6);
@@ -84,8 +88,9 @@ Record nextWrite(std::mt19937_64& rng, const SettingsStore& store) {
     default:  // keys that change type
       name("mixed.", 2);
       r.type = static_cast<std::uint8_t>(rng() % 3);
-      r.payload = r.type == static_cast<std::uint8_t>(SettingType::Float) ? std::bit_cast<std::uint32_t>(0.25f * (rng() % 64))
-                                                                          : rng();
+      r.payload = r.type == static_cast<std::uint8_t>(SettingType::Float)
+                      ? std::bit_cast<std::uint32_t>(0.25f * (rng() % 64))
+                      : rng();
       break;
   }
   return r;
@@ -181,7 +186,8 @@ class CrashTest : public ::testing::Test {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended by itself: " << status;
     return reported;
   }
 
@@ -222,7 +228,8 @@ TEST_F(CrashTest, EveryReportedWriteSurvivesAKill) {
     for (const auto& [key, value] : expected) {
       auto it = stored.find(key);
       bool same = it != stored.end() && identical(it->second, value);
-      bool landed = maybe && key == inFlightKey && it != stored.end() && identical(it->second, *maybe);
+      bool landed =
+          maybe && key == inFlightKey && it != stored.end() && identical(it->second, *maybe);
       EXPECT_TRUE(same || landed) << key << " lost its reported value";
     }
     for (const auto& [key, value] : stored) {

@@ -25,7 +25,8 @@ std::string randomBytes(std::size_t count, std::uint64_t seed) {
 std::string realDatabase(const fs::path& file) {
   {
     auto store = SettingsStore::open(file);
-    for (int i = 0; i < 300; ++i) store->setString("key." + std::to_string(i), std::string(200, 'a' + i % 26));
+    for (int i = 0; i < 300; ++i)
+      store->setString("key." + std::to_string(i), std::string(200, 'a' + i % 26));
   }
   std::string bytes = test::readBytes(file);
   fs::remove(file);
@@ -33,7 +34,8 @@ std::string realDatabase(const fs::path& file) {
 }
 
 std::string wrongShape(const fs::path& file) {
-  test::execSql(file, "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('coins', 5)");
+  test::execSql(
+      file, "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('coins', 5)");
   std::string bytes = test::readBytes(file);
   fs::remove(file);
   return bytes;
@@ -48,8 +50,8 @@ std::vector<fs::path> keptFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("settings.db.corrupt-", 0) == 0 && !endsWith(name, "-wal") && !endsWith(name, "-shm") &&
-        !endsWith(name, "-journal")) {
+    if (name.rfind("settings.db.corrupt-", 0) == 0 && !endsWith(name, "-wal") &&
+        !endsWith(name, "-shm") && !endsWith(name, "-journal")) {
       out.push_back(entry.path());
     }
   }
@@ -81,7 +83,8 @@ TEST_F(DamagedFileTest, IsKeptAsideAndAFreshStoreStarts) {
          return bytes.substr(0, bytes.size() / 2);
        },
        false},
-      {"real file cut inside its header", [](const fs::path& f) { return realDatabase(f).substr(0, 60); }, false},
+      {"real file cut inside its header",
+       [](const fs::path& f) { return realDatabase(f).substr(0, 60); }, false},
       {"table of the wrong shape", wrongShape, false},
   };
   for (const Case& c : cases) {
@@ -100,7 +103,8 @@ TEST_F(DamagedFileTest, IsKeptAsideAndAFreshStoreStarts) {
 
     const std::vector<fs::path> kept = keptFiles(caseDir.path());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(test::readBytes(kept[0]) == damaged) << "the kept file differs from the damaged one";
+    EXPECT_TRUE(test::readBytes(kept[0]) == damaged)
+        << "the kept file differs from the damaged one";
     if (c.withWal) {
       EXPECT_TRUE(test::readBytes(kept[0].string() + "-wal") == wal) << "the kept -wal differs";
     }

@@ -25,7 +25,8 @@ class ForeignFileTest : public ::testing::Test {
 std::string liveWalOf(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
+               nullptr);
   sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
   std::string wal = test::readBytes(file.string() + "-wal");
   sqlite3_close(db);
@@ -56,10 +57,12 @@ TEST_F(ForeignFileTest, AnotherDatabaseOrItsLogIsKeptAside) {
     std::string wal;
     if (c.foreignWal) {
       SettingsStore::open(dir.db())->setInt("coins", 5);
-      wal = liveWalOf(dir.path() / "other.db", "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)");
+      wal = liveWalOf(dir.path() / "other.db",
+                      "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)");
       test::writeBytes(dir.db().string() + "-wal", wal);
     } else {
-      ASSERT_EQ(test::execSql(dir.db(), "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)"), "");
+      ASSERT_EQ(test::execSql(dir.db(), "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)"),
+                "");
     }
     const std::string file = test::readBytes(dir.db());
 

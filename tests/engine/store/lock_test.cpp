@@ -58,7 +58,8 @@ TEST(StoreLock, ASecondGameReadsACopyUntilTheFirstHasGone) {
   EXPECT_TRUE(second->allSaved());
   EXPECT_FALSE(second->lockedElsewhere());
   EXPECT_EQ(second->getInt("coins"), 8) << "the first game's last write is read, not overwritten";
-  EXPECT_EQ(savedChanges, std::vector<bool>{true}) << "not saving from the start; saving from the take-over";
+  EXPECT_EQ(savedChanges, std::vector<bool>{true})
+      << "not saving from the start; saving from the take-over";
   second.reset();
 
   auto reopened = SettingsStore::open(dir.db());

@@ -87,12 +87,14 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenExactly) {
     store->setString("straße", "first a string");
     store->setInt("coins", 3);
     for (const auto& [key, value] : written) {
-      std::visit([&, &key = key](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int>) store->setInt(key, v);
-        if constexpr (std::is_same_v<T, float>) store->setFloat(key, v);
-        if constexpr (std::is_same_v<T, std::string>) store->setString(key, v);
-      }, value);
+      std::visit(
+          [&, &key = key](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) store->setInt(key, v);
+            if constexpr (std::is_same_v<T, float>) store->setFloat(key, v);
+            if constexpr (std::is_same_v<T, std::string>) store->setString(key, v);
+          },
+          value);
     }
   }
   auto reopened = open();
@@ -128,16 +130,19 @@ TEST_F(SettingsStoreTest, RewritingTheSameValueIsNotWritten) {
 // Rows the store cannot read as a setting are left alone, counted in the log, and the rest load.
 TEST_F(SettingsStoreTest, UnreadableRowsAreSkippedAndTheRestLoad) {
   open()->setInt("coins", 12);
-  ASSERT_EQ(test::execSql(dir.db(),
-                          "INSERT INTO settings VALUES ('flag', 'bool', 1), ('big', 'int', 1099511627776), "
-                          "('text.as.int', 'int', '12'), ('blob', 'string', x'00ff')"),
+  ASSERT_EQ(test::execSql(
+                dir.db(),
+                "INSERT INTO settings VALUES ('flag', 'bool', 1), ('big', 'int', 1099511627776), "
+                "('text.as.int', 'int', '12'), ('blob', 'string', x'00ff')"),
             "");
   LogCapture log;
   auto store = open();
   EXPECT_EQ(store->mode(), StoreMode::Persistent);
   EXPECT_EQ(store->getInt("coins"), 12);
-  for (const char* key : {"flag", "big", "text.as.int", "blob"}) EXPECT_FALSE(store->hasKey(key)) << key;
-  EXPECT_TRUE(log.contains("ignored 4 rows")) << "log: " << (log.lines().empty() ? "" : log.lines()[0].text);
+  for (const char* key : {"flag", "big", "text.as.int", "blob"})
+    EXPECT_FALSE(store->hasKey(key)) << key;
+  EXPECT_TRUE(log.contains("ignored 4 rows"))
+      << "log: " << (log.lines().empty() ? "" : log.lines()[0].text);
   store->setInt("big", 4);
   EXPECT_EQ(open()->getInt("big"), 4);
 }

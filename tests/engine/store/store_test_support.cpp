@@ -22,8 +22,8 @@ TempDir::~TempDir() {
   if (path_.empty()) return;
   // Tests leave some of it read-only; give write permission back before removing.
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(path_, ec);
@@ -32,7 +32,8 @@ TempDir::~TempDir() {
 std::vector<std::string> TempDir::names() const {
   std::vector<std::string> out;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(path_, ec)) out.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(path_, ec))
+    out.push_back(entry.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -52,7 +53,8 @@ std::string execSql(const fs::path& file, const char* sql) {
   std::string error;
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
-  } else if (char* message = nullptr; sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+  } else if (char* message = nullptr;
+             sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     error = message != nullptr ? message : "error";
     sqlite3_free(message);
   }

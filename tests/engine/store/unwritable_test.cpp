@@ -61,7 +61,8 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     test::AsOrdinaryUser user(dir.path());
-    if (!user.ok()) GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
+    if (!user.ok())
+      GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
     // Characters that mean something in a SQLite file: URI, which the read-only fallback uses.
     const fs::path data = dir.path() / "saves ?mode=rwc#%41";
     const fs::path db = data / "settings.db";
@@ -99,9 +100,11 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
     EXPECT_EQ(SettingsStore::open(db)->getInt("coins"), 46);
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(data))
+      names.push_back(entry.path().filename().string());
     EXPECT_EQ(names.size(), 3u) << "only the file and its -wal and -shm";
-    EXPECT_EQ(dir.names(), std::vector<std::string>{data.filename().string()}) << "nothing made beside it";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{data.filename().string()})
+        << "nothing made beside it";
   }
 }
 
@@ -110,7 +113,8 @@ TEST_F(UnwritableTest, ReadOnlyFileIsReadAndChangesStayInMemory) {
 TEST_F(UnwritableTest, ReadOnlyJournalFilesDoNotBlockWrites) {
   TempDir dir;
   test::AsOrdinaryUser user(dir.path());
-  if (!user.ok()) GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
+  if (!user.ok())
+    GTEST_SKIP() << "cannot run as an ordinary user here, so permissions cannot be tested";
   SettingsStore::open(dir.db())->setInt("coins", 40);
   for (const char* suffix : {"-wal", "-shm"}) {
     const fs::path companion = dir.db().string() + suffix;
@@ -224,7 +228,8 @@ TEST_F(UnwritableTest, ADiskFullAtStartUpIsTriedAgainWhenSpaceReturns) {
   EXPECT_EQ(reopened->getInt("level"), 2);
 }
 
-// Closing while the disk still refuses: the committed value stays, and the log counts what was lost.
+// Closing while the disk still refuses: the committed value stays, and the log counts what was
+// lost.
 TEST_F(UnwritableTest, ClosingWithRefusedWritesSaysWhatWasNotSaved) {
   TempDir dir;
   auto store = SettingsStore::open(dir.db());

@@ -48,7 +48,8 @@ TEST_F(UiTest, LaterSiblingIsOnTopUntilReorderedOrMadeTransparentToTouches) {
   auto& ok = find("/Canvas/Ok");
   EXPECT_EQ(ui.tapRefusal(ok), "covered by /Canvas/Badge");
   // Parent before its children, children in order, later siblings after.
-  EXPECT_EQ(quadColours(ui.drawList()), (std::vector<glm::vec4>{kBlue, kGreen, glm::vec4(1), kRed}));
+  EXPECT_EQ(quadColours(ui.drawList()),
+            (std::vector<glm::vec4>{kBlue, kGreen, glm::vec4(1), kRed}));
 
   get<ui::Image>("/Canvas/Badge").raycastTarget = false;
   EXPECT_EQ(ui.tapRefusal(ok), std::nullopt);
@@ -58,7 +59,8 @@ TEST_F(UiTest, LaterSiblingIsOnTopUntilReorderedOrMadeTransparentToTouches) {
   find("/Canvas/Badge").setSiblingIndex(0);
   frame();
   EXPECT_EQ(ui.tapRefusal(ok), std::nullopt);
-  EXPECT_EQ(quadColours(ui.drawList()), (std::vector<glm::vec4>{kRed, kBlue, kGreen, glm::vec4(1)}));
+  EXPECT_EQ(quadColours(ui.drawList()),
+            (std::vector<glm::vec4>{kRed, kBlue, kGreen, glm::vec4(1)}));
 }
 
 TEST_F(UiTest, RefusalsSayWhyATapWouldNotReachTheElement) {
@@ -66,14 +68,16 @@ TEST_F(UiTest, RefusalsSayWhyATapWouldNotReachTheElement) {
     auto& root = canvas(s, "Canvas");
     auto at = [](float x) { return Box{.position = {x, 0}, .size = {80, 80}}; };
     auto& good = button(s, root, "Good", at(-500));
-    auto& label = element(s, good, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+    auto& label =
+        element(s, good, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
     label.add<ui::Text>()->text = "Go";
     button(s, root, "Off", at(-400)).setActive(false);
     button(s, root, "Zero", {.position = {-300, 0}, .size = {0, 80}});
     button(s, root, "Away", at(5000));
     button(s, root, "Locked", at(-200)).get<ui::Button>()->interactable = false;
     image(s, root, "Picture", at(-100));
-    auto& group = element(s, root, "Group", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+    auto& group =
+        element(s, root, "Group", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
     group.add<ui::CanvasGroup>()->interactable = false;
     button(s, group, "Grouped", at(0));
     auto& off = canvas(s, "OffCanvas");
@@ -123,7 +127,7 @@ TEST_F(UiTest, RectMaskClipsDrawingAndTouches) {
     button(s, view, "Row", {.position = {120, 0}, .size = {100, 50}});
   });
   auto* row = &get<ui::Image>("/Canvas/View/Row");
-  EXPECT_EQ(ui.raycast({735, 360}), row);    // inside the view
+  EXPECT_EQ(ui.raycast({735, 360}), row);      // inside the view
   EXPECT_EQ(ui.raycast({765, 360}), nullptr);  // the part of the row outside the view
   // The row is drawn (it sticks out) but clipped to the view.
   const auto& list = ui.drawList();
@@ -146,7 +150,8 @@ TEST_F(UiTest, KeysSelectMoveAndSubmit) {
   EXPECT_EQ(ui.selected(), nullptr);
   key("Tab");
   EXPECT_EQ(ui.selected(), &get<ui::Button>("/Canvas/Left"));
-  EXPECT_EQ(get<ui::Image>("/Canvas/Left").tint(), get<ui::Button>("/Canvas/Left").highlightedColor);
+  EXPECT_EQ(get<ui::Image>("/Canvas/Left").tint(),
+            get<ui::Button>("/Canvas/Left").highlightedColor);
   key("Right");
   EXPECT_EQ(ui.selected(), &get<ui::Button>("/Canvas/Right"));
   key("Return");

@@ -39,13 +39,61 @@ TEST_F(ImageTest, LinearFillKeepsThePartNextToItsOrigin) {
     ui::Rect rect;
     glm::vec2 uvTopLeft, uvBottomRight;
   } cases[] = {
-      {"left quarter", ui::ImageType::Filled, ui::FillMethod::Horizontal, 0, 0.25f, 1, {{440, 310}, {100, 100}}, {0, 0}, {0.25f, 1}},
-      {"right quarter", ui::ImageType::Filled, ui::FillMethod::Horizontal, 1, 0.25f, 1, {{740, 310}, {100, 100}}, {0.75f, 0}, {1, 1}},
-      {"bottom half", ui::ImageType::Filled, ui::FillMethod::Vertical, 0, 0.5f, 1, {{440, 360}, {400, 50}}, {0, 0.5f}, {1, 1}},
-      {"top half", ui::ImageType::Filled, ui::FillMethod::Vertical, 1, 0.5f, 1, {{440, 310}, {400, 50}}, {0, 0}, {1, 0.5f}},
-      {"over full reads as full", ui::ImageType::Filled, ui::FillMethod::Horizontal, 0, 1.008f, 1, {{440, 310}, {400, 100}}, {0, 0}, {1, 1}},
+      {"left quarter",
+       ui::ImageType::Filled,
+       ui::FillMethod::Horizontal,
+       0,
+       0.25f,
+       1,
+       {{440, 310}, {100, 100}},
+       {0, 0},
+       {0.25f, 1}},
+      {"right quarter",
+       ui::ImageType::Filled,
+       ui::FillMethod::Horizontal,
+       1,
+       0.25f,
+       1,
+       {{740, 310}, {100, 100}},
+       {0.75f, 0},
+       {1, 1}},
+      {"bottom half",
+       ui::ImageType::Filled,
+       ui::FillMethod::Vertical,
+       0,
+       0.5f,
+       1,
+       {{440, 360}, {400, 50}},
+       {0, 0.5f},
+       {1, 1}},
+      {"top half",
+       ui::ImageType::Filled,
+       ui::FillMethod::Vertical,
+       1,
+       0.5f,
+       1,
+       {{440, 310}, {400, 50}},
+       {0, 0},
+       {1, 0.5f}},
+      {"over full reads as full",
+       ui::ImageType::Filled,
+       ui::FillMethod::Horizontal,
+       0,
+       1.008f,
+       1,
+       {{440, 310}, {400, 100}},
+       {0, 0},
+       {1, 1}},
       {"empty", ui::ImageType::Filled, ui::FillMethod::Horizontal, 0, 0, 0, {}, {}, {}},
-      {"simple ignores the amount", ui::ImageType::Simple, ui::FillMethod::Horizontal, 0, 0.3f, 1, {{440, 310}, {400, 100}}, {0, 0}, {1, 1}},
+      {"simple ignores the amount",
+       ui::ImageType::Simple,
+       ui::FillMethod::Horizontal,
+       0,
+       0.3f,
+       1,
+       {{440, 310}, {400, 100}},
+       {0, 0},
+       {1, 1}},
   };
   for (const auto& c : cases) {
     image_->type = c.type;
@@ -113,7 +161,9 @@ TEST_F(ImageTest, RoundedPanelIsNineSlicesOverItsSoftShadow) {
   // The panel's corner is rounded off in its texture; its middle is solid.
   const auto& tex = *l.commands[1].image;
   EXPECT_EQ(tex.rgba[3], 0);
-  EXPECT_EQ(tex.rgba[(static_cast<std::size_t>(tex.height / 2) * tex.width + tex.width / 2) * 4 + 3], 255);
+  EXPECT_EQ(
+      tex.rgba[(static_cast<std::size_t>(tex.height / 2) * tex.width + tex.width / 2) * 4 + 3],
+      255);
   // The corner pieces keep their size however wide the panel is.
   EXPECT_NEAR(quadBounds(l, 36, 4).size.x, 16, 1e-3f);
 

@@ -21,7 +21,8 @@ class SliderTest : public UiTest {
       auto& root = canvas(s, "Canvas");
       auto& slider = image(s, root, "Volume", {.size = {400, 40}});
       auto* sl = slider.add<ui::Slider>();
-      auto& fill = image(s, slider, "Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .size = {0, 0}});
+      auto& fill =
+          image(s, slider, "Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .size = {0, 0}});
       auto& handle = image(s, slider, "Handle", {.size = {30, 50}});
       sl->fillRect = fill.get<ui::RectTransform>();
       sl->handleRect = handle.get<ui::RectTransform>();
@@ -36,7 +37,7 @@ class SliderTest : public UiTest {
 TEST_F(SliderTest, ChangesFromCodeFireOnlyWhenTheValueChanges) {
   slider_->setValue(0.5f);
   slider_->setValue(0.5f);
-  slider_->setValue(7);     // clamped to 1
+  slider_->setValue(7);  // clamped to 1
   slider_->setValue(1);
   slider_->setValueWithoutNotify(0.2f);
   SetFloat byName("value", 0.8f);

@@ -27,7 +27,9 @@ ui::Rect boundsOf(const std::vector<ui::Rect>& quads) {
 class TextTest : public UiTest {
  protected:
   void SetUp() override {
-    build([](cb::Scene& s) { element(s, canvas(s, "Canvas"), "Label", {.size = {300, 200}}).add<ui::Text>(); });
+    build([](cb::Scene& s) {
+      element(s, canvas(s, "Canvas"), "Label", {.size = {300, 200}}).add<ui::Text>();
+    });
     text_ = &get<ui::Text>("/Canvas/Label");
     ASSERT_NE(text_->font(), nullptr) << "the system sans must be installed";
   }
@@ -52,7 +54,8 @@ TEST_F(TextTest, WrapsAtWordsAndEveryGlyphStaysInTheRect) {
   }
   // Lines break between words: each line's letters are whole words of the text.
   std::vector<std::string> lines(static_cast<std::size_t>(layout.lineCount));
-  for (const auto& g : layout.glyphs) lines[static_cast<std::size_t>(g.line)] += static_cast<char>(g.codepoint);
+  for (const auto& g : layout.glyphs)
+    lines[static_cast<std::size_t>(g.line)] += static_cast<char>(g.codepoint);
   std::vector<std::string> expectedLines;
   {
     // The same words, greedily filled to the rectangle's width by the face's own advances.
@@ -106,7 +109,8 @@ TEST_F(TextTest, AlignmentPlacesTheLineNineWays) {
     EXPECT_GE(upper.min.y, r.min.y - 1) << "column " << col;
     EXPECT_LE(upper.min.y, r.min.y + 10) << "column " << col;
     EXPECT_NEAR(lower.max().y, r.max().y, 4) << "column " << col;
-    EXPECT_NEAR(middle.centre().y, (upper.centre().y + lower.centre().y) / 2, 1.5f) << "column " << col;
+    EXPECT_NEAR(middle.centre().y, (upper.centre().y + lower.centre().y) / 2, 1.5f)
+        << "column " << col;
   }
 }
 

@@ -36,20 +36,22 @@ inline cb::SceneObject& canvas(cb::Scene& s, const std::string& name, int order 
   return o;
 }
 
-inline cb::SceneObject& element(cb::Scene& s, cb::SceneObject& parent, const std::string& name, const Box& b) {
+inline cb::SceneObject& element(cb::Scene& s, cb::SceneObject& parent, const std::string& name,
+                                const Box& b) {
   auto& o = s.create(name, &parent);
   place(o, b);
   return o;
 }
 
-inline cb::SceneObject& image(cb::Scene& s, cb::SceneObject& parent, const std::string& name, const Box& b,
-                              glm::vec4 color = glm::vec4(1)) {
+inline cb::SceneObject& image(cb::Scene& s, cb::SceneObject& parent, const std::string& name,
+                              const Box& b, glm::vec4 color = glm::vec4(1)) {
   auto& o = element(s, parent, name, b);
   o.add<ui::Image>()->color = color;
   return o;
 }
 
-inline cb::SceneObject& button(cb::Scene& s, cb::SceneObject& parent, const std::string& name, const Box& b) {
+inline cb::SceneObject& button(cb::Scene& s, cb::SceneObject& parent, const std::string& name,
+                               const Box& b) {
   auto& o = image(s, parent, name, b);
   o.add<ui::Button>();
   return o;

@@ -63,7 +63,8 @@ struct Kerb : ::testing::Test {
       box->center = {0, 1.5f, 0};
       zone = z.add<game::WaitingPoint>();
       cb::SceneObject& person = game::buildFreeRoamPerson(s, 3, "Rider");
-      person.setPositionAndRotation({3.4f, 0, 0}, glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
+      person.setPositionAndRotation({3.4f, 0, 0},
+                                    glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
       rider = person.add<game::AIWaiting>();
       zone->Customer = rider;
 

@@ -77,8 +77,8 @@ TEST_F(Zone, OnlyAZoneWithoutARiderShowsItsPopupAndStopsTheVehicleWhileEveryEntr
     bool popupShown;
     bool stopped;
   };
-  for (const Case& c : {Case{true, true, false, false}, Case{true, false, false, false}, Case{false, false, false, false},
-                        Case{false, true, true, true}}) {
+  for (const Case& c : {Case{true, true, false, false}, Case{true, false, false, false},
+                        Case{false, false, false, false}, Case{false, true, true, true}}) {
     SCOPED_TRACE(testing::Message() << "rider " << c.withRider << ", vehicle " << c.vehicle);
     zone->Customer = c.withRider ? rider : nullptr;
     popup.setActive(false);
@@ -97,11 +97,17 @@ TEST_F(Kerb, ACarStandingInTheZoneSeatsTheRiderWhoGetsOutWhenThePlayerLeaves) {
   // The car stands in the zone from the start: the physics' stay hook arms it.
   std::vector<PlayerCarStatus> stages;
   auto watch = [&] {
-    if (stages.empty() || stages.back() != rider->playerCarStatus) stages.push_back(rider->playerCarStatus);
+    if (stages.empty() || stages.back() != rider->playerCarStatus)
+      stages.push_back(rider->playerCarStatus);
   };
   ASSERT_TRUE(runUntil([&] { return rider->gettingOnCar; }, 3.5));
   EXPECT_GT(engine.time().time, 2.9);
-  ASSERT_TRUE(runUntil([&] { watch(); return rider->playerCarStatus == PlayerCarStatus::Sit; }, 15));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return rider->playerCarStatus == PlayerCarStatus::Sit;
+      },
+      15));
   run(3.0);  // keyboard mode: seated until F is held
   EXPECT_EQ(rider->playerCarStatus, PlayerCarStatus::Sit);
 
@@ -118,11 +124,17 @@ TEST_F(Kerb, ACarStandingInTheZoneSeatsTheRiderWhoGetsOutWhenThePlayerLeaves) {
   EXPECT_LT(glm::length(cb::quatToEuler(car.car->door->localRotation()) - glm::vec3(0)), 0.5f);
 
   hold("F", true);
-  ASSERT_TRUE(runUntil([&] { watch(); return !rider->gettingOnCar; }, 15));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return !rider->gettingOnCar;
+      },
+      15));
   hold("F", false);
-  EXPECT_EQ(stages, (std::vector<PlayerCarStatus>{PlayerCarStatus::Idle, PlayerCarStatus::OpenDoor, PlayerCarStatus::inCar,
-                                                  PlayerCarStatus::RollDoor, PlayerCarStatus::Sit, PlayerCarStatus::OutCar,
-                                                  PlayerCarStatus::CloseDoor, PlayerCarStatus::Idle}));
+  EXPECT_EQ(stages, (std::vector<PlayerCarStatus>{
+                        PlayerCarStatus::Idle, PlayerCarStatus::OpenDoor, PlayerCarStatus::inCar,
+                        PlayerCarStatus::RollDoor, PlayerCarStatus::Sit, PlayerCarStatus::OutCar,
+                        PlayerCarStatus::CloseDoor, PlayerCarStatus::Idle}));
   EXPECT_EQ(rider->playerCarStatus, PlayerCarStatus::Idle);
   EXPECT_EQ(person.parent(), nullptr);
   EXPECT_EQ(person.get<cb::RigidBody>(), nullptr);
@@ -155,9 +167,15 @@ TEST_F(Zone, ARiderMountsAKitBikeInFourStagesAndGetsOffWhenThePlayerLeaves) {
   EXPECT_FALSE(rider->gettingOnCar);
   std::vector<PlayerBikeStatus> stages;
   auto watch = [&] {
-    if (stages.empty() || stages.back() != rider->playerBikeStatus) stages.push_back(rider->playerBikeStatus);
+    if (stages.empty() || stages.back() != rider->playerBikeStatus)
+      stages.push_back(rider->playerBikeStatus);
   };
-  ASSERT_TRUE(runUntil([&] { watch(); return rider->playerBikeStatus == PlayerBikeStatus::Sit; }, 15));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return rider->playerBikeStatus == PlayerBikeStatus::Sit;
+      },
+      15));
   run(2.0);
   cb::SceneObject& person = rider->object();
   EXPECT_EQ(person.parent(), bike.points->sitPoint.get());
@@ -169,10 +187,16 @@ TEST_F(Zone, ARiderMountsAKitBikeInFourStagesAndGetsOffWhenThePlayerLeaves) {
   EXPECT_TRUE(bike.traffic->playerDriven());
 
   hold("F", true);
-  ASSERT_TRUE(runUntil([&] { watch(); return !rider->gettingOnBike; }, 10));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return !rider->gettingOnBike;
+      },
+      10));
   hold("F", false);
-  EXPECT_EQ(stages, (std::vector<PlayerBikeStatus>{PlayerBikeStatus::Idle, PlayerBikeStatus::GettingOn, PlayerBikeStatus::Sit,
-                                                   PlayerBikeStatus::GettingOff, PlayerBikeStatus::Idle}));
+  EXPECT_EQ(stages, (std::vector<PlayerBikeStatus>{
+                        PlayerBikeStatus::Idle, PlayerBikeStatus::GettingOn, PlayerBikeStatus::Sit,
+                        PlayerBikeStatus::GettingOff, PlayerBikeStatus::Idle}));
   EXPECT_EQ(rider->playerBikeStatus, PlayerBikeStatus::Idle);
   EXPECT_EQ(person.parent(), nullptr);
   EXPECT_TRUE(playerCam->activeSelf());

@@ -53,7 +53,8 @@ struct BoardingWorld : ::testing::Test {
       bus.vehicle->makeEngineSound = false;
       rider = &game::buildRider(s, 7);
       const float a = glm::radians(yaw);
-      rider->setPosition(origin + glm::vec3(riderAt.x * std::cos(a) + riderAt.z * std::sin(a), riderAt.y,
+      rider->setPosition(origin + glm::vec3(riderAt.x * std::cos(a) + riderAt.z * std::sin(a),
+                                            riderAt.y,
                                             -riderAt.x * std::sin(a) + riderAt.z * std::cos(a)));
     });
     engine.loadSceneNow("Kerb");
@@ -91,8 +92,8 @@ struct BoardingWorld : ::testing::Test {
   }
   void boardToSeat() {
     startBoarding();
-    ASSERT_TRUE(runUntil([&] { return !boarding().gettingOnCar; }, 20)) << "stuck at stage "
-                                                                          << int(boarding().playerCarStatus);
+    ASSERT_TRUE(runUntil([&] { return !boarding().gettingOnCar; }, 20))
+        << "stuck at stage " << int(boarding().playerCarStatus);
   }
 };
 
@@ -122,7 +123,8 @@ TEST_F(BoardingWorld, WalksToTheNearerDoorAndSitsDownInsideWithTheBusReleased) {
 
   // The door swung fully open on the way in and is shut again.
   float widest = 0;
-  for (const Frame& f : frames) widest = std::max(widest, degreesBetween(f.doorAfter, bus.car->DoorCloseAngle));
+  for (const Frame& f : frames)
+    widest = std::max(widest, degreesBetween(f.doorAfter, bus.car->DoorCloseAngle));
   EXPECT_NEAR(widest, 85, 0.5f);
   EXPECT_LT(degreesBetween(door().localRotation(), bus.car->DoorCloseAngle), 0.5f);
   // The door animator did not put the panel back over the hinge the rider turned.
@@ -200,7 +202,8 @@ TEST(BoardingAnywhere, GetsOutWithinTheDropBaysFourSecondsWhereverTheBusStands) 
       w.boardToSeat();
       w.bus.root->get<cb::RigidBody>()->setKinematic(true);
       w.boarding().ReachedToPoint();
-      EXPECT_TRUE(w.runUntil([&] { return !w.boarding().gettingOutCar; }, 4.0)) << "stage " << int(w.boarding().playerCarStatus);
+      EXPECT_TRUE(w.runUntil([&] { return !w.boarding().gettingOutCar; }, 4.0))
+          << "stage " << int(w.boarding().playerCarStatus);
       ++placed;
     }
   EXPECT_EQ(placed, 16);
@@ -298,8 +301,12 @@ TEST(CarComponentSide, StrictlyNearerDoorWinsAndATieTakesTheRight) {
     EXPECT_EQ(c->door.get(), isLeft ? &left : &right);
     EXPECT_EQ(c->handleTrigger.get(), isLeft ? &leftHandle : &rightHandle);
     EXPECT_EQ(c->sitPoint.get(), isLeft ? &leftSeat : &rightSeat);
-    EXPECT_LT(degreesBetween(c->DoorOpenAngle, cb::eulerToQuat(isLeft ? c->DoorOpenAngleL : c->DoorOpenAngleR)), 1e-3f);
-    EXPECT_LT(degreesBetween(c->DoorCloseAngle, cb::eulerToQuat(isLeft ? c->DoorCloseAngleL : c->DoorCloseAngleR)), 1e-3f);
+    EXPECT_LT(degreesBetween(c->DoorOpenAngle,
+                             cb::eulerToQuat(isLeft ? c->DoorOpenAngleL : c->DoorOpenAngleR)),
+              1e-3f);
+    EXPECT_LT(degreesBetween(c->DoorCloseAngle,
+                             cb::eulerToQuat(isLeft ? c->DoorCloseAngleL : c->DoorCloseAngleR)),
+              1e-3f);
   }
 }
 
@@ -308,7 +315,9 @@ TEST(BoardingSteps, MoveAndTurnLandOnTheTargetWithinReach) {
   using game::GettingIntoCar;
   EXPECT_EQ(GettingIntoCar::moveToward({0, 0, 0}, {0, 0, 1}, 1), glm::vec3(0, 0, 1));
   EXPECT_EQ(GettingIntoCar::moveToward({0, 0, 0}, {0, 0, 1}, 5), glm::vec3(0, 0, 1));
-  EXPECT_NEAR(glm::length(GettingIntoCar::moveToward({0, 0, 0}, {3, 0, 4}, 1) - glm::vec3(0.6f, 0, 0.8f)), 0, 1e-6f);
+  EXPECT_NEAR(
+      glm::length(GettingIntoCar::moveToward({0, 0, 0}, {3, 0, 4}, 1) - glm::vec3(0.6f, 0, 0.8f)),
+      0, 1e-6f);
   const glm::quat a(1, 0, 0, 0);
   const glm::quat b = cb::eulerToQuat({0, 90, 0});
   EXPECT_NEAR(degreesBetween(GettingIntoCar::turnToward(a, b, 30), a), 30, 1e-3f);

@@ -13,8 +13,8 @@
 #include "game/level/smooth_flow.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/scenes/route_guidance.hpp"
-#include "packages/minimap/map_layer.hpp"
 #include "packages/arrows/arrow_drawer.hpp"
+#include "packages/minimap/map_layer.hpp"
 
 namespace {
 
@@ -70,7 +70,9 @@ class GuidanceTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
   }
-  void drawPath(glm::vec3 from, glm::vec3 to) { caller->startRoutine(game::Pathway::This->DrawPath(from, to)); }
+  void drawPath(glm::vec3 from, glm::vec3 to) {
+    caller->startRoutine(game::Pathway::This->DrawPath(from, to));
+  }
   std::vector<cb::ArrowDrawer*> liveArrows() const {
     std::vector<cb::ArrowDrawer*> out;
     for (auto& a : pathway->arrows)
@@ -102,7 +104,8 @@ TEST_F(GuidanceTest, LaysOneActiveArrowPerSegmentAfterOneSecond) {
     ASSERT_EQ(arrows.size(), corners.size() - 1);
     for (std::size_t i = 0; i < arrows.size(); ++i) {
       ASSERT_NE(arrows[i], nullptr);
-      EXPECT_TRUE(arrows[i]->object().activeInHierarchy()) << "copies show though the template is off";
+      EXPECT_TRUE(arrows[i]->object().activeInHierarchy())
+          << "copies show though the template is off";
       EXPECT_EQ(arrows[i]->startPoint, corners[i]);
       EXPECT_EQ(arrows[i]->endPoint, corners[i + 1]);
       EXPECT_GT(arrows[i]->length(), 0.0f);
@@ -153,7 +156,8 @@ TEST_F(GuidanceTest, PathwayGoneDuringTheWaitEndsTheRoutineQuietly) {
 
 // Corners 1 and 2 each lie within 5 m of the one before them (2 is 6 m from corner 0), corner 4
 // within 5 m of corner 3, which is the last one the camera flies to.
-const std::vector<glm::vec3> kFlightCorners = {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {20, 0, 10}, {20, 0, 14}};
+const std::vector<glm::vec3> kFlightCorners = {
+    {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {20, 0, 10}, {20, 0, 14}};
 
 TEST_F(GuidanceTest, CameraFliesTheCornersSkippingNearOnesAndPinsX) {
   pathway->path.corners = kFlightCorners;
@@ -308,11 +312,15 @@ TEST_F(MathCustomTest, ScaleAndRotationHoldTheClampedBlend) {
   };
   const glm::vec3 a{1, 1, 10}, b{3, 2, 90};
   const Case cases[] = {
-      {game::AnimationType::Scale, 0, a, 1},         {game::AnimationType::Scale, 1, b, -1},
-      {game::AnimationType::Scale, 4, b, -1},        {game::AnimationType::Scale, -2, a, 1},
+      {game::AnimationType::Scale, 0, a, 1},
+      {game::AnimationType::Scale, 1, b, -1},
+      {game::AnimationType::Scale, 4, b, -1},
+      {game::AnimationType::Scale, -2, a, 1},
       {game::AnimationType::Scale, 0.5f, {2, 1.5f, 50}, 7},
-      {game::AnimationType::Rotation, 0, a, 1},      {game::AnimationType::Rotation, 1, b, -1},
-      {game::AnimationType::Rotation, 2.5f, b, -1},  {game::AnimationType::Rotation, 0.25f, {1.5f, 1.25f, 30}, 7},
+      {game::AnimationType::Rotation, 0, a, 1},
+      {game::AnimationType::Rotation, 1, b, -1},
+      {game::AnimationType::Rotation, 2.5f, b, -1},
+      {game::AnimationType::Rotation, 0.25f, {1.5f, 1.25f, 30}, 7},
   };
   parentRect->rotation = 20;  // the angle set is the element's own in the canvas
   for (const Case& c : cases) {

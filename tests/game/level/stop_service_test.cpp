@@ -29,7 +29,9 @@ class TaskRecorder : public cb::Behaviour, public game::BusStopTask {
   void resetTaskValues() override { calls.push_back("reset"); }
   void AfterCompleteTask() override { calls.push_back("complete"); }
   void taskTimerStatus(bool on) override { calls.push_back(on ? "timer on" : "timer off"); }
-  int count(const std::string& c) const { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
+  int count(const std::string& c) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), c));
+  }
 };
 
 class RecordingRouteLine : public game::RouteLine {
@@ -145,7 +147,8 @@ class StopServiceTest : public ::testing::Test {
   }
 
   bool doorsAre(std::string_view state) const {
-    return std::all_of(doors.begin(), doors.end(), [&](cb::Animator* a) { return a->currentStateInfo().isName(state); });
+    return std::all_of(doors.begin(), doors.end(),
+                       [&](cb::Animator* a) { return a->currentStateInfo().isName(state); });
   }
   bool doorsShut() const { return doorsAre("closed") || doorsAre("closing"); }
 };
@@ -295,7 +298,9 @@ TEST_F(StopServiceTest, AlightingLetsOutThoseBoundHereAndRemovesThemAfterTheirSt
     EXPECT_EQ(task->count("complete"), c.completes ? 1 : 0);
     EXPECT_EQ(task->count("reset"), c.completes ? 1 : 0);
     EXPECT_EQ(route->shown, !c.completes);
-    EXPECT_EQ(std::none_of(seats->seats.begin(), seats->seats.end(), [](auto& s) { return s.isUse; }), c.completes);
+    EXPECT_EQ(
+        std::none_of(seats->seats.begin(), seats->seats.end(), [](auto& s) { return s.isUse; }),
+        c.completes);
     // Those who left walk to their waiting spots; those who stay keep their seats.
     runTo(20);
     for (auto* p : leaving) EXPECT_EQ(p->object().parent(), p->busStopPoint.get());
@@ -326,7 +331,8 @@ TEST_F(StopServiceTest, ADropStopWithNobodyBoundEndsAfterEveryPassengersStep) {
   EXPECT_EQ(gm->stopService.passengers.size(), 4u);
 }
 
-TEST_F(StopServiceTest, ByNameAStopIsServedWhereTheBusStandsAndAnAlightingStopCountsThoseBoundThere) {
+TEST_F(StopServiceTest,
+       ByNameAStopIsServedWhereTheBusStandsAndAnAlightingStopCountsThoseBoundThere) {
   load(4);
   bus->setPosition({-20, 0, 0});
   auto& far = engine.activeScene()->create("FarSpot");

@@ -128,7 +128,8 @@ TEST_F(BayTest, AlightingNamesTheSpotsOfThoseLeavingHereInOnBoardOrder) {
   }
   bay->parkingPos.emplace_back(&engine.activeScene()->create("ParkingSpot0"));
   bay->isLoadablePoint = false;
-  const std::vector<std::string> bound = {"Elm Street", "Oak Road", "Elm Street", "Elm Street", "Oak Road"};
+  const std::vector<std::string> bound = {"Elm Street", "Oak Road", "Elm Street", "Elm Street",
+                                          "Oak Road"};
   std::vector<game::pasengerHandler*> riders;
   for (const auto& name : bound) {
     auto* p = engine.activeScene()->create("P").add<game::pasengerHandler>();
@@ -266,16 +267,19 @@ TEST(StopsSetup, EveryCityStopGetsItsBayAndTheTaskStartsOnTheObjectivePanel) {
   game::TaskController* task = made.taskController.get();
   EXPECT_EQ(task->busStopProfiles.size(), 10u);
   EXPECT_EQ(task->busStopWithDistances.size(), city.stops[0].size());
-  EXPECT_EQ(static_cast<int>(task->totalInstantiatePassengers.size()), task->currentProfile.Passengers);
+  EXPECT_EQ(static_cast<int>(task->totalInstantiatePassengers.size()),
+            task->currentProfile.Passengers);
   const auto& p = task->currentProfile;
   for (std::size_t i = 0; i < task->busStopWithDistances.size(); ++i)
-    EXPECT_EQ(task->busStopWithDistances[i].busStop->activeSelf(), static_cast<int>(i) < p.pickUpStops + p.dropStops);
+    EXPECT_EQ(task->busStopWithDistances[i].busStop->activeSelf(),
+              static_cast<int>(i) < p.pickUpStops + p.dropStops);
   EXPECT_TRUE(hud.objectivePnl->activeSelf());
 
   hud.objectiveAcceptBtn->click();
   EXPECT_TRUE(task->taskRunning);
   EXPECT_TRUE(hud.timerPnl->activeSelf());
-  EXPECT_TRUE(task->busStopWithDistances[0].parkingControl->colliders[0]->enabled());  // the first stop armed
+  EXPECT_TRUE(task->busStopWithDistances[0].parkingControl->colliders[0]->enabled());  // the first
+                                                                                       // stop armed
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ class TaskTest : public ::testing::Test {
   game::TaskController* task = nullptr;
   std::vector<cb::SceneObject*> stops;
   std::vector<game::ParkingController*> bays;
-  cb::SceneObject *failPnl = nullptr, *completePnl = nullptr, *losePnl = nullptr, *timerPnl = nullptr;
-  cb::ui::Text *timerText = nullptr, *valuesTxt = nullptr, *pickTxt = nullptr, *dropTxt = nullptr, *timeTxt = nullptr;
+  cb::SceneObject *failPnl = nullptr, *completePnl = nullptr, *losePnl = nullptr,
+                  *timerPnl = nullptr;
+  cb::ui::Text *timerText = nullptr, *valuesTxt = nullptr, *pickTxt = nullptr, *dropTxt = nullptr,
+               *timeTxt = nullptr;
   cb::ui::Button* skip = nullptr;
   std::vector<int> corners;
   game::BusStopProfiles profile;
@@ -110,7 +112,9 @@ class TaskTest : public ::testing::Test {
       cornersAt[10.0f * i] = corners[i];
     }
     const int mode = game::GameManager::Instance()->currentSelectedBus;
-    auto& array = mode == 0 ? handler->busStopsMode1 : mode == 1 ? handler->busStopsMode2 : handler->busStopsMode3;
+    auto& array = mode == 0   ? handler->busStopsMode1
+                  : mode == 1 ? handler->busStopsMode2
+                              : handler->busStopsMode3;
     for (auto* st : stops) array.emplace_back(st);
 
     task = s.create("Task").add<game::TaskController>();
@@ -160,11 +164,36 @@ TEST_F(TaskTest, StopsAreOrderedAndSwitchedOffByTheModesRule) {
     std::string pick, drop, time;
   };
   const std::vector<Case> cases = {
-      {"mode 0: nearest first, ties in array order", 0, {5, 3, 3, 8}, 1, 2,
-       {"S1", "S2", "S0", "S3"}, {"S3"}, "", "", "120 S"},
-      {"mode 0: an unreachable stop comes first", 0, {5, 0, 2}, 1, 1, {"S1", "S2", "S0"}, {"S0"}, "", "", "120 S"},
-      {"mode 2: the farthest drop stops move up behind the pick-ups", 2, {4, 1, 6, 2, 5, 3}, 2, 2,
-       {"S1", "S3", "S4", "S2", "S5", "S0"}, {"S5", "S0"}, "S1, S3, ", "S4, S2, ", "120 S"},
+      {"mode 0: nearest first, ties in array order",
+       0,
+       {5, 3, 3, 8},
+       1,
+       2,
+       {"S1", "S2", "S0", "S3"},
+       {"S3"},
+       "",
+       "",
+       "120 S"},
+      {"mode 0: an unreachable stop comes first",
+       0,
+       {5, 0, 2},
+       1,
+       1,
+       {"S1", "S2", "S0"},
+       {"S0"},
+       "",
+       "",
+       "120 S"},
+      {"mode 2: the farthest drop stops move up behind the pick-ups",
+       2,
+       {4, 1, 6, 2, 5, 3},
+       2,
+       2,
+       {"S1", "S3", "S4", "S2", "S5", "S0"},
+       {"S5", "S0"},
+       "S1, S3, ",
+       "S4, S2, ",
+       "120 S"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,8 +238,9 @@ TEST_F(TaskTest, ModeOneShufflesEveryBuildButEndsAtTheLastStopAndGuidesThroughTh
   task->nextBusStopFotPathMakerTarget();
   task->nextBusStopFotPathMakerTarget();
   task->nextBusStopFotPathMakerTarget();
-  std::vector<cb::SceneObject*> expected = {&list[0].parkingControl->object(), &list[1].parkingControl->object(),
-                                            &list[5].parkingControl->object(), &list[5].parkingControl->object()};
+  std::vector<cb::SceneObject*> expected = {
+      &list[0].parkingControl->object(), &list[1].parkingControl->object(),
+      &list[5].parkingControl->object(), &list[5].parkingControl->object()};
   EXPECT_EQ(route->targets, expected);
 }
 
@@ -270,14 +300,16 @@ TEST_F(TaskTest, PassengersAreSharedOverTheDropStopsLargerSharesLast) {
     int passengers, dropStops;
     std::vector<int> shares;  // per drop stop; empty: nobody gets one
   };
-  const std::vector<Case> cases = {{7, 3, {2, 2, 3}}, {8, 4, {2, 2, 2, 2}}, {9, 4, {2, 2, 2, 3}}, {2, 3, {}}};
+  const std::vector<Case> cases = {
+      {7, 3, {2, 2, 3}}, {8, 4, {2, 2, 2, 2}}, {9, 4, {2, 2, 2, 3}}, {2, 3, {}}};
   start(0, {1, 2, 3, 4, 5}, 1, 4);
   task->setAllDistances();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.passengers) + " over " + std::to_string(c.dropStops));
     task->totalInstantiatePassengers.clear();
     for (int i = 0; i < c.passengers; ++i)
-      task->totalInstantiatePassengers.emplace_back(engine.activeScene()->create("P").add<game::pasengerHandler>());
+      task->totalInstantiatePassengers.emplace_back(
+          engine.activeScene()->create("P").add<game::pasengerHandler>());
     cb::LogCapture log;
     task->split(c.passengers, c.dropStops);
     std::vector<std::string> got, want;

@@ -38,19 +38,56 @@ TEST(TaskPlan, OrderedStopsAndTheOnesSwitchedOffFollowTheModesRule) {
     std::vector<bool> used;
   };
   const std::vector<Case> cases = {
-      {"nearest first, equal corners in array order", TaskMode::NearestStops, {5, 3, 3, 8}, 1, 2,
-       {1, 2, 0, 3}, {true, true, true, false}},
-      {"no path counts 0 and comes first", TaskMode::NearestStops, {5, 0, 2}, 1, 1, {1, 2, 0}, {true, true, false}},
-      {"more stops asked for than there are: all used", TaskMode::NearestStops, {2, 1}, 2, 3, {1, 0}, {true, true}},
+      {"nearest first, equal corners in array order",
+       TaskMode::NearestStops,
+       {5, 3, 3, 8},
+       1,
+       2,
+       {1, 2, 0, 3},
+       {true, true, true, false}},
+      {"no path counts 0 and comes first",
+       TaskMode::NearestStops,
+       {5, 0, 2},
+       1,
+       1,
+       {1, 2, 0},
+       {true, true, false}},
+      {"more stops asked for than there are: all used",
+       TaskMode::NearestStops,
+       {2, 1},
+       2,
+       3,
+       {1, 0},
+       {true, true}},
       {"no stops", TaskMode::NearestStops, {}, 1, 1, {}, {}},
-      {"farthest two move up behind the nearest two", TaskMode::NearPickUpsFarDrops, {1, 2, 3, 4, 5, 6}, 2, 2,
-       {0, 1, 4, 5, 2, 3}, {true, true, true, true, false, false}},
-      {"unsorted array", TaskMode::NearPickUpsFarDrops, {4, 1, 6, 2, 5, 3}, 2, 2,
-       {1, 3, 4, 2, 5, 0}, {true, true, true, true, false, false}},
-      {"the switched-off middle is shorter than the drops", TaskMode::NearPickUpsFarDrops, {1, 2, 3, 4}, 1, 2,
-       {0, 2, 3, 1}, {true, true, true, false}},
-      {"nothing in the middle: no stop switched off", TaskMode::NearPickUpsFarDrops, {3, 1, 2}, 2, 1,
-       {1, 2, 0}, {true, true, true}},
+      {"farthest two move up behind the nearest two",
+       TaskMode::NearPickUpsFarDrops,
+       {1, 2, 3, 4, 5, 6},
+       2,
+       2,
+       {0, 1, 4, 5, 2, 3},
+       {true, true, true, true, false, false}},
+      {"unsorted array",
+       TaskMode::NearPickUpsFarDrops,
+       {4, 1, 6, 2, 5, 3},
+       2,
+       2,
+       {1, 3, 4, 2, 5, 0},
+       {true, true, true, true, false, false}},
+      {"the switched-off middle is shorter than the drops",
+       TaskMode::NearPickUpsFarDrops,
+       {1, 2, 3, 4},
+       1,
+       2,
+       {0, 2, 3, 1},
+       {true, true, true, false}},
+      {"nothing in the middle: no stop switched off",
+       TaskMode::NearPickUpsFarDrops,
+       {3, 1, 2},
+       2,
+       1,
+       {1, 2, 0},
+       {true, true, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -68,7 +105,8 @@ TEST(TaskPlan, TheFinalStopRouteShufflesBySeedAndAlwaysEndsAtTheArraysLastStop) 
     const game::StopPlan plan = game::planStops(TaskMode::RandomToFinalStop, none, 2, 1, seed);
     ASSERT_EQ(plan.order.size(), 6u);
     EXPECT_EQ(plan.order.back(), 5);
-    EXPECT_EQ(std::set<int>(plan.order.begin(), plan.order.end() - 1), (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(std::set<int>(plan.order.begin(), plan.order.end() - 1),
+              (std::set<int>{0, 1, 2, 3, 4}));
     // Two pick-ups, the one drop being the final stop: entries 2 to 4 are off.
     EXPECT_EQ(plan.used, (std::vector<bool>{true, true, false, false, false, true}));
     EXPECT_EQ(game::planStops(TaskMode::RandomToFinalStop, none, 2, 1, seed).order, plan.order);
@@ -117,7 +155,8 @@ TEST(TaskPlan, GuidanceGoesEntryByEntryOrThroughThePickUpsStraightToTheFinalStop
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     std::vector<int> got;
-    for (int t = -1; t < static_cast<int>(c.entries.size()) - 1; ++t) got.push_back(game::guidedEntry(c.mode, t, c.size));
+    for (int t = -1; t < static_cast<int>(c.entries.size()) - 1; ++t)
+      got.push_back(game::guidedEntry(c.mode, t, c.size));
     EXPECT_EQ(got, c.entries);
   }
 }
@@ -128,8 +167,12 @@ TEST(TaskPlan, PassengersAreSharedEvenlyLargerSharesLastAndTooFewIsAnError) {
     std::vector<int> shares;
     bool error;
   };
-  const std::vector<Case> cases = {{7, 3, {2, 2, 3}, false}, {8, 4, {2, 2, 2, 2}, false}, {9, 4, {2, 2, 2, 3}, false},
-                                   {3, 3, {1, 1, 1}, false}, {2, 3, {}, true},           {5, 0, {}, false}};
+  const std::vector<Case> cases = {{7, 3, {2, 2, 3}, false},
+                                   {8, 4, {2, 2, 2, 2}, false},
+                                   {9, 4, {2, 2, 2, 3}, false},
+                                   {3, 3, {1, 1, 1}, false},
+                                   {2, 3, {}, true},
+                                   {5, 0, {}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.passs) + " over " + std::to_string(c.no));
     EXPECT_EQ(game::dropShares(c.passs, c.no), c.shares);
@@ -143,8 +186,12 @@ TEST(TaskPlan, EachPassengerIsBoundForAnEntryOrLeftAsItIs) {
     std::vector<int> got, want;
   };
   const std::vector<Case> cases = {
-      {"shares from the first drop entry on", game::evenDropEntries(7, 7, 3, 2), {2, 2, 3, 3, 4, 4, 4}},
-      {"passengers beyond the shares go to the last drop stop", game::evenDropEntries(5, 4, 2, 1), {1, 1, 2, 2, 2}},
+      {"shares from the first drop entry on",
+       game::evenDropEntries(7, 7, 3, 2),
+       {2, 2, 3, 3, 4, 4, 4}},
+      {"passengers beyond the shares go to the last drop stop",
+       game::evenDropEntries(5, 4, 2, 1),
+       {1, 1, 2, 2, 2}},
       {"fewer passengers than shared out", game::evenDropEntries(3, 6, 2, 1), {1, 1, 1}},
       {"too few passengers: nobody", game::evenDropEntries(2, 2, 3, 1), {-1, -1}},
       {"no drop stops: nobody", game::evenDropEntries(2, 2, 0, 1), {-1, -1}},
@@ -186,11 +233,13 @@ TEST(TaskPlan, ObjectiveTextsNameTheStopsTheModeShows) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     EXPECT_EQ(game::objectiveTexts(c.mode, names, 6, c.P, c.D, c.time), c.texts);
   }
-  EXPECT_EQ(game::objectiveTexts(TaskMode::RandomToFinalStop, {}, 2, 1, 1, 90), (game::ObjectiveTexts{"2", "", "", "90"}));
+  EXPECT_EQ(game::objectiveTexts(TaskMode::RandomToFinalStop, {}, 2, 1, 1, 90),
+            (game::ObjectiveTexts{"2", "", "", "90"}));
 }
 
 TEST(TaskPlan, TheFailedPanelShowsTimeFinesAndRewardAndTheCompletePanelTheRiders) {
-  for (auto [seconds, text] : {std::pair{59.9f, "00:59"}, {150.0f, "02:30"}, {0.0f, "00:00"}, {3600.0f, "60:00"}})
+  for (auto [seconds, text] :
+       {std::pair{59.9f, "00:59"}, {150.0f, "02:30"}, {0.0f, "00:00"}, {3600.0f, "60:00"}})
     EXPECT_EQ(game::minutesSeconds(seconds), text) << seconds;
   EXPECT_EQ(game::failureReward(6, 200), 220);
   EXPECT_EQ(game::failureReward(3, 101), 110);  // half the coins rounds down
@@ -199,7 +248,7 @@ TEST(TaskPlan, TheFailedPanelShowsTimeFinesAndRewardAndTheCompletePanelTheRiders
   EXPECT_EQ(game::finesLine(0), "0");
   EXPECT_EQ(game::finesLine(30), "-30");
   EXPECT_EQ(game::deliveredRiders(true, false, 6), 6);
-  EXPECT_EQ(game::deliveredRiders(true, true, 6), 1);   // the trip ended first
+  EXPECT_EQ(game::deliveredRiders(true, true, 6), 1);    // the trip ended first
   EXPECT_EQ(game::deliveredRiders(false, false, 6), 1);  // the task turned down
 }
 
@@ -207,8 +256,8 @@ TEST(TaskPlan, ProgressOpensTheNextLevelOnlyFromTheNewestAndNeverPastTen) {
   struct Case {
     int stored, played, after;
   };
-  for (const Case& c : {Case{3, 3, 4}, Case{3, 1, 3}, Case{12, 5, 10}, Case{9, 9, 10}, Case{10, 0, 10}, Case{0, 0, 1},
-                        Case{2, 5, 3}}) {
+  for (const Case& c : {Case{3, 3, 4}, Case{3, 1, 3}, Case{12, 5, 10}, Case{9, 9, 10},
+                        Case{10, 0, 10}, Case{0, 0, 1}, Case{2, 5, 3}}) {
     SCOPED_TRACE(std::to_string(c.stored) + " after level " + std::to_string(c.played));
     EXPECT_EQ(game::advancedProgress(c.stored, c.played), c.after);
   }

@@ -142,14 +142,18 @@ class TripScene : public ::testing::Test {
       drops.push_back(tripPoint(s, "Drop" + n, "Drop " + n, {-40, 0, 10.0f * l}));
       drops.back().root->setActive(false);
       cb::SceneObject& spawn = s.create("Spawn" + n);
-      spawn.setPositionAndRotation(spawnAt + glm::vec3(0, 0, l), glm::angleAxis(glm::radians(90.0f + l), glm::vec3(0, 1, 0)));
+      spawn.setPositionAndRotation(spawnAt + glm::vec3(0, 0, l),
+                                   glm::angleAxis(glm::radians(90.0f + l), glm::vec3(0, 1, 0)));
       spawnPoints.push_back(&spawn);
 
       game::LevelData d;
       d.Name = "Level " + n;
       d.SpawnPoint = &spawn;
-      d.Passengers->push_back({riderTemplate, pickUps.back().root, drops.back().root,
-                               {flight(s, "Flight" + n + "a", 30), flight(s, "Flight" + n + "b", 20)}});
+      d.Passengers->push_back(
+          {riderTemplate,
+           pickUps.back().root,
+           drops.back().root,
+           {flight(s, "Flight" + n + "a", 30), flight(s, "Flight" + n + "b", 20)}});
       level->LevelsData.push_back(d);
     }
   }
@@ -288,7 +292,8 @@ TEST_F(PedestrianCheckTest, SpawnersWithinEightyMetresAreOnFromThreeSecondsAndEv
   step(0.3);
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false}));
 
-  // The bus drives 120 m further on: every spawner is now out of reach, but only from the next check.
+  // The bus drives 120 m further on: every spawner is now out of reach, but only from the next
+  // check.
   bus->setPosition(spawnAt + glm::vec3(-120, 0, 0));
   step(0.8);
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false}));
@@ -396,7 +401,8 @@ Events recorded(cb::Analytics& analytics) {
   return out;
 }
 
-TEST_F(LevelSelectTest, ALevelButtonStoresTheChoiceAndLoadsGamePlayAfterOneAndAHalfSecondsAtDoubleSpeed) {
+TEST_F(LevelSelectTest,
+       ALevelButtonStoresTheChoiceAndLoadsGamePlayAfterOneAndAHalfSecondsAtDoubleSpeed) {
   struct Case {
     int level;
     Events events;
@@ -550,7 +556,8 @@ TEST_F(LevelSelectTest, ALockedLevelsPadlockShakesAndSaysWhichLevelOpensIt) {
   engine.advance(menu->noticeSeconds + 0.1, kFrame);
   EXPECT_FALSE(shake->shaking());
   EXPECT_FALSE(notice->object().activeSelf());
-  EXPECT_EQ(badge.get<cb::ui::RectTransform>()->anchoredPosition, glm::vec2(0)) << "back on its spot";
+  EXPECT_EQ(badge.get<cb::ui::RectTransform>()->anchoredPosition, glm::vec2(0))
+      << "back on its spot";
   EXPECT_EQ(gamePlayLoads, 0);
 }
 

@@ -121,7 +121,8 @@ class MenuTest : public ::testing::Test {
       game::busesDetailsInMenu b;
       b.model = &s.create("Bus" + std::to_string(bus), &root);
       for (int v = 0; v < 5; ++v)
-        b.busStatics.push_back({glm::vec4(0.2f * v, 0.5f, 1, 1), 0.1f * v, 0.2f, 0.3f, v == 0 ? 0 : kPrice});
+        b.busStatics.push_back(
+            {glm::vec4(0.2f * v, 0.5f, 1, 1), 0.1f * v, 0.2f, 0.3f, v == 0 ? 0 : kPrice});
       b.modelMaterials = {cb::makeMaterial(glm::vec4(1))};
       menu->busesModels.push_back(b);
       menu->busSelectionColorBtns.push_back(&s.create("Colours" + std::to_string(bus), &canvas));
@@ -133,7 +134,8 @@ class MenuTest : public ::testing::Test {
       menu->levelBtns.push_back(level.add<cb::ui::Button>());
       menu->lockLevelImgs.push_back(&s.create("Lock" + std::to_string(i), &level));
     }
-    for (int i = 0; i < 2; ++i) menu->weatherSelectedImages.push_back(&s.create("Weather" + std::to_string(i), &canvas));
+    for (int i = 0; i < 2; ++i)
+      menu->weatherSelectedImages.push_back(&s.create("Weather" + std::to_string(i), &canvas));
 
     auto bar = [&](const char* name) {
       auto& o = s.create(name, &canvas);
@@ -268,8 +270,9 @@ TEST_F(MenuTest, BackWithNoPanelShownClicksAndChangesNothing) {
   menu->panelNameTxt->text = "SOMEWHERE";
   EXPECT_TRUE(clicked([&] { menu->backBtnAction(); }));
   run(kPanelAnimation);
-  for (auto* p : {&menu->mainMenu, &menu->busSelection, &menu->modeSelection, &menu->levelSelection, &menu->settingPnl,
-                  &menu->exitPnl, &menu->weatherSelectionPnl, &menu->rateUsPnl, &menu->infoPnl})
+  for (auto* p : {&menu->mainMenu, &menu->busSelection, &menu->modeSelection, &menu->levelSelection,
+                  &menu->settingPnl, &menu->exitPnl, &menu->weatherSelectionPnl, &menu->rateUsPnl,
+                  &menu->infoPnl})
     EXPECT_FALSE(shown(*p)) << (*p)->name;
   EXPECT_EQ(caption(), "SOMEWHERE");
 }
@@ -282,13 +285,15 @@ TEST_F(MenuTest, BackFromEachPanelReachesItsPredecessor) {
     cb::Ref<cb::SceneObject> MainMenuController::*reached;
     std::string caption;
   } cases[] = {
-      {"main menu → exit", [] {}, &MainMenuController::mainMenu, &MainMenuController::exitPnl, "MAIN MENU"},
-      {"mode selection → main menu", [&] { menu->playBtnAnimationOutTrigger(); }, &MainMenuController::modeSelection,
-       &MainMenuController::mainMenu, "MAIN MENU"},
-      {"garage by a mode button → mode selection", [&] { toGarage(1); }, &MainMenuController::busSelection,
-       &MainMenuController::modeSelection, "MODE SELECTION"},
-      {"garage by the main menu's button → mode selection", [&] { menu->modeSelectionInMainMenu(); },
+      {"main menu → exit", [] {}, &MainMenuController::mainMenu, &MainMenuController::exitPnl,
+       "MAIN MENU"},
+      {"mode selection → main menu", [&] { menu->playBtnAnimationOutTrigger(); },
+       &MainMenuController::modeSelection, &MainMenuController::mainMenu, "MAIN MENU"},
+      {"garage by a mode button → mode selection", [&] { toGarage(1); },
        &MainMenuController::busSelection, &MainMenuController::modeSelection, "MODE SELECTION"},
+      {"garage by the main menu's button → mode selection",
+       [&] { menu->modeSelectionInMainMenu(); }, &MainMenuController::busSelection,
+       &MainMenuController::modeSelection, "MODE SELECTION"},
       {"levels → the garage of the same bus",
        [&] {
          toGarage(2);
@@ -297,8 +302,8 @@ TEST_F(MenuTest, BackFromEachPanelReachesItsPredecessor) {
        &MainMenuController::levelSelection, &MainMenuController::busSelection, "MODE SELECTION"},
       {"info → main menu", [&] { menu->OpenInfoPanelBtnAction(); }, &MainMenuController::infoPnl,
        &MainMenuController::mainMenu, "MAIN MENU"},
-      {"exit → main menu", [&] { menu->backBtnAction(); }, &MainMenuController::exitPnl, &MainMenuController::mainMenu,
-       "MAIN MENU"},
+      {"exit → main menu", [&] { menu->backBtnAction(); }, &MainMenuController::exitPnl,
+       &MainMenuController::mainMenu, "MAIN MENU"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,7 +399,8 @@ TEST_F(MenuTest, AnOwnedVariantIsNeverChargedAgainAndLeadsToTheLevels) {
   EXPECT_EQ(menu->mainCanvas->sortingOrder, 1);
   EXPECT_EQ(menu->cameraRotateCanvas->sortingOrder, 0);
   // The tint of the variant stays on the bus's material.
-  EXPECT_EQ(menu->busesModels[1].modelMaterials[0]->color, menu->busesModels[1].busStatics[3].busColors);
+  EXPECT_EQ(menu->busesModels[1].modelMaterials[0]->color,
+            menu->busesModels[1].busStatics[3].busColors);
 }
 
 TEST_F(MenuTest, TheNoticeHidesThreeSecondsAfterTheLatestRefusal) {
@@ -487,8 +493,9 @@ TEST_F(MenuTest, TheStoreLinkOpensTheGamesPageOrTellsThePlayerItCouldNot) {
   openMenu();
   menu->rateUsBtnAction();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], (std::vector<std::string>{
-                           "xdg-open", std::string(cb::kDefaultMarketWebBase) + "com.marrowfen.ruvi.driving.game"}));
+  EXPECT_EQ(opened[0],
+            (std::vector<std::string>{"xdg-open", std::string(cb::kDefaultMarketWebBase) +
+                                                      "com.marrowfen.ruvi.driving.game"}));
   EXPECT_FALSE(menu->noticeTxt->object().activeSelf());
 
   openerStarts = false;

@@ -141,7 +141,8 @@ TEST_F(RouteLineTest, RefreshRunsOnTheFirstFramesOfEachCycle) {
     bus->setPosition({5.0f + 0.5f * frame, 0, 5});
     frames(1);
     auto corners = spawner->wayPoints();
-    if (!corners.empty() && std::abs(corners.front().x - bus->position().x) < 0.01f) refreshed.push_back(frame);
+    if (!corners.empty() && std::abs(corners.front().x - bus->position().x) < 0.01f)
+      refreshed.push_back(frame);
   }
   EXPECT_EQ(refreshed, (std::vector<int>{8, 9, 10, 18, 19, 20, 28, 29, 30}));
 }
@@ -182,7 +183,8 @@ TEST_F(RouteLineTest, FixedLineFillsOnlyTheLinesOwnPointCount) {
   drawer->endingPoint = stop;
   frames(1);
   ASSERT_GE(drawer->path.corners.size(), 3u);
-  EXPECT_EQ(line->points, std::vector<glm::vec3>(drawer->path.corners.begin(), drawer->path.corners.begin() + 2));
+  EXPECT_EQ(line->points,
+            std::vector<glm::vec3>(drawer->path.corners.begin(), drawer->path.corners.begin() + 2));
 
   line->points.assign(drawer->path.corners.size() + 2, spare);
   frames(1);

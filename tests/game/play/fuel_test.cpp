@@ -102,7 +102,8 @@ TEST_F(FuelTest, AnEmptyTankOpensThePanelUntilItIsClosedAndAgainOnceAPurchaseSet
   ASSERT_TRUE(cb::callOperation(*gm, "closeBigMap"));
   const glm::vec3 before = pulse->object().get<cb::ui::RectTransform>()->localScale;
   frames(3);
-  EXPECT_NE(pulse->object().get<cb::ui::RectTransform>()->localScale, before) << "the button swells and shrinks";
+  EXPECT_NE(pulse->object().get<cb::ui::RectTransform>()->localScale, before)
+      << "the button swells and shrinks";
   EXPECT_FALSE(panelShown());
 
   // Half a tank from the panel: the engine starts, the pulse stops, and the next empty tank

@@ -213,20 +213,32 @@ TEST_F(GamePlayTest, FadeInShowsTheScreenAndFadeOutLeavesItShown) {
 TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
   load();
   using K = cb::OpArgKind;
-  const std::vector<std::pair<const char*, K>> handlers = {
-      {"pauseBtnClick", K::None},        {"resumeBtnClick", K::None},
-      {"restartGameBtnClick", K::None},  {"NextLevelBtnClick", K::None},
-      {"gotoHomeBtnClick", K::None},     {"gamesoudonoff", K::None},
-      {"openBigMap", K::None},           {"closeBigMap", K::None},
-      {"respawnBtnAction", K::None},     {"ControllsChangeButtonAction", K::Int},
-      {"timeScaleChangeForTesting", K::None}, {"coinsUpdate", K::Int},
-      {"showMessage", K::String},        {"PathMakerStatus", K::Bool},
-      {"fadeIn", K::None},               {"fadeOut", K::None},
-      {"playerHitWithTrafficCar", K::None}, {"playerTrafficLightChallan", K::None},
-      {"afterWatchVideoFillFuel", K::None}, {"checkFuelAndPlayAnimatoin", K::None},
-      {"fuelFillStationBtnAciton", K::None}, {"openFuelPanel", K::None},
-      {"closeFuelPanel", K::None},       {"fillSomeFuelInTank", K::None},
-      {"fillSomeFuelWatchVideo", K::None}, {"WatchVideoreward", K::None}};
+  const std::vector<std::pair<const char*, K>> handlers = {{"pauseBtnClick", K::None},
+                                                           {"resumeBtnClick", K::None},
+                                                           {"restartGameBtnClick", K::None},
+                                                           {"NextLevelBtnClick", K::None},
+                                                           {"gotoHomeBtnClick", K::None},
+                                                           {"gamesoudonoff", K::None},
+                                                           {"openBigMap", K::None},
+                                                           {"closeBigMap", K::None},
+                                                           {"respawnBtnAction", K::None},
+                                                           {"ControllsChangeButtonAction", K::Int},
+                                                           {"timeScaleChangeForTesting", K::None},
+                                                           {"coinsUpdate", K::Int},
+                                                           {"showMessage", K::String},
+                                                           {"PathMakerStatus", K::Bool},
+                                                           {"fadeIn", K::None},
+                                                           {"fadeOut", K::None},
+                                                           {"playerHitWithTrafficCar", K::None},
+                                                           {"playerTrafficLightChallan", K::None},
+                                                           {"afterWatchVideoFillFuel", K::None},
+                                                           {"checkFuelAndPlayAnimatoin", K::None},
+                                                           {"fuelFillStationBtnAciton", K::None},
+                                                           {"openFuelPanel", K::None},
+                                                           {"closeFuelPanel", K::None},
+                                                           {"fillSomeFuelInTank", K::None},
+                                                           {"fillSomeFuelWatchVideo", K::None},
+                                                           {"WatchVideoreward", K::None}};
   const auto& ops = cb::BehaviourType::of<game::GamePlayController>().operations(*gm);
   for (auto [name, kind] : handlers) {
     ASSERT_NE(ops.find(name), nullptr) << name;
@@ -236,7 +248,8 @@ TEST_F(GamePlayTest, HudButtonsFindTheirHandlersByName) {
 
 TEST_F(GamePlayTest, TestingSwitchOnlyTogglesNormalAndFastTime) {
   load();
-  const std::vector<std::pair<double, double>> cases = {{1, 8}, {8, 1}, {2, 1}, {0, 0}, {0.001, 0.001}};
+  const std::vector<std::pair<double, double>> cases = {
+      {1, 8}, {8, 1}, {2, 1}, {0, 0}, {0.001, 0.001}};
   for (auto [from, to] : cases) {
     engine.setTimeScale(from);
     ASSERT_TRUE(cb::callOperation(*gm, "timeScaleChangeForTesting"));
@@ -251,8 +264,9 @@ TEST_F(GamePlayTest, FinesCountTenEachAndNeverTouchTheCoins) {
     const char* op;
     const char* text;
   };
-  const std::vector<Case> cases = {{"playerHitWithTrafficCar", "Hit With Traffic Car Fine:  -10"},
-                                   {"playerTrafficLightChallan", "Break Traffic signal Fine:  -10"}};
+  const std::vector<Case> cases = {
+      {"playerHitWithTrafficCar", "Hit With Traffic Car Fine:  -10"},
+      {"playerTrafficLightChallan", "Break Traffic signal Fine:  -10"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     const int fine = gm->totalFine, challan = gm->totalFineChallan;
@@ -276,9 +290,12 @@ TEST_F(GamePlayTest, ControlButtonsMapToTheMobileInputScheme) {
     int type;
     S from, to;
   };
-  const std::vector<Case> cases = {{0, S::TouchButtons, S::SteeringWheel}, {1, S::TouchButtons, S::Tilt},
-                                   {2, S::Tilt, S::TouchButtons},          {3, S::Tilt, S::Tilt},
-                                   {-1, S::SteeringWheel, S::SteeringWheel}, {2, S::TouchButtons, S::TouchButtons}};
+  const std::vector<Case> cases = {{0, S::TouchButtons, S::SteeringWheel},
+                                   {1, S::TouchButtons, S::Tilt},
+                                   {2, S::Tilt, S::TouchButtons},
+                                   {3, S::Tilt, S::Tilt},
+                                   {-1, S::SteeringWheel, S::SteeringWheel},
+                                   {2, S::TouchButtons, S::TouchButtons}};
   for (const Case& c : cases) {
     controls->mobileInputScheme = c.from;
     ASSERT_TRUE(cb::callOperation(*gm, "ControllsChangeButtonAction", c.type));

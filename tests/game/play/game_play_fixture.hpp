@@ -20,8 +20,8 @@
 #include "game/play/game_play_controller.hpp"
 #include "game/play/message_system.hpp"
 #include "game/state/game_manager.hpp"
-#include "packages/tween/tween.hpp"
 #include "packages/ads/ad_network.hpp"
+#include "packages/tween/tween.hpp"
 #include "packages/vehicle/vehicle.hpp"
 #include "tests/packages/temp_dir.hpp"
 
@@ -154,4 +154,3 @@ class GamePlayTest : public ::testing::Test {
   bool audioPaused() const { return audio.paused(); }
   int stored(const char* key) const { return store->getInt(key); }
 };
-

@@ -35,7 +35,8 @@ struct Popup {
       text = container->add<cb::ui::Text>();
       cb::PanelAnimation slide;
       slide.offset = {0, 160};
-      anim = container->add<cb::Animator>(cb::makePanelController(slide), cb::AnimatorUpdateMode::RealTime);
+      anim = container->add<cb::Animator>(cb::makePanelController(slide),
+                                          cb::AnimatorUpdateMode::RealTime);
       messages = root.add<game::MessageSystem>();
       messages->messageContainer = container;
       messages->messageText = text;
@@ -49,7 +50,7 @@ struct Popup {
 // What happens at a frame before it runs.
 struct Step {
   int frame;
-  std::string message;  // empty: the big map opens (the popup is closed by hand)
+  std::string message;    // empty: the big map opens (the popup is closed by hand)
   double timeScale = -1;  // >= 0: set the time scale instead
 };
 
@@ -67,20 +68,48 @@ struct Case {
 TEST(MessageSystem, TimingOfThePopupInScaledTime) {
   const std::string toll = "Paid Toll Tax is:  -100", fewCoins = "You need at last 100.";
   const std::vector<Case> cases = {
-      {"one message: out at 3 s (not 2.9 s), hidden 1 s later", {{0, toll}}, 6 * kSecond,
-       {3 * kSecond}, {4 * kSecond}, 1, toll},
+      {"one message: out at 3 s (not 2.9 s), hidden 1 s later",
+       {{0, toll}},
+       6 * kSecond,
+       {3 * kSecond},
+       {4 * kSecond},
+       1,
+       toll},
       {"a second message 2 s later restarts the wait; out fires once",
-       {{0, "Hit With Traffic Car Fine:  -10"}, {2 * kSecond, "Break Traffic signal Fine:  -10"}}, 8 * kSecond,
-       {5 * kSecond}, {6 * kSecond}, 1, "Break Traffic signal Fine:  -10"},
-      {"a message during the slide-out slides in again", {{0, fewCoins}, {3 * kSecond + 3, toll}}, 9 * kSecond,
-       {3 * kSecond, 6 * kSecond + 3}, {7 * kSecond + 3}, 2, toll},
-      {"half speed doubles the waits", {{0, "", 0.5}, {0, fewCoins}}, 9 * kSecond,
-       {6 * kSecond}, {8 * kSecond}, 1, fewCoins},
-      {"a pause holds the popup up", {{0, fewCoins}, {kSecond, "", 0}, {4 * kSecond, "", 1}},
-       9 * kSecond, {6 * kSecond}, {7 * kSecond}, 1, fewCoins},
+       {{0, "Hit With Traffic Car Fine:  -10"}, {2 * kSecond, "Break Traffic signal Fine:  -10"}},
+       8 * kSecond,
+       {5 * kSecond},
+       {6 * kSecond},
+       1,
+       "Break Traffic signal Fine:  -10"},
+      {"a message during the slide-out slides in again",
+       {{0, fewCoins}, {3 * kSecond + 3, toll}},
+       9 * kSecond,
+       {3 * kSecond, 6 * kSecond + 3},
+       {7 * kSecond + 3},
+       2,
+       toll},
+      {"half speed doubles the waits",
+       {{0, "", 0.5}, {0, fewCoins}},
+       9 * kSecond,
+       {6 * kSecond},
+       {8 * kSecond},
+       1,
+       fewCoins},
+      {"a pause holds the popup up",
+       {{0, fewCoins}, {kSecond, "", 0}, {4 * kSecond, "", 1}},
+       9 * kSecond,
+       {6 * kSecond},
+       {7 * kSecond},
+       1,
+       fewCoins},
       {"the big map hides it at once; the next message shows it again",
-       {{0, toll}, {kSecond, ""}, {2 * kSecond, fewCoins}}, 7 * kSecond,
-       {5 * kSecond}, {kSecond, 6 * kSecond}, 2, fewCoins},
+       {{0, toll}, {kSecond, ""}, {2 * kSecond, fewCoins}},
+       7 * kSecond,
+       {5 * kSecond},
+       {kSecond, 6 * kSecond},
+       2,
+       fewCoins},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,11 +159,14 @@ TEST(MessageSystem, ListsItsOperationsAndFieldsAndFindsItsAnimator) {
   engine.loadSceneNow("S");
   EXPECT_EQ(messages->anim.get(), own);
   const auto& ops = cb::BehaviourType::of<game::MessageSystem>().operations(*messages);
-  for (const char* op : {"showMessage", "manualDisappearMessagePanel", "wfs"}) EXPECT_NE(ops.find(op), nullptr) << op;
+  for (const char* op : {"showMessage", "manualDisappearMessagePanel", "wfs"})
+    EXPECT_NE(ops.find(op), nullptr) << op;
   EXPECT_EQ(ops.find("showMessage")->kind, cb::OpArgKind::String);
   struct Names : cb::NullFields {
     std::vector<std::string> refs;
-    void reference(std::string_view n, cb::HandleId&, const cb::RefInfo&) override { refs.emplace_back(n); }
+    void reference(std::string_view n, cb::HandleId&, const cb::RefInfo&) override {
+      refs.emplace_back(n);
+    }
   } names;
   messages->describe(names);
   EXPECT_EQ(names.refs, (std::vector<std::string>{"messageContainer", "messageText", "anim"}));

@@ -72,7 +72,9 @@ class TaskRewardTest : public ::testing::Test {
         task->AfterCompleteTask();
         break;
       case Ending::TripFirst:
-      case Ending::Declined: task->AfterCompleteTask(); break;
+      case Ending::Declined:
+        task->AfterCompleteTask();
+        break;
       case Ending::FailedThenTrip:
         task->AfterCompleteTaskFailed();
         task->AfterCompleteTask();
@@ -90,8 +92,8 @@ TEST_F(TaskRewardTest, OnlyATaskServedToItsEndPaysTheNetRewardItsPanelShows) {
   };
   // 6 passengers at 20 and a coin value of 200: a reward of 320.
   const Case cases[] = {
-      {Ending::Served, 0, 320},         {Ending::Served, 30, 290},   {Ending::Served, 400, 0},
-      {Ending::TripFirst, 0, -1},       {Ending::Declined, 0, -1},   {Ending::FailedThenTrip, 0, -1},
+      {Ending::Served, 0, 320},   {Ending::Served, 30, 290}, {Ending::Served, 400, 0},
+      {Ending::TripFirst, 0, -1}, {Ending::Declined, 0, -1}, {Ending::FailedThenTrip, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.ending)) + " fines " + std::to_string(c.fines));

@@ -18,7 +18,8 @@ TEST(CityPlan, SameSeedSameCityOtherSeedOtherStops) {
   ASSERT_EQ(a.lots.size(), b.lots.size());
   EXPECT_FLOAT_EQ(a.lots[3].height, b.lots[3].height);
   bool differs = false;
-  for (std::size_t i = 0; i < a.stops.size(); ++i) differs |= a.stops[i].place.position != c.stops[i].place.position;
+  for (std::size_t i = 0; i < a.stops.size(); ++i)
+    differs |= a.stops[i].place.position != c.stops[i].place.position;
   EXPECT_TRUE(differs);
 }
 

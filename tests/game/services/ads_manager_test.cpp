@@ -19,7 +19,9 @@ struct Calls {
 };
 
 struct MainMenuController : cb::Behaviour, game::CoinsRewardReceiver {
-  void coinsUpdate(int n) override { Calls::log.push_back("menu.coinsUpdate " + std::to_string(n)); }
+  void coinsUpdate(int n) override {
+    Calls::log.push_back("menu.coinsUpdate " + std::to_string(n));
+  }
 };
 
 struct TaskController : cb::Behaviour, game::TaskTimeRewardReceiver {
@@ -142,7 +144,8 @@ TEST_F(AdsManagerTest, ReloadingTheFirstSceneLeavesOneFacade) {
   EXPECT_EQ(network.bannerCount(), 2u);
 }
 
-TEST_F(AdsManagerTest, ARewardedPressBeforeAnyAdLoadedShowsNothingAndRequestsAgainThreeSecondsLater) {
+TEST_F(AdsManagerTest,
+       ARewardedPressBeforeAnyAdLoadedShowsNothingAndRequestsAgainThreeSecondsLater) {
   network.settings().loadLatency = 100;
   AdsManager& ads = start();
   auto first = ads.rewardedAd;
@@ -163,7 +166,8 @@ TEST_F(AdsManagerTest, ARewardedPressBeforeAnyAdLoadedShowsNothingAndRequestsAga
   EXPECT_EQ(ads.rewardedAd, second);
 }
 
-TEST_F(AdsManagerTest, AnInterstitialAskedForBeforeItLoadedStartsANewLoadAndAClosedOneIsReplacedAtOnce) {
+TEST_F(AdsManagerTest,
+       AnInterstitialAskedForBeforeItLoadedStartsANewLoadAndAClosedOneIsReplacedAtOnce) {
   network.settings().loadLatency = 100;
   AdsManager& ads = start();
   auto first = ads.interstitial;
@@ -265,7 +269,8 @@ TEST_F(AdsManagerTest, ASkippedRewardedAdPaysNothingAndTheNextOneIsRequested) {
   EXPECT_TRUE(ads.rewardedAd->isLoaded());
 }
 
-TEST_F(AdsManagerTest, TheFirstInterstitialMomentOfAnInstallLetsThePlayerStartAndTheNextShowsTheAd) {
+TEST_F(AdsManagerTest,
+       TheFirstInterstitialMomentOfAnInstallLetsThePlayerStartAndTheNextShowsTheAd) {
   AdsManager& ads = start();
   ASSERT_TRUE(ads.interstitial->isLoaded());
   auto waiting = ads.interstitial;
@@ -290,7 +295,8 @@ TEST_F(AdsManagerTest, TheNetworksAnswersAreLoggedAsTheFacadeReceivesThem) {
   ads.Show_Rewarded();  // behind the interstitial: fails to show
   engine.runFrame(kFrame);
   EXPECT_EQ(log.count("HandleAdOpening event received"), 1);
-  EXPECT_TRUE(log.contains("HandleRewardedAdFailedToShow event received with message: another full-screen ad"));
+  EXPECT_TRUE(log.contains(
+      "HandleRewardedAdFailedToShow event received with message: another full-screen ad"));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(AnalyticsEvents, LevelButtonsZeroToNineLogTheirLevelAndOthersNothing) {
   cb::test::ScratchDir dir;
   cb::Analytics analytics({dir.path()});
   for (int index : {0, 9, 10, -1, 4}) game::analytics::logLevelButton(index);
-  EXPECT_EQ(recorded(analytics), (Events{{"level1", "level", 1}, {"level10", "level", 10}, {"level5", "level", 5}}));
+  EXPECT_EQ(recorded(analytics),
+            (Events{{"level1", "level", 1}, {"level10", "level", 10}, {"level5", "level", 5}}));
 }
 
 TEST(AnalyticsEvents, EveryGameplayStartLogsTheGameplayScreen) {
@@ -41,14 +42,15 @@ TEST(AnalyticsEvents, EveryGameplayStartLogsTheGameplayScreen) {
   game::analytics::logScreenClick(game::analytics::TripCarSelectionScreen);
   game::analytics::logGamePlayStart();  // the level restarted
   EXPECT_EQ(recorded(analytics), (Events{{"screenClick", "game_play", 0},
-                                          {"screenClick", "car_Selection", 0},
-                                          {"screenClick", "game_play", 0}}));
+                                         {"screenClick", "car_Selection", 0},
+                                         {"screenClick", "game_play", 0}}));
 }
 
 class AnalyticsInitTest : public ::testing::Test {
  protected:
   game::AnalyticsInit& startInit() {
-    engine.registerScene("Start", [](cb::Scene& s) { s.create("Analytics").add<game::AnalyticsInit>(); });
+    engine.registerScene("Start",
+                         [](cb::Scene& s) { s.create("Analytics").add<game::AnalyticsInit>(); });
     engine.loadSceneNow("Start");
     engine.runFrame(1.0 / 60);
     return *engine.findObjectOfType<game::AnalyticsInit>();

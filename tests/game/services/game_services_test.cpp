@@ -54,7 +54,8 @@ TEST_F(GameServicesTest, TheFirstSceneStartsMusicAdsAndAnalyticsOnceAcrossLoads)
   EXPECT_TRUE(audio.isClipPlaying(game::sounds::kMusicMenu));
   EXPECT_EQ(viewsNamed("Banner"), 1u) << "the top banner is on screen, the rectangle hidden";
   services.analytics().waitForChecks();
-  EXPECT_EQ(engine.findObjectOfType<game::AnalyticsInit>()->app->load(), &services.analytics().app());
+  EXPECT_EQ(engine.findObjectOfType<game::AnalyticsInit>()->app->load(),
+            &services.analytics().app());
 
   for (const char* scene : {"GamePlay", "MainMenu"}) {
     engine.loadScene(scene);
@@ -65,7 +66,8 @@ TEST_F(GameServicesTest, TheFirstSceneStartsMusicAdsAndAnalyticsOnceAcrossLoads)
   EXPECT_EQ(viewsNamed("Banner"), 1u);
 
   game::AdsManager::instance->ShowBanner1();
-  store->setInt("interstitialMoments", 1);  // past the install's first level choice, which shows none
+  store->setInt("interstitialMoments",
+                1);  // past the install's first level choice, which shows none
   game::AdsManager::instance->Show_Interstitial();  // a restart from the pause panel
   engine.loadScene("GamePlay");
   engine.runFrame(kFrame);

@@ -22,7 +22,6 @@ namespace {
 using cb::test::Reply;
 constexpr double kFrame = 1.0 / 60;
 
-
 // The feed on a small menu: an icon panel with five picture elements, served from the loopback
 // server. Frames take 1/60 s of game time; the network gets real time between them.
 class JsonParsingTest : public ::testing::Test {
@@ -30,7 +29,8 @@ class JsonParsingTest : public ::testing::Test {
   JsonParsingTest() {
     cb::WebClient::setCurrent(&web);
     engine.addSystem(&web);
-    cb::Device::get().setReachabilityOverride(cb::NetworkReachability::ReachableViaLocalAreaNetwork);
+    cb::Device::get().setReachabilityOverride(
+        cb::NetworkReachability::ReachableViaLocalAreaNetwork);
     cb::Device::get().setLaunchHookForTests([this](const std::vector<std::string>& argv) {
       launched.push_back(argv.back());
       return true;
@@ -104,7 +104,9 @@ TEST_F(JsonParsingTest, TwoLinesWithLineFeedsGiveThreeEntriesAndTheFrameNeverWai
 }
 
 TEST_F(JsonParsingTest, OnlyTheSecondImageArrivingStartsWithGameOneOnElementZero) {
-  server.set("/links.txt", {.body = "market://details?id=one\nmarket://details?id=two\nmarket://details?id=three"});
+  server.set(
+      "/links.txt",
+      {.body = "market://details?id=one\nmarket://details?id=two\nmarket://details?id=three"});
   server.set("/game2.png", {.body = cb::test::makePng(32, 32, 0xff8800)});
   engine.loadSceneNow("Menu");
   ASSERT_TRUE(framesUntil([&] { return iconsShown() && feed->LinksArray.size() == 3; }));
@@ -118,7 +120,8 @@ TEST_F(JsonParsingTest, OnlyTheSecondImageArrivingStartsWithGameOneOnElementZero
   frames(1);
   EXPECT_EQ(feed->GenaricURL, "market://details?id=one");
   EXPECT_EQ(shownImage(), 0);
-  const char* expected[] = {"market://details?id=two", "market://details?id=three", "market://details?id=one"};
+  const char* expected[] = {"market://details?id=two", "market://details?id=three",
+                            "market://details?id=one"};
   for (int step = 0; step < 3; ++step) {
     engine.advance(4.0, kFrame);
     EXPECT_EQ(feed->GenaricURL, expected[step]);
@@ -148,7 +151,8 @@ TEST_F(JsonParsingTest, TheRotationSkipsGamesTheListLacksAndKeepsTheLastGoodLink
 TEST_F(JsonParsingTest, BadAnswersShowNothingAndOneRetryIsInFlightAtATime) {
   server.set("/links.txt", {.body = "market://details?id=a\n\xFF\xFE"});
   server.set("/game1.png", {.body = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(30, '\x7f')});
-  server.set("/game2.png", {.kind = Reply::Kind::CutBody, .body = cb::test::makePng(64, 64, 0xff0000)});
+  server.set("/game2.png",
+             {.kind = Reply::Kind::CutBody, .body = cb::test::makePng(64, 64, 0xff0000)});
   server.set("/game3.png", {.status = 500});
   server.set("/game4.png", {.status = 302, .location = "file:///etc/passwd"});
   engine.loadSceneNow("Menu");
@@ -167,7 +171,8 @@ TEST_F(JsonParsingTest, AReCheckStartsNoNewDownloadsWhileTheLastOnesStall) {
   server.set("/stall.png", {.kind = Reply::Kind::Stall});
   engine.loadSceneNow("Menu");
   feed->GameImagesURLs = {server.url("/stall.png")};
-  ASSERT_TRUE(framesUntil([&] { return feed->isInvoking("showIcons"); }));  // the first try timed out
+  ASSERT_TRUE(
+      framesUntil([&] { return feed->isInvoking("showIcons"); }));  // the first try timed out
   ASSERT_TRUE(framesUntil([&] { return server.requests("/stall.png") == 2; }));
   engine.advance(10.5, kFrame);  // the re-check, while the retry still waits on the server
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -193,7 +198,8 @@ TEST_F(JsonParsingTest, OfflineWithoutImagesSchedulesNothingAndHideIconsKeepsThe
   EXPECT_TRUE(panel.activeSelf());
   f->HideIcons();
   EXPECT_TRUE(panel.activeSelf()) << "offline, the panel stays";
-  cb::Device::get().setReachabilityOverride(cb::NetworkReachability::ReachableViaCarrierDataNetwork);
+  cb::Device::get().setReachabilityOverride(
+      cb::NetworkReachability::ReachableViaCarrierDataNetwork);
   f->HideIcons();
   EXPECT_FALSE(panel.activeSelf());
 }
@@ -205,7 +211,8 @@ TEST_F(JsonParsingTest, LeavingTheSceneCancelsItsDownloads) {
   ASSERT_TRUE(framesUntil([&] { return server.requests("/links.txt") > 0; }));
   engine.loadScene("Other");
   frames(1);
-  EXPECT_TRUE(framesUntil([&] { return web.pending() == 0; })) << "nothing waits for the stalled feed";
+  EXPECT_TRUE(framesUntil([&] { return web.pending() == 0; }))
+      << "nothing waits for the stalled feed";
 }
 
 TEST(Credentials, ExactKeysUnknownIgnoredMissingEmptyWrongTypesRefused) {
@@ -239,20 +246,24 @@ TEST(Credentials, ExactKeysUnknownIgnoredMissingEmptyWrongTypesRefused) {
 TEST(FeedFuzz, SeededRandomFeedsSplitExactlyAndReadSafely) {
   std::mt19937 rng(cb::test::fuzzSetting("CITYBUS_FUZZ_SEED", 1225));
   const std::string alphabet = "ab:/?=.\n\r{}[]\",:0123 \x80\xC3\xFF";
-  const std::string seed = R"({"Gameurl1":"market://details?id=a","Gameurl2":"b","x":[1,{"y":null}]})";
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1000));
+  const std::string seed =
+      R"({"Gameurl1":"market://details?id=a","Gameurl2":"b","x":[1,{"y":null}]})";
+  auto until = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(cb::test::fuzzSetting("CITYBUS_FUZZ_MS", 1000));
   int runs = 0;
   while (std::chrono::steady_clock::now() < until) {
     std::string text = rng() % 2 ? seed : std::string();
     for (int n = static_cast<int>(rng() % 40); n > 0; --n) {
       if (!text.empty() && rng() % 2) text[rng() % text.size()] = alphabet[rng() % alphabet.size()];
-      else text.insert(text.empty() ? 0 : rng() % text.size(), 1, alphabet[rng() % alphabet.size()]);
+      else
+        text.insert(text.empty() ? 0 : rng() % text.size(), 1, alphabet[rng() % alphabet.size()]);
     }
     auto lines = game::splitLinkFeed(text);
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
     EXPECT_EQ(joined, text);
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    EXPECT_EQ(lines.size(),
+              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     game::Credentials c;
     EXPECT_NO_THROW(game::readCredentials(text, c));
     ++runs;
@@ -275,7 +286,8 @@ TEST(ShareLink, CopiesTheStoreLinkToTheClipboardAndSaysSo) {
   auto* share = engine.findObjectOfType<game::ShareLink>();
   share->Share();
   EXPECT_EQ(platform.clipboardText(), game::kShareText);
-  EXPECT_NE(platform.clipboardText().find("https://play.google.com/store/apps/details?id="), std::string::npos);
+  EXPECT_NE(platform.clipboardText().find("https://play.google.com/store/apps/details?id="),
+            std::string::npos);
   EXPECT_TRUE(share->note->object().activeSelf());
   EXPECT_EQ(share->note->text, "Link copied to the clipboard");
   engine.advance(3.0, kFrame);

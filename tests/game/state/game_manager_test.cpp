@@ -32,7 +32,8 @@ TEST(GameManager, LowEndDeviceAtOrBelow2048Mb) {
     int mb;
     bool lowEnd;
   };
-  for (Case c : {Case{1024, true}, Case{2047, true}, Case{2048, true}, Case{2049, false}, Case{8192, false}}) {
+  for (Case c : {Case{1024, true}, Case{2047, true}, Case{2048, true}, Case{2049, false},
+                 Case{8192, false}}) {
     cb::Device::get().setMemoryOverrideMb(c.mb);
     EXPECT_EQ(GameManager::Instance()->isLowEndDevice(), c.lowEnd) << c.mb << " MB";
   }
@@ -56,9 +57,10 @@ TEST(SettingsKeys, ComposedKeysAreTextThenDecimalNumber) {
   struct Case {
     std::string got, want;
   };
-  for (const Case& c : {Case{k::selectedLevelOf(2), "selectedLevel2"}, Case{k::currentLevelOf(0), "currentLevel0"},
-                        Case{k::fuelOf(1), "Fuel1"}, Case{k::busColour(1, 2), "Bus12"},
-                        Case{k::busColour(0, 10), "Bus010"}, Case{k::perMode(k::SelectedLevel, 10), "selectedLevel10"}})
+  for (const Case& c : {Case{k::selectedLevelOf(2), "selectedLevel2"},
+                        Case{k::currentLevelOf(0), "currentLevel0"}, Case{k::fuelOf(1), "Fuel1"},
+                        Case{k::busColour(1, 2), "Bus12"}, Case{k::busColour(0, 10), "Bus010"},
+                        Case{k::perMode(k::SelectedLevel, 10), "selectedLevel10"}})
     EXPECT_EQ(c.got, c.want);
   // The unsuffixed key is a different entry from the per-mode one.
   EXPECT_NE(std::string(k::SelectedLevel), k::selectedLevelOf(2));

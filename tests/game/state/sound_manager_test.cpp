@@ -7,9 +7,9 @@
 #include "engine/store/settings_store.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
-#include "game/state/sound_names.hpp"
 #include "game/state/sound_manager.hpp"
 #include "game/state/sound_manager_object.hpp"
+#include "game/state/sound_names.hpp"
 #include "game/state/volume_settings.hpp"
 #include "tests/packages/temp_dir.hpp"
 
@@ -44,7 +44,9 @@ class SoundManagerTest : public ::testing::Test {
       if (std::find(clips.begin(), clips.end(), v.clip->name()) != clips.end()) out.push_back(v);
     return out;
   }
-  std::vector<cb::VoiceInfo> clicks() const { return voicesOf({sounds::kClick, sounds::kClickSoft}); }
+  std::vector<cb::VoiceInfo> clicks() const {
+    return voicesOf({sounds::kClick, sounds::kClickSoft});
+  }
   std::vector<cb::VoiceInfo> menuMusic() const { return voicesOf({sounds::kMusicMenu}); }
   std::vector<cb::VoiceInfo> gamePlayMusic() const {
     return voicesOf({sounds::kMusicCruise, sounds::kMusicRush, sounds::kMusicNight});

@@ -36,16 +36,18 @@ struct ClipCase {
 };
 
 const ClipCase kClipCases[] = {
-    {kClick, 0.02, 0.2, false},     {kClickSoft, 0.02, 0.2, false}, {kTick, 0.02, 0.2, false},
-    {kWhoosh, 0.2, 1.0, false},     {kWhooshSoft, 0.2, 1.0, false}, {kSlideWhoosh, 0.15, 0.8, false},
-    {kCash, 0.3, 1.5, false},       {kSuccess, 0.5, 2.5, false},    {kFail, 0.5, 2.0, false},
-    {kMusicMenu, 8, 16, true},      {kMusicCruise, 8, 16, true},    {kMusicRush, 8, 16, true},
-    {kMusicNight, 8, 16, true},     {kBusEngine, 1, 4, true},       {kDoorOpen, 0.5, 2.0, false},
-    {kDoorClose, 0.5, 2.0, false},  {kStop, 0.4, 2.0, false},       {kHorn, 0.3, 1.5, false},
+    {kClick, 0.02, 0.2, false},    {kClickSoft, 0.02, 0.2, false}, {kTick, 0.02, 0.2, false},
+    {kWhoosh, 0.2, 1.0, false},    {kWhooshSoft, 0.2, 1.0, false}, {kSlideWhoosh, 0.15, 0.8, false},
+    {kCash, 0.3, 1.5, false},      {kSuccess, 0.5, 2.5, false},    {kFail, 0.5, 2.0, false},
+    {kMusicMenu, 8, 16, true},     {kMusicCruise, 8, 16, true},    {kMusicRush, 8, 16, true},
+    {kMusicNight, 8, 16, true},    {kBusEngine, 1, 4, true},       {kDoorOpen, 0.5, 2.0, false},
+    {kDoorClose, 0.5, 2.0, false}, {kStop, 0.4, 2.0, false},       {kHorn, 0.3, 1.5, false},
     {kRain, 3, 12, true},
 };
 
-std::string caseName(const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); }
+std::string caseName(const ::testing::TestParamInfo<ClipCase>& info) {
+  return std::string(info.param.name);
+}
 
 class BankClip : public ::testing::TestWithParam<ClipCase> {
  protected:

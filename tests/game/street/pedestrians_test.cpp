@@ -161,7 +161,8 @@ TEST_F(StreetWorld, OnlyTheBusFasterThanTwoMetresASecondKnocksAWalkerDown) {
         lane.speedLimit = c.speed;
         net->addLane(lane);
         net->finalise();
-        cb::TrafficCar& car = cb::buildTrafficCar(s, cb::makeTrafficCarLook(), cb::CarShape::Saloon, {1, 0, 0, 1});
+        cb::TrafficCar& car =
+            cb::buildTrafficCar(s, cb::makeTrafficCarLook(), cb::CarShape::Saloon, {1, 0, 0, 1});
         car.setNetwork(net);
         car.placeOn(0, 15, c.speed);
         return;

@@ -64,7 +64,8 @@ TEST_F(WeatherWorld, RainFallsByChanceAndLighterOnAWeakDevice) {
     int high = 0, low = 0, none = 0;
     for (int i = 0; i < kLoads; ++i) {
       load();
-      const bool h = object("/Weather/Rain High").activeSelf(), l = object("/Weather/Rain Low").activeSelf();
+      const bool h = object("/Weather/Rain High").activeSelf(),
+                 l = object("/Weather/Rain Low").activeSelf();
       EXPECT_FALSE(h && l);
       high += h;
       low += l;
@@ -113,7 +114,8 @@ TEST_F(WeatherWorld, NightSwitchesTheLightsSkyAndAmbient) {
     EXPECT_EQ(object("/Traffic").get<cb::TrafficManager>()->headlights, c.night);
     const cb::RenderSettings& look = cb::RenderSettings::current();
     const glm::vec4 ambient = c.night ? handler->nightColor : handler->dayColor;
-    const bool raining = object("/Weather/Rain High").activeSelf() || object("/Weather/Rain Low").activeSelf();
+    const bool raining =
+        object("/Weather/Rain High").activeSelf() || object("/Weather/Rain Low").activeSelf();
     if (!raining) {
       EXPECT_EQ(look.ambientColor, glm::vec3(ambient));
       EXPECT_EQ(look.skyTopColor, glm::vec3(handler->skyBoxes[c.night ? 1 : 0]->color));

@@ -64,7 +64,8 @@ class TripPassengers : public ::testing::Test {
     return out;
   }
   int dropsOn() const {
-    return static_cast<int>(std::count_if(manager->passengerdrops.begin(), manager->passengerdrops.end(),
+    return static_cast<int>(std::count_if(manager->passengerdrops.begin(),
+                                          manager->passengerdrops.end(),
                                           [](auto& d) { return d->activeSelf(); }));
   }
 };
@@ -169,7 +170,8 @@ TEST(TripPassenger, WalksToTheNearerDoorStopsWithinAMetreAndSitsFourSecondsAfter
   engine.advance(3.0, kFrame);
   EXPECT_FALSE(p->sitting);
   const glm::vec3 sliding = passenger.position();
-  EXPECT_LT(glm::distance(sliding, glm::vec3(2, 1, 12)), glm::distance(atDoor, glm::vec3(2, 1, 12)));
+  EXPECT_LT(glm::distance(sliding, glm::vec3(2, 1, 12)),
+            glm::distance(atDoor, glm::vec3(2, 1, 12)));
   engine.advance(0.2, kFrame);
   EXPECT_TRUE(p->sitting);
   const glm::vec3 seated = passenger.position();

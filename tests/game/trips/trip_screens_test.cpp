@@ -70,9 +70,11 @@ class CarScreen : public TripScreens {
   std::string shown() {
     frame();
     cb::SceneObject* point = find("/CarSelection/Point");
-    if (!point || point->childCount() != 1) return "copies: " + std::to_string(point ? point->childCount() : -1);
+    if (!point || point->childCount() != 1)
+      return "copies: " + std::to_string(point ? point->childCount() : -1);
     cb::SceneObject* copy = point->child(0);
-    return copy->activeSelf() && copy->position() == point->position() ? copy->name : "hidden or misplaced";
+    return copy->activeSelf() && copy->position() == point->position() ? copy->name
+                                                                       : "hidden or misplaced";
   }
 };
 
@@ -150,7 +152,8 @@ TEST_F(TripScreens, AShortNameIsRefusedAndTheHintThenCountsAsAName) {
   coding->StartGame("Rider trips");
   EXPECT_FALSE(engine.pendingSceneLoad().has_value());
   EXPECT_EQ(input->text(), "Enter Your Full Name");
-  EXPECT_EQ(find("/Canvas/NameInput/Placeholder")->get<cb::ui::Text>()->text, "Enter Your Full Name");
+  EXPECT_EQ(find("/Canvas/NameInput/Placeholder")->get<cb::ui::Text>()->text,
+            "Enter Your Full Name");
   EXPECT_FALSE(settings.store->hasKey(game::keys::NickName));
 
   coding->StartGame("Rider trips");

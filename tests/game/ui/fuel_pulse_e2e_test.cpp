@@ -31,16 +31,23 @@ TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ask({{"cmd", "frames"}, {"n", 5}});
   // Past the objective panel and the first camera flight, to the HUD in play.
   ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}});
-  auto hudShown = [&] { return ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"] == true; };
+  auto hudShown = [&] {
+    return ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"] ==
+           true;
+  };
   for (int i = 0; i < 60 && !hudShown(); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_TRUE(hudShown());
   const std::string button = "/HUD/MainCanvasButtons/Gauges/FuelBtn";
   auto scale = [&] {
-    json r = ask({{"cmd", "get"}, {"target", button}, {"component", "RectTransform"}, {"field", "localScale"}});
+    json r = ask({{"cmd", "get"},
+                  {"target", button},
+                  {"component", "RectTransform"},
+                  {"field", "localScale"}});
     return r["value"][0].get<float>();
   };
   auto check = [&] {
-    return ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "checkFuelAndPlayAnimatoin"}});
+    return ask(
+        {{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "checkFuelAndPlayAnimatoin"}});
   };
   auto pulses = [&] {
     float least = 10, most = 0;
@@ -53,13 +60,16 @@ TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
 
   ask({{"cmd", "set"}, {"target", "#VehicleController"}, {"field", "fuel"}, {"value", 0}});
   json called = check();
-  if (called["ok"] != true) GTEST_SKIP() << "the gameplay controller has no fuel check yet: " << called.dump();
+  if (called["ok"] != true)
+    GTEST_SKIP() << "the gameplay controller has no fuel check yet: " << called.dump();
   EXPECT_TRUE(pulses());
   ASSERT_EQ(check()["ok"], true);
   EXPECT_TRUE(pulses()) << "a second check goes on pulsing";
 
   // The empty tank opened the fuel panel; closed by the player, it stays closed.
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeFuelPanel"}})["ok"], true);
+  ASSERT_EQ(
+      ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeFuelPanel"}})["ok"],
+      true);
   EXPECT_TRUE(pulses()) << "the button goes on pulsing with the panel closed";
 
   // The big map hides the HUD's buttons; back from it, the button still pulses.
@@ -67,7 +77,8 @@ TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ASSERT_EQ(tapped["ok"], true) << tapped.dump();
   ask({{"cmd", "frames"}, {"n", 30}});
   ASSERT_FALSE(hudShown());
-  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeBigMap"}})["ok"], true);
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "closeBigMap"}})["ok"],
+            true);
   ask({{"cmd", "frames"}, {"n", 30}});
   ASSERT_TRUE(hudShown());
   EXPECT_TRUE(pulses());

@@ -16,7 +16,8 @@ class HudPlacement : public uitest::UiTest {
   }
   int rings() const {
     int n = 0;
-    for (auto* child : hud.canvas->children()) n += child->name == "TouchRing" && child->activeSelf();
+    for (auto* child : hud.canvas->children())
+      n += child->name == "TouchRing" && child->activeSelf();
     return n;
   }
 };

@@ -18,8 +18,9 @@ class PanelSlideTest : public uitest::UiTest {
   ~PanelSlideTest() override { engine.removeSystem(&audio); }
 
   // Builds `n` panels at `designed`, each sliding from `side`, chained one after another.
-  std::vector<PanelSlideAnimation*> panels(int n, Side side, glm::vec2 designed, bool chain = true,
-                                           std::function<void(PanelSlideAnimation&, cb::Scene&)> more = {}) {
+  std::vector<PanelSlideAnimation*> panels(
+      int n, Side side, glm::vec2 designed, bool chain = true,
+      std::function<void(PanelSlideAnimation&, cb::Scene&)> more = {}) {
     std::vector<PanelSlideAnimation*> out;
     build([&](cb::Scene& s) {
       auto& c = uitest::canvas(s, "Canvas");
@@ -52,10 +53,8 @@ TEST_F(PanelSlideTest, EachSideStartsOnItsFixedLineAndSlidesToTheDesignedPlace) 
     glm::vec2 designed, start;
   };
   const Case cases[] = {
-      {Side::Left, {0, 40}, {-2000, 40}},
-      {Side::Right, {0, 40}, {2000, 40}},
-      {Side::Top, {30, 0}, {30, 1000}},
-      {Side::Buttom, {30, 0}, {30, -1000}},
+      {Side::Left, {0, 40}, {-2000, 40}},   {Side::Right, {0, 40}, {2000, 40}},
+      {Side::Top, {30, 0}, {30, 1000}},     {Side::Buttom, {30, 0}, {30, -1000}},
       {Side::Left, {-2500, 0}, {-2000, 0}},
   };
   for (const Case& k : cases) {
@@ -128,7 +127,8 @@ TEST_F(PanelSlideTest, WithoutActWhenEnabledItSlidesOnceThenWaitsToBeSwitchedOnA
 }
 
 TEST_F(PanelSlideTest, WithActWhenEnabledEverySwitchOnSlidesItInAgain) {
-  auto p = panels(1, Side::Buttom, {0, 0}, false, [](PanelSlideAnimation& s, cb::Scene&) { s.actWhenEnabled = true; })[0];
+  auto p = panels(1, Side::Buttom, {0, 0}, false,
+                  [](PanelSlideAnimation& s, cb::Scene&) { s.actWhenEnabled = true; })[0];
   // The first of its 30 frames was the scene's first frame.
   EXPECT_EQ(framesToArrive(p), 29);
   EXPECT_TRUE(p->enabled());

@@ -34,17 +34,20 @@ TEST_F(SmallBehaviours, TheTurntableTakesTheFirstAxisSetAndForwordBeatsReverse) 
   const Case cases[] = {
       {true, true, false, true, false, 50, {1, 0, 0}},
       {true, false, false, false, false, 0, {1, 0, 0}},
-      {true, true, false, false, false, 0, {1, 0, 0}},  // an earlier axis with no direction holds still
+      {true, true, false, false, false, 0, {1, 0, 0}},  // an earlier axis with no direction holds
+                                                        // still
       {false, true, false, false, true, -50, {0, 1, 0}},
       {false, false, true, true, true, -50, {0, 0, 1}},
       {false, false, false, true, true, 0, {0, 1, 0}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.xx << k.yy << k.zz << " reverse " << k.reverse << " forword " << k.forword);
+    SCOPED_TRACE(testing::Message()
+                 << k.xx << k.yy << k.zz << " reverse " << k.reverse << " forword " << k.forword);
     game::rotateBikeMenu* table = nullptr;
     build([&](cb::Scene& s) {
       table = s.create("Turntable").add<game::rotateBikeMenu>();
-      table->xx = k.xx, table->yy = k.yy, table->zz = k.zz, table->reverse = k.reverse, table->forword = k.forword;
+      table->xx = k.xx, table->yy = k.yy, table->zz = k.zz, table->reverse = k.reverse,
+      table->forword = k.forword;
     });
     const glm::quat before = turnOf(table->object());
     engine.advance(1.0, 0.02);
@@ -148,7 +151,8 @@ class TouchEffects : public uitest::UiTest {
   }
   int effects() const {
     int n = 0;
-    for (auto* child : canvasObject->children()) n += child->name == "Ring" && child->activeSelf() && !child->destroyPending();
+    for (auto* child : canvasObject->children())
+      n += child->name == "Ring" && child->activeSelf() && !child->destroyPending();
     return n;
   }
 };

@@ -60,14 +60,12 @@ TEST_F(UIAnimationTest, StepsAFixedAmountPerFrameWhateverTheTimeScale) {
     int landingFrame;  // frames after Play at which the value reaches the target
   };
   const Case cases[] = {
-      {1.0 / 60, 1, 0.02, 9},
-      {1.0 / 30, 1, 0.02, 9},
-      {1.0 / 60, 0.001, 0.02, 9},
-      {1.0 / 60, 0, 0.02, 9},
-      {1.0 / 60, 1, 0.04, 4},
+      {1.0 / 60, 1, 0.02, 9}, {1.0 / 30, 1, 0.02, 9}, {1.0 / 60, 0.001, 0.02, 9},
+      {1.0 / 60, 0, 0.02, 9}, {1.0 / 60, 1, 0.04, 4},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "frame " << k.frameTime << " scale " << k.timeScale << " step " << k.fixedStep);
+    SCOPED_TRACE(testing::Message()
+                 << "frame " << k.frameTime << " scale " << k.timeScale << " step " << k.fixedStep);
     moveFar();
     engine.time().timeScale = k.timeScale;
     engine.time().fixedDeltaTime = k.fixedStep;
@@ -127,7 +125,9 @@ TEST_F(UIAnimationTest, LoopsRaiseOnlyTheMoveEventOncePerCycle) {
     anim->Play();
     // Each turn back towards the end is a return to the start (the next leg starts in the frame
     // of arrival, so the exact start value is never seen between frames).
-    auto value = [&] { return style == Style::MOVE ? rect->anchoredPosition.x : rect->localScale.x; };
+    auto value = [&] {
+      return style == Style::MOVE ? rect->anchoredPosition.x : rect->localScale.x;
+    };
     float last = value();
     bool falling = false;
     int returns = 0;
@@ -280,7 +280,8 @@ TEST_F(UIAnimationTest, ApproximationComparesLikeKindsAndLetsOthersPass) {
       {B{glm::vec3(0)}, B{}, true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(UIAnimation::Approximation(cases[i].a1, cases[i].a2, 0.01f), cases[i].near) << "case " << i;
+    EXPECT_EQ(UIAnimation::Approximation(cases[i].a1, cases[i].a2, 0.01f), cases[i].near)
+        << "case " << i;
   }
 }
 

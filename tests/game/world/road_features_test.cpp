@@ -65,7 +65,8 @@ class RoadFeaturesTest : public ::testing::Test {
     return o;
   }
   // A barrier post with its pivot, the arm's animator on the post.
-  static cb::SceneObject& arm(cb::Scene& s, const char* name, glm::vec3 at, cb::Animator*& animator) {
+  static cb::SceneObject& arm(cb::Scene& s, const char* name, glm::vec3 at,
+                              cb::Animator*& animator) {
     cb::SceneObject& post = s.create(name);
     post.setPosition(at);
     animator = post.add<cb::Animator>(game::barrierArmController());
@@ -142,7 +143,8 @@ TEST_F(RoadFeaturesTest, TheTollTakesOneHundredAndOpensOrTellsTheBusItIsShort) {
     const char* message;
     bool opens;
   };
-  for (const Case& c : std::vector<Case>{{99, 99, "You need at last 100.", false}, {100, 0, "Paid Toll Tax is:  -100", true}}) {
+  for (const Case& c : std::vector<Case>{{99, 99, "You need at last 100.", false},
+                                         {100, 0, "Paid Toll Tax is:  -100", true}}) {
     SCOPED_TRACE(c.balance);
     coins(c.balance);
     put(bus, 0, true);
@@ -159,7 +161,8 @@ TEST_F(RoadFeaturesTest, TheTollTakesOneHundredAndOpensOrTellsTheBusItIsShort) {
   }
 }
 
-TEST_F(RoadFeaturesTest, APaidBusComingBackWithinThreeSecondsIsNotChargedAndTheArmClosesAfterTheLastExit) {
+TEST_F(RoadFeaturesTest,
+       APaidBusComingBackWithinThreeSecondsIsNotChargedAndTheArmClosesAfterTheLastExit) {
   coins(300);
   put(bus, 0, true);
   put(bus, 0, false);  // the first exit: closing in 3 s

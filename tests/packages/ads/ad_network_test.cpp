@@ -111,7 +111,8 @@ TEST_F(AdNetworkTest, LoadsSucceedFailOrArriveLateAsTheSettingsSay) {
     rec.watch(*ad);
     ad->loadAd(cb::AdRequest::Builder().build());
     EXPECT_TRUE(ad->isLoading());
-    EXPECT_TRUE(rec.events.empty()) << "answers come in the network's phase, never from inside the call";
+    EXPECT_TRUE(rec.events.empty())
+        << "answers come in the network's phase, never from inside the call";
     if (c.latency > 0) {
       e.advance(c.latency - 0.1, kFrame);
       EXPECT_TRUE(rec.events.empty());
@@ -147,7 +148,8 @@ TEST_F(AdNetworkTest, BannersShowOnceLoadedUnlessHiddenAndStayUntilDestroyed) {
   initialise();
   auto top = cb::BannerView::create("top", cb::AdSize::banner(), cb::AdPosition::Top);
   top->loadAd(cb::AdRequest::Builder().build());
-  auto rect = cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  auto rect =
+      cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
   rect->loadAd(cb::AdRequest::Builder().build());
   rect->hide();  // before the load has answered
   engine.runFrame(kFrame);

@@ -21,15 +21,18 @@ TEST(AdPlacement, ABannerStaysHomeWhenFreeAndOtherwiseTakesTheNearestFreeSpotCle
     std::vector<Rect> keepOut;
     glm::vec2 expectedMin;  // negative: only checked to be clear
   };
-  const Rect pedals{{860, 420}, {420, 300}};    // bottom right
-  const Rect steering{{0, 420}, {420, 300}};    // bottom left
-  const Rect panel{{340, 110}, {600, 500}};     // a centred card
-  const Rect marker{{618, 0}, {44, 44}};        // on the top edge, centre
+  const Rect pedals{{860, 420}, {420, 300}};  // bottom right
+  const Rect steering{{0, 420}, {420, 300}};  // bottom left
+  const Rect panel{{340, 110}, {600, 500}};   // a centred card
+  const Rect marker{{618, 0}, {44, 44}};      // on the top edge, centre
   const Case cases[] = {
       {"nothing in the way: its own corner", {1, 0}, {}, {980, 470}},
       {"a keep-out elsewhere leaves it home", {1, 0}, {steering}, {980, 470}},
       {"the pedals push it up the right edge", {1, 0}, {pedals}, {980, 420 - 8 - 250}},
-      {"pedals, steering and a panel: the room left beside the card", {1, 0}, {pedals, steering, panel}, {-1, -1}},
+      {"pedals, steering and a panel: the room left beside the card",
+       {1, 0},
+       {pedals, steering, panel},
+       {-1, -1}},
       {"the top banner moves clear of the marker", {0.5f, 1}, {marker}, {-1, -1}},
   };
   for (const auto& c : cases) {
@@ -52,7 +55,8 @@ TEST(AdPlacement, ABannerStaysHomeWhenFreeAndOtherwiseTakesTheNearestFreeSpotCle
 
 TEST(AdPlacement, NoRoomAnywhereLeavesTheBannerOff) {
   EXPECT_FALSE(cb::placeBanner(kScreen, kRect, {1, 0}, {Rect{{0, 0}, kScreen}}));
-  EXPECT_FALSE(cb::placeBanner({200, 200}, kRect, {1, 0}, {})) << "a screen smaller than the banner";
+  EXPECT_FALSE(cb::placeBanner({200, 200}, kRect, {1, 0}, {}))
+      << "a screen smaller than the banner";
   // A gap of room narrower than the banner plus its margin is no room.
   const std::vector<Rect> tight{{{0, 0}, {1280, 300}}, {{0, 545}, {1280, 175}}};
   EXPECT_FALSE(cb::placeBanner(kScreen, kRect, {1, 0}, tight));

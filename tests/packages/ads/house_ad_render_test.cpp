@@ -22,7 +22,8 @@ struct Pixel {
 };
 
 Pixel at(const cb::Image& img, glm::vec2 p) {
-  int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1), y = std::clamp(static_cast<int>(p.y), 0, img.height - 1);
+  int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1),
+      y = std::clamp(static_cast<int>(p.y), 0, img.height - 1);
   const std::uint8_t* px = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
   return {px[0], px[1], px[2]};
 }
@@ -50,9 +51,11 @@ class HouseAdRender : public ::testing::Test {
     presenter = std::make_unique<cb::UiAdPresenter>(*engine);
     network.settings().initLatency = 0;
     network.settings().loadLatency = 0;
-    network.settings().interstitialAd = {"Rush hour is calling!", "New routes across the city are waiting."};
+    network.settings().interstitialAd = {"Rush hour is calling!",
+                                         "New routes across the city are waiting."};
     network.settings().rewardedAd = {"Bonus run", "Stay to the end of the countdown."};
-    network.settings().bannerAd = {"City Bus", "Every stop. Every rider. Drive the whole city.", "Drive now"};
+    network.settings().bannerAd = {"City Bus", "Every stop. Every rider. Drive the whole city.",
+                                   "Drive now"};
     network.setPresenter(presenter.get());
     engine->addSystem(&input);
     engine->addSystem(ui.get());
@@ -97,14 +100,15 @@ class HouseAdRender : public ::testing::Test {
 
 TEST_F(HouseAdRender, BannersAndTheInterstitialWithItsCloseButtonAreOnScreen) {
   auto top = cb::BannerView::create("top", cb::AdSize::banner(), cb::AdPosition::Top);
-  auto rect = cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  auto rect =
+      cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
   top->loadAd(cb::AdRequest::Builder().build());
   rect->loadAd(cb::AdRequest::Builder().build());
   frame();
   frame();
   cb::Image img = renderer->readFrame();
   save("house_ad_banners.png");
-  EXPECT_TRUE(whiteish(at(img, {size.x / 2.0f + 60, 10})));  // the top banner's panel
+  EXPECT_TRUE(whiteish(at(img, {size.x / 2.0f + 60, 10})));          // the top banner's panel
   EXPECT_TRUE(whiteish(at(img, {size.x - 40.0f, size.y - 30.0f})));  // the rectangle's
   EXPECT_FALSE(whiteish(at(img, {size.x / 2.0f, size.y / 2.0f})));
 

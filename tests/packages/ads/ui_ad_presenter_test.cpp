@@ -81,7 +81,8 @@ class UiAdPresenterTest : public ::testing::Test {
 
 TEST_F(UiAdPresenterTest, BannersSitAtTheirCornersOnlyWhileVisible) {
   auto top = cb::BannerView::create("top", cb::AdSize::banner(), cb::AdPosition::Top);
-  auto rect = cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  auto rect =
+      cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
   top->loadAd(cb::AdRequest::Builder().build());
   rect->loadAd(cb::AdRequest::Builder().build());
   rect->hide();
@@ -119,7 +120,8 @@ TEST_F(UiAdPresenterTest, ABannerLeavesWhatTheSceneKeepsFreeAndGoesOffWhenThereI
   prt->anchorMin = prt->anchorMax = prt->pivot = {1, 0};
   prt->sizeDelta = {420, 300};
   cb::keepFreeOfAds(pedals);
-  auto rect = cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
+  auto rect =
+      cb::BannerView::create("rect", cb::AdSize::mediumRectangle(), cb::AdPosition::BottomRight);
   rect->loadAd(cb::AdRequest::Builder().build());
   engine.runFrame(kFrame);
   engine.runFrame(kFrame);  // placed once the screen has been laid out
@@ -131,13 +133,15 @@ TEST_F(UiAdPresenterTest, ABannerLeavesWhatTheSceneKeepsFreeAndGoesOffWhenThereI
   ui::Rect banner = bannerViews()[0]->get<ui::RectTransform>()->screenRect();
   EXPECT_FALSE(overlaps(banner, prt->screenRect()));
   EXPECT_NEAR(banner.size.x, 300 * presenter.root()->get<ui::Canvas>()->scaleFactor(), 0.5);
-  EXPECT_NEAR(banner.max().x, uiSystem.screenSize().x, 0.5) << "still on its own edge, above the pedals";
+  EXPECT_NEAR(banner.max().x, uiSystem.screenSize().x, 0.5)
+      << "still on its own edge, above the pedals";
 
   // Hidden pedals give the corner back; a keep-out over the whole screen leaves no room at all.
   pedals.setActive(false);
   engine.runFrame(kFrame);
   uiSystem.layout();
-  EXPECT_NEAR(bannerViews()[0]->get<ui::RectTransform>()->screenRect().max().y, uiSystem.screenSize().y, 0.5);
+  EXPECT_NEAR(bannerViews()[0]->get<ui::RectTransform>()->screenRect().max().y,
+              uiSystem.screenSize().y, 0.5);
   cb::keepFreeOfAds(*engine.findByPath("/Hud/Everything"));
   engine.runFrame(kFrame);
   EXPECT_TRUE(bannerViews().empty());
@@ -239,7 +243,9 @@ TEST_F(UiAdPresenterTest, TheAdStaysOnScreenThroughASceneLoad) {
   ASSERT_NE(view("/AdViews/FullScreenAd/Panel"), nullptr);
   EXPECT_TRUE(view("/AdViews/FullScreenAd/Panel")->activeInHierarchy());
   uiSystem.layout();
-  EXPECT_EQ(uiSystem.raycast(uiSystem.screenCentre(*view("/AdViews/FullScreenAd/Panel")))->object().name, "Panel");
+  EXPECT_EQ(
+      uiSystem.raycast(uiSystem.screenCentre(*view("/AdViews/FullScreenAd/Panel")))->object().name,
+      "Panel");
 }
 
 }  // namespace

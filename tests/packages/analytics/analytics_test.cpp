@@ -31,7 +31,8 @@ void expectWellFormed(const std::string& line, const std::string& session) {
   ASSERT_FALSE(j.is_discarded()) << line;
   std::vector<std::string> keys;
   for (auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"time", "event", "parameter", "value", "session"})) << line;
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "event", "parameter", "value", "session"}))
+      << line;
   static const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
   EXPECT_TRUE(std::regex_match(j["time"].get<std::string>(), iso)) << line;
   EXPECT_TRUE(j["value"].is_number_integer());
@@ -131,7 +132,8 @@ TEST(Analytics, OldFilesAreRotatedAwaySoTheLogStaysBounded) {
     EXPECT_LE(fs::file_size(f), options.maxFileBytes) << f;
     for (auto& line : readLines(f)) all.push_back(line);
   }
-  EXPECT_EQ(std::count(all.begin(), all.end(), std::string(900, 'x')), 0) << "the old run's file is rotated away";
+  EXPECT_EQ(std::count(all.begin(), all.end(), std::string(900, 'x')), 0)
+      << "the old run's file is rotated away";
   // The newest events survive, in order, with the last one last.
   ASSERT_FALSE(all.empty());
   int first = nlohmann::json::parse(all.front())["value"];
@@ -169,7 +171,8 @@ TEST(Analytics, TheDependencyCheckCompletesOnAWorkerThreadWithItsStatus) {
     EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_EQ(app, &analytics.app());
   }
-  EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "analytics")) << "the check makes the missing directory";
+  EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "analytics"))
+      << "the check makes the missing directory";
 }
 
 TEST(Analytics, WithoutAnAnalyticsObjectCallsDoNothing) {

@@ -38,11 +38,14 @@ TEST(ArrowMesh, IsAFlatUpFacingArrowAsLongAsItsSpan) {
     EXPECT_EQ(m.bounds.max.y, 0.0f);
     EXPECT_NEAR(m.bounds.max.x, shape.headWidth / 2, 1e-5f);
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-      glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+      glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                c = m.positions[m.indices[t + 2]];
       EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << t / 3 << " faces down";
     }
     // The tip is the one vertex at the far end, centred.
-    EXPECT_EQ(std::count_if(m.positions.begin(), m.positions.end(), [&](auto& p) { return p.z == m.bounds.max.z; }), 1);
+    EXPECT_EQ(std::count_if(m.positions.begin(), m.positions.end(),
+                            [&](auto& p) { return p.z == m.bounds.max.z; }),
+              1);
   }
   EXPECT_TRUE(cb::buildArrowMesh(0, shape).positions.empty());
 }
@@ -51,8 +54,10 @@ TEST(ArrowPose, PointsFromStartToEndWithoutRoll) {
   struct Case {
     glm::vec3 start, end;
   };
-  const std::vector<Case> cases = {
-      {{0, 0, 0}, {0, 0, 10}}, {{5, 0, 5}, {-5, 0, 5}}, {{0, 0, 0}, {3, 0, -4}}, {{0, 0, 0}, {10, 2, 0}}};
+  const std::vector<Case> cases = {{{0, 0, 0}, {0, 0, 10}},
+                                   {{5, 0, 5}, {-5, 0, 5}},
+                                   {{0, 0, 0}, {3, 0, -4}},
+                                   {{0, 0, 0}, {10, 2, 0}}};
   for (const Case& k : cases) {
     cb::ArrowPose p = cb::arrowPose(k.start, k.end, 0.1f);
     ASSERT_TRUE(p.valid);
@@ -70,14 +75,16 @@ TEST(ArrowDrawer, CopiesOfTheTemplateLayOneArrowPerSegment) {
   cb::Log::get().setEcho(false);
   cb::Engine engine;
   cb::ArrowDrawer* arrowTemplate = nullptr;
-  engine.registerScene("S", [&](cb::Scene& s) { arrowTemplate = s.create("arrowobj").add<cb::ArrowDrawer>(); });
+  engine.registerScene(
+      "S", [&](cb::Scene& s) { arrowTemplate = s.create("arrowobj").add<cb::ArrowDrawer>(); });
   engine.loadSceneNow("S");
   engine.runFrame(1.0 / 60);
   // A template with no length draws nothing.
   ASSERT_NE(arrowTemplate->meshRenderer(), nullptr);
   EXPECT_FALSE(arrowTemplate->meshRenderer()->enabled());
 
-  const std::vector<glm::vec3> corners = {{0, 0, 0}, {0, 0, 40}, {25, 0, 40}, {25, 0, 43}, {60, 1, 43}};
+  const std::vector<glm::vec3> corners = {
+      {0, 0, 0}, {0, 0, 40}, {25, 0, 40}, {25, 0, 43}, {60, 1, 43}};
   std::vector<cb::ArrowDrawer*> arrows;
   for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
     auto* a = engine.instantiate(arrowTemplate->object()).get<cb::ArrowDrawer>();
@@ -102,7 +109,8 @@ TEST(ArrowDrawer, CopiesOfTheTemplateLayOneArrowPerSegment) {
     EXPECT_LT(glm::length(e.tail - (corners[i] + glm::normalize(seg) * span.x + lift)), 1e-3f);
     EXPECT_LT(glm::length(e.tip - (corners[i] + glm::normalize(seg) * span.y + lift)), 1e-3f);
     // Each copy has a mesh of its own.
-    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(arrows[j]->meshRenderer()->mesh, a.meshRenderer()->mesh);
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_NE(arrows[j]->meshRenderer()->mesh, a.meshRenderer()->mesh);
   }
   // Moving a point through the field lays the arrow again.
   arrows[0]->endPoint = {0, 0, 20};

@@ -95,7 +95,8 @@ class AutopilotTest : public ::testing::Test {
 
   void frame() { engine.runFrame(kFrame); }
   // Frames until `done` holds or `limit` seconds have gone; whether it held.
-  bool runUntil(double limit, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+  bool runUntil(double limit, const std::function<bool()>& done,
+                const std::function<void()>& each = {}) {
     for (int i = 0, n = static_cast<int>(limit / kFrame + 0.5); i < n; ++i) {
       frame();
       if (each) each();
@@ -104,7 +105,8 @@ class AutopilotTest : public ::testing::Test {
     return false;
   }
   void seconds(double s, const std::function<void()>& each = {}) {
-    runUntil(s, [] { return false; }, each);
+    runUntil(
+        s, [] { return false; }, each);
   }
   bool arrives(double limit) {
     return runUntil(limit, [this] { return pilot->state() == cb::AutopilotState::Arrived; });
@@ -116,11 +118,14 @@ class AutopilotTest : public ::testing::Test {
     const glm::vec3 f = bus->object().forward();
     return glm::degrees(std::atan2(f.x, f.z));
   }
-  static float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+  static float flatDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+  }
 };
 
 // A light with its three lamps, facing traffic that arrives from `approach`.
-inline cb::TrafficLight& addLight(cb::Scene& s, const char* name, cb::Approach approach, glm::vec3 at) {
+inline cb::TrafficLight& addLight(cb::Scene& s, const char* name, cb::Approach approach,
+                                  glm::vec3 at) {
   cb::SceneObject& o = s.create(name);
   o.setPosition(at);
   for (const char* lamp : {"Red", "Yellow", "Green"}) s.create(lamp, &o);

@@ -14,7 +14,8 @@ using autopilot_test::AutopilotTest;
 class RouterTest : public AutopilotTest {
  protected:
   const glm::vec3 target{3.5f, 0, 90};
-  const std::vector<glm::vec3> swing{{3.5f, 0, 25}, {-3.0f, 0, 45}, {-3.0f, 0, 55}, {3.5f, 0, 75}, target};
+  const std::vector<glm::vec3> swing{
+      {3.5f, 0, 25}, {-3.0f, 0, 45}, {-3.0f, 0, 55}, {3.5f, 0, 75}, target};
 
   struct Call {
     glm::vec3 from, forward, to, toForward;
@@ -23,8 +24,8 @@ class RouterTest : public AutopilotTest {
 
   // The swing from wherever the bus is: the points still ahead of it.
   cb::Autopilot::Router swingRouter() {
-    return [this](const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to, const glm::vec3& toForward,
-                  const std::vector<glm::vec3>&) {
+    return [this](const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
+                  const glm::vec3& toForward, const std::vector<glm::vec3>&) {
       calls.push_back({from, forward, to, toForward});
       std::vector<glm::vec3> out{from};
       for (const glm::vec3& p : swing)
@@ -37,10 +38,12 @@ class RouterTest : public AutopilotTest {
   float driveAndWatch(bool& there) {
     float xAtMiddle = 100;
     pilot->driveTo(target);
-    there = runUntil(60, [&] { return pilot->state() == cb::AutopilotState::Arrived; }, [&] {
-      const glm::vec3 p = position();
-      if (std::abs(p.z - 50) < 3) xAtMiddle = std::min(xAtMiddle, p.x);
-    });
+    there = runUntil(
+        60, [&] { return pilot->state() == cb::AutopilotState::Arrived; },
+        [&] {
+          const glm::vec3 p = position();
+          if (std::abs(p.z - 50) < 3) xAtMiddle = std::min(xAtMiddle, p.x);
+        });
     return xAtMiddle;
   }
 };
@@ -70,17 +73,18 @@ TEST_F(RouterTest, AnAnswerOfFewerThanTwoPointsFallsBackOnTheNavmesh) {
     std::vector<glm::vec3> answer;
   };
   // With no router at all the navmesh's way is the same, which shows the measure tells them apart.
-  const Case cases[] = {{"no router", false, {}}, {"no points", true, {}}, {"one point", true, {{-3.0f, 0, 50}}}};
+  const Case cases[] = {
+      {"no router", false, {}}, {"no points", true, {}}, {"one point", true, {{-3.0f, 0, 50}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     build();
     int asked = 0;
     if (c.router)
       pilot->router = [&](const glm::vec3&, const glm::vec3&, const glm::vec3&, const glm::vec3&,
-                        const std::vector<glm::vec3>&) {
-      ++asked;
-      return c.answer;
-    };
+                          const std::vector<glm::vec3>&) {
+        ++asked;
+        return c.answer;
+      };
     bool there = false;
     const float x = driveAndWatch(there);
     ASSERT_TRUE(there) << "at " << position().x << ", " << position().z;

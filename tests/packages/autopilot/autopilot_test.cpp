@@ -18,12 +18,14 @@ TEST_F(AutopilotTest, DrivesRoundTheCornerToTheTargetSlowingForTheTurn) {
   const glm::vec3 target{90, 0, 103.5f};
   pilot->driveTo(target);
   float straightTop = 0, turnTop = 0;
-  const bool there = runUntil(120, [&] { return pilot->state() == AutopilotState::Arrived; }, [&] {
-    const glm::vec3 p = position();
-    if (p.z < 80) straightTop = std::max(straightTop, bus->speedKmh());
-    if (p.z > 98 && p.x < 12) turnTop = std::max(turnTop, bus->speedKmh());
-    EXPECT_LE(bus->speedKmh(), pilot->cruiseSpeedKmh + 5);
-  });
+  const bool there = runUntil(
+      120, [&] { return pilot->state() == AutopilotState::Arrived; },
+      [&] {
+        const glm::vec3 p = position();
+        if (p.z < 80) straightTop = std::max(straightTop, bus->speedKmh());
+        if (p.z > 98 && p.x < 12) turnTop = std::max(turnTop, bus->speedKmh());
+        EXPECT_LE(bus->speedKmh(), pilot->cruiseSpeedKmh + 5);
+      });
   ASSERT_TRUE(there) << "at " << position().x << ", " << position().z;
   EXPECT_EQ(arrivals, 1);
   EXPECT_LT(flatDistance(position(), target), pilot->arriveDistance + 1.0f);
@@ -47,11 +49,13 @@ TEST_F(AutopilotTest, GoesRoundTheBlockRatherThanTurningRoundInTheRoad) {
   pilot->driveTo(target);
   float northmostOnTheWay = busAt.z;
   bool roundTheBack = false;
-  const bool there = runUntil(150, [&] { return pilot->state() == AutopilotState::Arrived; }, [&] {
-    const glm::vec3 p = position();
-    if (p.x < 10) northmostOnTheWay = std::max(northmostOnTheWay, p.z);
-    roundTheBack = roundTheBack || p.x > 116;
-  });
+  const bool there = runUntil(
+      150, [&] { return pilot->state() == AutopilotState::Arrived; },
+      [&] {
+        const glm::vec3 p = position();
+        if (p.x < 10) northmostOnTheWay = std::max(northmostOnTheWay, p.z);
+        roundTheBack = roundTheBack || p.x > 116;
+      });
   ASSERT_TRUE(there) << "at " << position().x << ", " << position().z;
   EXPECT_LT(northmostOnTheWay, busAt.z + 1.0f) << "it turned round";
   EXPECT_TRUE(roundTheBack);
@@ -74,8 +78,9 @@ TEST_F(AutopilotTest, ParksOnThePoseAndHoldsIt) {
     build();
     pilot->parkAt(c.pose, c.heading);
     bool parking = false;
-    const bool there = runUntil(150, [&] { return pilot->state() == AutopilotState::Arrived; },
-                                [&] { parking = parking || pilot->state() == AutopilotState::Parking; });
+    const bool there = runUntil(
+        150, [&] { return pilot->state() == AutopilotState::Arrived; },
+        [&] { parking = parking || pilot->state() == AutopilotState::Parking; });
     ASSERT_TRUE(there) << "at " << position().x << ", " << position().z;
     EXPECT_TRUE(parking);
     EXPECT_LT(flatDistance(position(), c.pose), 0.6f);
@@ -159,7 +164,8 @@ TEST_F(AutopilotTest, StopsBehindWhatStandsInTheLaneAndGoesOnWhenItIsGone) {
   EXPECT_LT(front(), rear - 1.0f);
   EXPECT_GT(front(), rear - pilot->obstacleGap - 3.0f);
   EXPECT_EQ(pilot->hold(), cb::AutopilotHold::Traffic);
-  EXPECT_EQ(pilot->state(), AutopilotState::Driving) << "waiting behind something is not being stuck";
+  EXPECT_EQ(pilot->state(), AutopilotState::Driving)
+      << "waiting behind something is not being stuck";
   EXPECT_EQ(bumps->bumps, 0);
   parked->setActive(false);
   EXPECT_TRUE(arrives(40));
@@ -172,8 +178,10 @@ struct WaitCase {
 
 TEST_F(AutopilotTest, WaitsWhileTheBusCannotDriveAndCarriesOnAfter) {
   const WaitCase cases[] = {
-      {"frozen", [](cb::VehicleController& v) { v.setFrozen(true); }, [](cb::VehicleController& v) { v.setFrozen(false); }},
-      {"engine stopped", [](cb::VehicleController& v) { v.stopEngine(); }, [](cb::VehicleController& v) { v.startEngine(); }},
+      {"frozen", [](cb::VehicleController& v) { v.setFrozen(true); },
+       [](cb::VehicleController& v) { v.setFrozen(false); }},
+      {"engine stopped", [](cb::VehicleController& v) { v.stopEngine(); },
+       [](cb::VehicleController& v) { v.startEngine(); }},
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,8 +8,8 @@ struct Direction {
   const char* name;
   glm::vec3 heading;  // the bus's forward
   bool headingUp;
-  glm::vec3 offset;   // a point relative to the bus
-  glm::vec2 seen;     // which way from the picture's centre it shows (signs)
+  glm::vec3 offset;  // a point relative to the bus
+  glm::vec2 seen;    // which way from the picture's centre it shows (signs)
 };
 
 }  // namespace
@@ -20,7 +20,11 @@ TEST(MapFraming, LooksDownWithTheRightSideUp) {
       {"north-up: north is up", {1, 0, 0}, false, {0, 0, 10}, {0, 1}},
       {"north-up: east is right", {1, 0, 0}, false, {10, 0, 0}, {1, 0}},
       {"heading-up: ahead is up", {1, 0, 1}, true, {7.0710678f, 0, 7.0710678f}, {0, 1}},
-      {"heading-up: the bus's right is right", {1, 0, 1}, true, {7.0710678f, 0, -7.0710678f}, {1, 0}},
+      {"heading-up: the bus's right is right",
+       {1, 0, 1},
+       true,
+       {7.0710678f, 0, -7.0710678f},
+       {1, 0}},
       {"heading-up: behind is down", {-1, 0.2f, 0}, true, {10, 0, 0}, {0, -1}},
       {"a heading straight up falls back to north", {0, 1, 0}, true, {0, 0, 10}, {0, 1}},
   };
@@ -56,7 +60,7 @@ TEST(MapFraming, BigMapFitsTheWholeCityWithItsMargin) {
   const std::vector<Case> cases = {
       {{-300, -300}, {300, 300}, 16.0f / 9, 310},  // square city on a wide screen: height decides
       {{0, 0}, {800, 200}, 16.0f / 9, 410 / (16.0f / 9)},  // a long city: width decides
-      {{50, 20}, {-50, -20}, 0.5f, 120},          // corners given the wrong way round, a tall view
+      {{50, 20}, {-50, -20}, 0.5f, 120},  // corners given the wrong way round, a tall view
   };
   for (const Case& k : cases) {
     cb::MapFit fit = cb::fitMapBounds(k.min, k.max, k.aspect, 10);

@@ -68,15 +68,17 @@ TEST(MapImage, ShowsThePictureInsideItsShape) {
       EXPECT_NEAR(v.uv.y, expectedUv.y, 1e-4f);
     }
     for (std::size_t i = 0; i < list.indices.size(); i += 3) {
-      glm::vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
+      glm::vec2 a = list.vertices[list.indices[i]].position,
+                b = list.vertices[list.indices[i + 1]].position,
                 c = list.vertices[list.indices[i + 2]].position;
       area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
     }
     EXPECT_NEAR(furthest, k.furthest, 0.5f);
     // Covered once, without overlaps or holes.
-    float expectedArea = k.shape == cb::MapShape::Circle  ? 3.14159265f * r * r
-                         : k.shape == cb::MapShape::Square ? 4 * r * r
-                                                           : 4 * r * r - (4 - 3.14159265f) * 30 * 30;
+    float expectedArea = k.shape == cb::MapShape::Circle ? 3.14159265f * r * r
+                         : k.shape == cb::MapShape::Square
+                             ? 4 * r * r
+                             : 4 * r * r - (4 - 3.14159265f) * 30 * 30;
     EXPECT_NEAR(area, expectedArea, expectedArea * 0.01f);
   }
 }
@@ -88,7 +90,8 @@ TEST(MapImage, DrawsARingOverTheEdgeWhenAsked) {
   const cb::DrawList2D& list = h.draw();
   ASSERT_EQ(list.commands.size(), 2u);
   EXPECT_EQ(list.commands[1].image, nullptr);
-  for (std::uint32_t i = list.commands[1].firstIndex; i < list.commands[1].firstIndex + list.commands[1].indexCount; ++i) {
+  for (std::uint32_t i = list.commands[1].firstIndex;
+       i < list.commands[1].firstIndex + list.commands[1].indexCount; ++i) {
     float d = glm::length(list.vertices[list.indices[i]].position - glm::vec2(640, 360));
     EXPECT_GE(d, 94 - 0.01f);
     EXPECT_LE(d, 100 + 0.01f);
@@ -98,10 +101,10 @@ TEST(MapImage, DrawsARingOverTheEdgeWhenAsked) {
 TEST(MapMarkerTexture, IsAnArrowheadPointingUp) {
   auto img = cb::makeMapMarkerTexture(64);
   auto alpha = [&](int x, int y) { return img->pixel(x, y)[3]; };
-  EXPECT_EQ(alpha(32, 32), 255);  // the body
-  EXPECT_EQ(alpha(32, 8), 255);   // near the tip, at the top
-  EXPECT_EQ(alpha(4, 8), 0);      // beside the tip
-  EXPECT_EQ(alpha(32, 60), 0);    // the notch in the tail
+  EXPECT_EQ(alpha(32, 32), 255);          // the body
+  EXPECT_EQ(alpha(32, 8), 255);           // near the tip, at the top
+  EXPECT_EQ(alpha(4, 8), 0);              // beside the tip
+  EXPECT_EQ(alpha(32, 60), 0);            // the notch in the tail
   EXPECT_EQ(img->pixel(32, 32)[0], 255);  // white inside
   EXPECT_LT(img->pixel(32, 5)[0], 128);   // dark rim at the tip
 }

@@ -161,7 +161,8 @@ TEST_F(Maps, BigMapShowsTheWholeCityWithTheMarkerWhereTheBusIs) {
   EXPECT_EQ(bigView->texture, cam->targetTexture);
   // The picture takes the full-screen view's shape.
   EXPECT_NEAR(bigMap->aspect(), 1280.0f / 720.0f, 0.01f);
-  for (glm::vec2 c : {glm::vec2(-300, -300), glm::vec2(300, 300), glm::vec2(-300, 300), glm::vec2(300, -300)}) {
+  for (glm::vec2 c :
+       {glm::vec2(-300, -300), glm::vec2(300, 300), glm::vec2(-300, 300), glm::vec2(300, -300)}) {
     glm::vec2 p = onPicture(*cam, {c.x, 0, c.y});
     EXPECT_GT(p.y, 0.0f);
     EXPECT_LT(p.y, 1.0f);
@@ -203,7 +204,8 @@ TEST(MinimapSetUp, WithoutATargetItSaysSoOnceAndLeavesTheCameraBe) {
   cb::LogCapture log;
   cb::Engine engine;
   cb::Minimap* m = nullptr;
-  engine.registerScene("S", [&](cb::Scene& s) { m = s.create("MinimapCamera").add<cb::Minimap>(); });
+  engine.registerScene("S",
+                       [&](cb::Scene& s) { m = s.create("MinimapCamera").add<cb::Minimap>(); });
   engine.loadSceneNow("S");
   for (int i = 0; i < 5; ++i) engine.runFrame(kFrame);
   EXPECT_EQ(log.count("no target"), 1);

@@ -12,9 +12,9 @@ using traffic_test::front;
 using traffic_test::TrafficTest;
 
 // A 3 x 3 grid with no lights, 100 m apart from the origin; a car drives north in the kerb lane
-// towards the middle crossing. The player's bus (10 m long, lying east-west) waits on the crossing's
-// east arm, in the lanes coming in from the east: never on the car's way, whichever way it turns,
-// so only the crossing rule can hold the car.
+// towards the middle crossing. The player's bus (10 m long, lying east-west) waits on the
+// crossing's east arm, in the lanes coming in from the east: never on the car's way, whichever way
+// it turns, so only the crossing rule can hold the car.
 class JunctionPlayerTest : public TrafficTest {
  protected:
   cb::TrafficGrid grid;
@@ -58,7 +58,8 @@ TEST_F(JunctionPlayerTest, CarWaitsAtTheCrossingWhileAnyPartOfTheBusIsInIt) {
     bool holds;
   };
   // From the box's edge out to the east arm's stop line (the box may reach it).
-  const float stopLine = std::max(0.0f, grid.crossing(1, 1).x + grid.halfRoad() + grid.stopLineSetback - box.max.x);
+  const float stopLine =
+      std::max(0.0f, grid.crossing(1, 1).x + grid.halfRoad() + grid.stopLineSetback - box.max.x);
   const Case cases[] = {
       {"nose a metre in", 1.0f, true},
       {"all but the tail in", 9.0f, true},

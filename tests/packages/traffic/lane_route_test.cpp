@@ -61,7 +61,8 @@ TEST(LaneRoute, KeepsToTheRightAndTurnsThroughTheCrossings) {
     EXPECT_GT(r.lanes.size(), 1u);
     expectOnOwnSide(r);
     // A turn through a signalised crossing passes its stop line, listed in driving order.
-    for (std::size_t k = 1; k < r.stops.size(); ++k) EXPECT_GE(r.stops[k].along, r.stops[k - 1].along);
+    for (std::size_t k = 1; k < r.stops.size(); ++k)
+      EXPECT_GE(r.stops[k].along, r.stops[k - 1].along);
   }
 }
 
@@ -70,7 +71,8 @@ TEST(LaneRoute, TheStopLineOfTheCrossingAheadIsOnTheRoute) {
   g.signalised = [](int, int) { return true; };
   auto net = cb::buildGridNetwork(g);
   // Northbound from the south-middle crossing's north arm on to the middle crossing and beyond.
-  cb::LaneRoute r = cb::findLaneRoute(*net, {101.75f, 0, 20}, {0, 0, 1}, {101.75f, 0, 160}, {0, 0, 1});
+  cb::LaneRoute r =
+      cb::findLaneRoute(*net, {101.75f, 0, 20}, {0, 0, 1}, {101.75f, 0, 160}, {0, 0, 1});
   ASSERT_TRUE(r.found());
   ASSERT_FALSE(r.stops.empty());
   EXPECT_EQ(r.stops.front().node, cb::gridNode(g, 1, 1));
@@ -80,7 +82,8 @@ TEST(LaneRoute, TheStopLineOfTheCrossingAheadIsOnTheRoute) {
 
 TEST(LaneRoute, NothingWhenEitherEndIsOffTheLanes) {
   auto net = cb::buildGridNetwork(smallGrid());
-  EXPECT_FALSE(cb::findLaneRoute(*net, {50, 0, 50}, {1, 0, 0}, {101.75f, 0, 50}, {0, 0, 1}).found());
+  EXPECT_FALSE(
+      cb::findLaneRoute(*net, {50, 0, 50}, {1, 0, 0}, {101.75f, 0, 50}, {0, 0, 1}).found());
   EXPECT_FALSE(cb::findLaneRoute(*net, {40, 0, -1.75f}, {1, 0, 0}, {50, 0, 50}, {0, 0, 1}).found());
 }
 

@@ -31,7 +31,11 @@ TEST(TrafficLane, PointsAndDirectionsAlongOpenAndClosedLanes) {
       {"first leg", &open, 4, {0, 0, 4}, {0, 0, 1}},
       {"second leg", &open, 15, {5, 0, 10}, {1, 0, 0}},
       {"beyond the end goes on straight", &open, 22, {12, 0, 10}, {1, 0, 0}},
-      {"loop closing leg", &loop, 20 + closing / 2, {5, 0, 5}, {-std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+      {"loop closing leg",
+       &loop,
+       20 + closing / 2,
+       {5, 0, 5},
+       {-std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
       {"loop wraps round", &loop, 20 + closing + 4, {0, 0, 4}, {0, 0, 1}},
       {"loop backwards", &loop, -closing / 2, {5, 0, 5}, {-std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
   };
@@ -77,8 +81,10 @@ class GridNetwork : public ::testing::Test {
     const glm::vec3 right{heading.z, 0, -heading.x};
     for (int i = 0; i < net->laneCount(); ++i) {
       const cb::TrafficLane& l = net->lane(i);
-      if (l.junction != node || l.turn != turn || glm::dot(l.directionAt(0), heading) < 0.99f) continue;
-      if (std::abs(glm::dot(l.points.front() - net->node(node).position, right) - offset) < 0.01f) return i;
+      if (l.junction != node || l.turn != turn || glm::dot(l.directionAt(0), heading) < 0.99f)
+        continue;
+      if (std::abs(glm::dot(l.points.front() - net->node(node).position, right) - offset) < 0.01f)
+        return i;
     }
     return -1;
   }
@@ -150,8 +156,8 @@ TEST_F(GridNetwork, ConnectorsThatCrossConflictAndSideBySideOnesDoNot) {
   const int straightSouthKerb = connector(node, south, cb::TurnKind::Straight, 5.25f);
   const int straightEast = connector(node, east, cb::TurnKind::Straight, 5.25f);
   const int leftFromNorth = connector(node, south, cb::TurnKind::Left, 1.75f);
-  for (int c : {leftFromSouth, rightFromSouth, straightNorthInner, straightNorthKerb, straightSouthInner,
-                straightSouthKerb, straightEast, leftFromNorth})
+  for (int c : {leftFromSouth, rightFromSouth, straightNorthInner, straightNorthKerb,
+                straightSouthInner, straightSouthKerb, straightEast, leftFromNorth})
     ASSERT_GE(c, 0);
   auto conflict = [&](int a, int b) {
     const auto& list = net->conflicts(a);

@@ -14,7 +14,8 @@ using cb::Approach;
 using cb::Lamp;
 using cb::SignalPhase;
 
-constexpr Approach kApproaches[] = {Approach::North, Approach::East, Approach::South, Approach::West};
+constexpr Approach kApproaches[] = {Approach::North, Approach::East, Approach::South,
+                                    Approach::West};
 
 TEST(SignalTiming, PhasesFollowInOrderForTheirLengths) {
   const cb::SignalTiming timing{5, 2, 1};  // a cycle of 16 s
@@ -24,11 +25,16 @@ TEST(SignalTiming, PhasesFollowInOrderForTheirLengths) {
     double timeLeft;
   };
   const Case cases[] = {
-      {0.0, SignalPhase::NorthSouthGreen, 5.0},         {4.9, SignalPhase::NorthSouthGreen, 0.1},
-      {5.0, SignalPhase::NorthSouthYellow, 2.0},        {7.5, SignalPhase::ClearanceAfterNorthSouth, 0.5},
-      {8.0, SignalPhase::EastWestGreen, 5.0},           {13.5, SignalPhase::EastWestYellow, 1.5},
-      {15.2, SignalPhase::ClearanceAfterEastWest, 0.8}, {16.0, SignalPhase::NorthSouthGreen, 5.0},  // round again
-      {-1.0, SignalPhase::ClearanceAfterEastWest, 1.0}, {16.0 * 10 + 9, SignalPhase::EastWestGreen, 4.0},
+      {0.0, SignalPhase::NorthSouthGreen, 5.0},
+      {4.9, SignalPhase::NorthSouthGreen, 0.1},
+      {5.0, SignalPhase::NorthSouthYellow, 2.0},
+      {7.5, SignalPhase::ClearanceAfterNorthSouth, 0.5},
+      {8.0, SignalPhase::EastWestGreen, 5.0},
+      {13.5, SignalPhase::EastWestYellow, 1.5},
+      {15.2, SignalPhase::ClearanceAfterEastWest, 0.8},
+      {16.0, SignalPhase::NorthSouthGreen, 5.0},  // round again
+      {-1.0, SignalPhase::ClearanceAfterEastWest, 1.0},
+      {16.0 * 10 + 9, SignalPhase::EastWestGreen, 4.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
@@ -98,7 +104,8 @@ TEST_F(SignalGroupTest, LightsShowOneLampEachAndCrossAxesAreNeverOpenTogether) {
     SCOPED_TRACE(c.at);
     group->setClock(c.at);
     for (auto& ref : group->lights) {
-      const Lamp want = cb::axisOf(ref->approach) == cb::SignalAxis::NorthSouth ? c.northSouth : c.eastWest;
+      const Lamp want =
+          cb::axisOf(ref->approach) == cb::SignalAxis::NorthSouth ? c.northSouth : c.eastWest;
       EXPECT_EQ(ref->shown(), want);
       EXPECT_TRUE(ref->lampObject(want)->activeSelf());
     }

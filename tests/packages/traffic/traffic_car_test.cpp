@@ -183,7 +183,6 @@ TEST_F(TrafficTest, HeadlightsSwitchForTheNight) {
 
 }  // namespace
 
-
 // Two lanes north, 3.5 m apart; the bus stands in the kerb lane. A car behind it waits a moment,
 // then moves over and drives past without ever touching the bus, unless the lane beside is
 // taken where it would come in or the bus stands half across into it: then it waits behind it.

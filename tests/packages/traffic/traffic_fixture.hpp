@@ -31,7 +31,8 @@ class TrafficTest : public ::testing::Test {
   }
   cb::Scene& scene() { return *engine.activeScene(); }
 
-  cb::TrafficCar& addCar(const cb::TrafficNetworkPtr& net, int lane, float distance, float speed = 0) {
+  cb::TrafficCar& addCar(const cb::TrafficNetworkPtr& net, int lane, float distance,
+                         float speed = 0) {
     cb::TrafficCar& car = cb::buildTrafficCar(scene(), look, cb::CarShape::Saloon, {1, 0, 0, 1});
     car.setNetwork(net);
     car.placeOn(lane, distance, speed);
@@ -57,7 +58,11 @@ inline cb::TrafficNetworkPtr straightRoad(float length = 300, float speed = 10) 
 }
 
 // Where a car's front bumper is along the straight road.
-inline float front(const cb::TrafficCar& car) { return car.object().position().z + car.halfLength(); }
-inline float rear(const cb::TrafficCar& car) { return car.object().position().z - car.halfLength(); }
+inline float front(const cb::TrafficCar& car) {
+  return car.object().position().z + car.halfLength();
+}
+inline float rear(const cb::TrafficCar& car) {
+  return car.object().position().z - car.halfLength();
+}
 
 }  // namespace traffic_test

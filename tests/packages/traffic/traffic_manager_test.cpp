@@ -87,7 +87,8 @@ TEST_F(ManagerTest, DensityGivesTheNumberOfCars) {
 TEST_F(ManagerTest, TheSameSeedGivesTheSameTraffic) {
   auto snapshot = [&] {
     std::vector<std::tuple<int, float, float>> out;
-    for (cb::TrafficCar* c : manager->cars()) out.emplace_back(c->lane(), c->distance(), c->speedFactor);
+    for (cb::TrafficCar* c : manager->cars())
+      out.emplace_back(c->lane(), c->distance(), c->speedFactor);
     return out;
   };
   std::vector<std::tuple<int, float, float>> runs[2];
@@ -153,7 +154,8 @@ TEST_F(ManagerTest, NoCarStaysUnderOrInsideTheBus) {
   run(kFrame);
   for (cb::TrafficCar* c : manager->cars()) {
     const glm::vec3 local = bus.inverseTransformPoint(c->object().position());
-    EXPECT_FALSE(std::abs(local.x) < 1.25f + c->width / 2 && std::abs(local.z) < 6 + c->halfLength());
+    EXPECT_FALSE(std::abs(local.x) < 1.25f + c->width / 2 &&
+                 std::abs(local.z) < 6 + c->halfLength());
   }
   EXPECT_GE(manager->carCount(), cars - 1);
 }
@@ -183,15 +185,16 @@ bool overlap(const cb::TrafficCar& a, const cb::TrafficCar& b, float slack) {
   for (const Box& axisBox : boxes)
     for (glm::vec2 axis : {axisBox.f, axisBox.r}) {
       float reach = 0;
-      for (const Box& x : boxes) reach += x.hl * std::abs(glm::dot(x.f, axis)) + x.hw * std::abs(glm::dot(x.r, axis));
+      for (const Box& x : boxes)
+        reach += x.hl * std::abs(glm::dot(x.f, axis)) + x.hw * std::abs(glm::dot(x.r, axis));
       if (std::abs(glm::dot(d, axis)) > reach) return false;
     }
   return true;
 }
 
 TEST_F(ManagerTest, BusyCrossingsFlowWithoutCarsTouchingOrRunningRed) {
-  const cb::GridSignals signals =
-      cb::buildGridSignals(scene(), grid, *net, cb::makeTrafficLightLook(), cb::SignalTiming{8, 3, 2});
+  const cb::GridSignals signals = cb::buildGridSignals(
+      scene(), grid, *net, cb::makeTrafficLightLook(), cb::SignalTiming{8, 3, 2});
   ASSERT_EQ(signals.groups.size(), 1u);
   cb::SignalGroup& lights = *signals.groups[0];
   makeManager([](cb::TrafficManager& m) {
@@ -218,13 +221,12 @@ TEST_F(ManagerTest, BusyCrossingsFlowWithoutCarsTouchingOrRunningRed) {
         const auto& stops = net->lane(was).stops;
         if (!stops.empty()) {
           const cb::SignalPhase p = lights.phase();
-          const bool crossOpen = cb::axisOf(stops[0].approach) == cb::SignalAxis::NorthSouth
-                                     ? p == cb::SignalPhase::EastWestGreen || p == cb::SignalPhase::EastWestYellow
-                                     : p == cb::SignalPhase::NorthSouthGreen || p == cb::SignalPhase::NorthSouthYellow;
-          if (crossOpen)
-            ++ranRed;
-          else
-            ++crossedOnGreen;
+          const bool crossOpen =
+              cb::axisOf(stops[0].approach) == cb::SignalAxis::NorthSouth
+                  ? p == cb::SignalPhase::EastWestGreen || p == cb::SignalPhase::EastWestYellow
+                  : p == cb::SignalPhase::NorthSouthGreen || p == cb::SignalPhase::NorthSouthYellow;
+          if (crossOpen) ++ranRed;
+          else ++crossedOnGreen;
         }
       }
       lastLane[c] = c->lane();
@@ -234,7 +236,8 @@ TEST_F(ManagerTest, BusyCrossingsFlowWithoutCarsTouchingOrRunningRed) {
   EXPECT_EQ(ranRed, 0);
   EXPECT_GT(crossedOnGreen, 20);
   // Nobody is stuck for good: every car got somewhere.
-  for (cb::TrafficCar* c : cars) EXPECT_GT(travelled[c], 200.0f) << "car on lane " << net->lane(c->lane()).name;
+  for (cb::TrafficCar* c : cars)
+    EXPECT_GT(travelled[c], 200.0f) << "car on lane " << net->lane(c->lane()).name;
 }
 
 }  // namespace

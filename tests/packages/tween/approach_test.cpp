@@ -26,7 +26,8 @@ TEST(Approach, LandsOnTheStepTheCounterReachesTheDuration) {
   };
   for (Case k : {Case{0.1f, 0.01, 10}, Case{0.3f, 0.01, 30}, Case{1, 0.02, 50}, Case{0, 0.01, 1}}) {
     SCOPED_TRACE(k.duration);
-    EXPECT_EQ(stepsToLand(cb::Approach(k.duration, k.increment), cb::TweenCurve::linear()), k.steps);
+    EXPECT_EQ(stepsToLand(cb::Approach(k.duration, k.increment), cb::TweenCurve::linear()),
+              k.steps);
   }
   EXPECT_EQ(stepsToLand(cb::Approach(0.1f, 0.01), cb::TweenCurve::constant(0)), -1);
 }
@@ -35,7 +36,7 @@ TEST(Approach, LandsOnTheStepTheCounterReachesTheDuration) {
 TEST(Approach, BlendsTheCurrentValueBySmoothStep) {
   cb::Approach a(1, 0.25);
   const cb::TweenCurve linear;
-  EXPECT_FLOAT_EQ(a.advance(linear), 0.15625f);  // p = 0.25
+  EXPECT_FLOAT_EQ(a.advance(linear), 0.15625f);                    // p = 0.25
   glm::vec2 v = a.step(glm::vec2(0), glm::vec2(10, -10), linear);  // p = 0.5, s = 0.5
   EXPECT_EQ(v, glm::vec2(5, -5));
   a.reset();

@@ -9,13 +9,20 @@ TEST(Easing, EveryCurveStartsAtZeroEndsAtOneAndShapesTheMiddleAsNamed) {
     float quarter, half;  // ease(0.25), ease(0.5)
   };
   const std::vector<Case> cases = {
-      {E::Linear, 0.25f, 0.5f},        {E::InQuad, 0.0625f, 0.25f},
-      {E::OutQuad, 0.4375f, 0.75f},    {E::InOutQuad, 0.125f, 0.5f},
-      {E::InCubic, 0.015625f, 0.125f}, {E::OutCubic, 0.578125f, 0.875f},
-      {E::InOutCubic, 0.0625f, 0.5f},  {E::InSine, 0.0761205f, 0.2928932f},
-      {E::OutSine, 0.3826834f, 0.7071068f}, {E::InOutSine, 0.1464466f, 0.5f},
-      {E::InBack, -0.0641366f, -0.0876975f}, {E::OutBack, 0.8174098f, 1.0876975f},
-      {E::InOutBack, -0.0996818f, 0.5f}, {E::OutBounce, 0.4726563f, 0.765625f},
+      {E::Linear, 0.25f, 0.5f},
+      {E::InQuad, 0.0625f, 0.25f},
+      {E::OutQuad, 0.4375f, 0.75f},
+      {E::InOutQuad, 0.125f, 0.5f},
+      {E::InCubic, 0.015625f, 0.125f},
+      {E::OutCubic, 0.578125f, 0.875f},
+      {E::InOutCubic, 0.0625f, 0.5f},
+      {E::InSine, 0.0761205f, 0.2928932f},
+      {E::OutSine, 0.3826834f, 0.7071068f},
+      {E::InOutSine, 0.1464466f, 0.5f},
+      {E::InBack, -0.0641366f, -0.0876975f},
+      {E::OutBack, 0.8174098f, 1.0876975f},
+      {E::InOutBack, -0.0996818f, 0.5f},
+      {E::OutBounce, 0.4726563f, 0.765625f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.e));

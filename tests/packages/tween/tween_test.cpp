@@ -55,7 +55,8 @@ TEST(Tween, ValuesFollowTheLoopModeOverTime) {
   const std::vector<Case> cases = {
       {cb::TweenLoop::Once, {{0, 1.0f}, {0.25, 1.1f}, {0.5, 1.2f}, {1.25, 1.2f}}},
       {cb::TweenLoop::Loop, {{0.25, 1.1f}, {0.75, 1.1f}, {1.125, 1.05f}}},
-      {cb::TweenLoop::PingPong, {{0.25, 1.1f}, {0.5, 1.2f}, {0.75, 1.1f}, {1.0, 1.0f}, {1.375, 1.15f}}},
+      {cb::TweenLoop::PingPong,
+       {{0.25, 1.1f}, {0.5, 1.2f}, {0.75, 1.1f}, {1.0, 1.0f}, {1.375, 1.15f}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.loop));

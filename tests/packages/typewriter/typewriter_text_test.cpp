@@ -44,8 +44,14 @@ TEST(TypewriterText, RevealsLettersAtItsRateOnItsClock) {
       {"nothing at first", "Pick the Passenger", true, 1, 0, ""},
       {"five letters after half a second", "Pick the Passenger", true, 1, 0.5, "Pick "},
       {"ten after a second", "Pick the Passenger", true, 1, 1.0, "Pick the P"},
-      {"letters, not bytes", "Zo\xC3\xAB's caf\xC3\xA9 \xE2\x80\x93 ok", true, 1, 0.3, "Zo\xC3\xAB"},
-      {"a four-byte letter is one", "\xF0\x9F\x9A\x8C" "bus", true, 1, 0.2, "\xF0\x9F\x9A\x8C" "b"},
+      {"letters, not bytes", "Zo\xC3\xAB's caf\xC3\xA9 \xE2\x80\x93 ok", true, 1, 0.3,
+       "Zo\xC3\xAB"},
+      {"a four-byte letter is one",
+       "\xF0\x9F\x9A\x8C"
+       "bus",
+       true, 1, 0.2,
+       "\xF0\x9F\x9A\x8C"
+       "b"},
       {"real time types on in a pause", "Pick the Passenger", true, 0, 0.4, "Pick"},
       {"game time holds in a pause", "Pick the Passenger", false, 0, 0.4, ""},
       {"game time runs slow with the game", "Pick the Passenger", false, 0.5, 0.8, "Pick"},
@@ -106,7 +112,8 @@ TEST(TypewriterText, WithoutALabelItSaysSoOnceAndStillFinishes) {
   cb::LogCapture log;
   cb::Engine engine;
   cb::TypewriterText* typer = nullptr;
-  engine.registerScene("S", [&](cb::Scene& s) { typer = s.create("Bare").add<cb::TypewriterText>(); });
+  engine.registerScene("S",
+                       [&](cb::Scene& s) { typer = s.create("Bare").add<cb::TypewriterText>(); });
   engine.loadSceneNow("S");
   int completions = 0;
   typer->onComplete.addListener([&] { ++completions; });

@@ -27,7 +27,8 @@ class ChaseCameraTest : public VehicleTest {
 // Where the framing puts the camera: `height` up and `distance` behind, raised by the vertical
 // orbit angle about the target's side axis, then turned about the vertical by the target's
 // heading plus the horizontal orbit angle.
-glm::vec3 framed(glm::vec3 target, float headingDeg, float distance, float height, float orbitH, float orbitV) {
+glm::vec3 framed(glm::vec3 target, float headingDeg, float distance, float height, float orbitH,
+                 float orbitV) {
   const float p = glm::radians(orbitV), y = glm::radians(headingDeg + orbitH);
   const float up = height * std::cos(p) + distance * std::sin(p);
   const float back = height * std::sin(p) - distance * std::cos(p);
@@ -40,19 +41,24 @@ struct FramingCase {
 
 TEST_F(ChaseCameraTest, FramesTheTargetFromItsDistanceHeightAndOrbitAngles) {
   buildCamera(false);
-  const FramingCase cases[] = {{0, 14, 4.5f, 0, 0},    {30, 14, 4.5f, 0, 0},  {0, 9, 3, 0, 0},
+  const FramingCase cases[] = {{0, 14, 4.5f, 0, 0},    {30, 14, 4.5f, 0, 0},   {0, 9, 3, 0, 0},
                                {0, 14, 4.5f, -50, -2}, {0, 14, 4.5f, -20, -2}, {90, 12, 5, 35, 10}};
   for (const FramingCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "heading " << c.heading << " distance " << c.distance << " height "
-                                      << c.height << " orbit " << c.orbitH << "/" << c.orbitV);
-    post->setPositionAndRotation({5, 0, 3}, glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
+    SCOPED_TRACE(::testing::Message()
+                 << "heading " << c.heading << " distance " << c.distance << " height " << c.height
+                 << " orbit " << c.orbitH << "/" << c.orbitV);
+    post->setPositionAndRotation({5, 0, 3},
+                                 glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)));
     camera->distance = c.distance;
     camera->height = c.height;
     camera->setOrbitAngles(c.orbitH, c.orbitV);
     seconds(4);
-    const glm::vec3 expected = framed({5, 0, 3}, c.heading, c.distance, c.height, c.orbitH, c.orbitV);
-    EXPECT_LT(glm::length(cameraAt() - expected), 0.05f) << cameraAt().x << ", " << cameraAt().y << ", " << cameraAt().z;
-    const glm::vec3 toLook = glm::normalize(post->position() + glm::vec3(0, camera->lookHeight, 0) - cameraAt());
+    const glm::vec3 expected =
+        framed({5, 0, 3}, c.heading, c.distance, c.height, c.orbitH, c.orbitV);
+    EXPECT_LT(glm::length(cameraAt() - expected), 0.05f)
+        << cameraAt().x << ", " << cameraAt().y << ", " << cameraAt().z;
+    const glm::vec3 toLook =
+        glm::normalize(post->position() + glm::vec3(0, camera->lookHeight, 0) - cameraAt());
     EXPECT_GT(glm::dot(camera->object().forward(), toLook), 0.999f) << "looks at the target";
   }
   // The stop framings swing the camera to the target's right-hand side.
@@ -69,7 +75,8 @@ TEST_F(ChaseCameraTest, FollowsTheActivePlayerBusFromBehindAndAbove) {
   for (int s = 0; s < 10; ++s) {
     seconds(1);
     const glm::vec3 offset = cameraAt() - position();
-    EXPECT_LT(glm::dot(offset, bus->object().forward()), -camera->distance * 0.6f) << "behind, at " << s;
+    EXPECT_LT(glm::dot(offset, bus->object().forward()), -camera->distance * 0.6f)
+        << "behind, at " << s;
     EXPECT_NEAR(offset.y, camera->height, 1.0f);
     EXPECT_LT(glm::length(glm::vec2(offset.x, offset.z)), camera->distance + 6);
   }
@@ -100,7 +107,8 @@ TEST_F(ChaseCameraTest, AWallBehindTheTargetPullsTheCameraInFrontOfIt) {
   wall->setActive(false);
   car->setActive(true);
   seconds(4);
-  EXPECT_LT(glm::length(cameraAt() - camera->desiredPosition()), 0.05f) << "a body in the way is looked past";
+  EXPECT_LT(glm::length(cameraAt() - camera->desiredPosition()), 0.05f)
+      << "a body in the way is looked past";
 }
 
 TEST_F(ChaseCameraTest, JumpsToATargetPutFarAway) {

@@ -25,8 +25,9 @@ TEST_F(VehicleTest, EachSchemeShowsOnlyItsOwnSteering) {
     SCOPED_TRACE(c.scheme);
     controls->mobileInputScheme = static_cast<MobileInputScheme>(c.scheme);
     frame();
-    for (cb::SceneObject* group : {controls->touchButtonsGroup.get(), controls->tiltGroup.get(),
-                                   controls->steeringWheelGroup.get(), controls->joystickGroup.get()})
+    for (cb::SceneObject* group :
+         {controls->touchButtonsGroup.get(), controls->tiltGroup.get(),
+          controls->steeringWheelGroup.get(), controls->joystickGroup.get()})
       EXPECT_EQ(group->activeSelf(), group == c.shown) << group->name;
   }
   frame();
@@ -94,7 +95,8 @@ TEST_F(VehicleTest, TheJoystickSteersByItsSidewaysOffset) {
   moveFinger(1, centre + glm::vec2(400, 0));  // past the rim: held at full deflection
   frame();
   EXPECT_NEAR(controls->read().steer, 1, 1e-4f);
-  EXPECT_FALSE(controls->read().steerByKeys) << "a stick steers by the speed fade, even at full deflection";
+  EXPECT_FALSE(controls->read().steerByKeys)
+      << "a stick steers by the speed fade, even at full deflection";
   EXPECT_NEAR(controls->joystick->knob->anchoredPosition.x, 125, 0.5f);
   moveFinger(1, centre + glm::vec2(-62.5f, 0));
   frame();
@@ -134,7 +136,8 @@ TEST_F(VehicleTest, TheEngineButtonTogglesTheEngineAndItsPicture) {
     frame();
     EXPECT_EQ(bus->engineRunning, on);
     EXPECT_EQ(controls->engineOn, on);
-    EXPECT_EQ(controls->engineButtonImage->texture, on ? controls->engineOnPicture : controls->engineOffPicture);
+    EXPECT_EQ(controls->engineButtonImage->texture,
+              on ? controls->engineOnPicture : controls->engineOffPicture);
   }
   // Stopped by something else (a bay), the button shows it too.
   bus->stopEngine();

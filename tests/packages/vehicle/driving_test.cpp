@@ -44,7 +44,8 @@ struct StopCase {
 };
 
 TEST_F(VehicleTest, StopsAndStaysStopped) {
-  const StopCase cases[] = {{"brake pedal", 1, false, 3}, {"handbrake", 0, true, 5}, {"nothing pressed", 0, false, 20}};
+  const StopCase cases[] = {
+      {"brake pedal", 1, false, 3}, {"handbrake", 0, true, 5}, {"nothing pressed", 0, false, 20}};
   build();
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +110,8 @@ TEST_F(VehicleTest, SteersLessAtSpeed) {
   drive(0, 0, 1);
   seconds(1);
   EXPECT_NEAR(frontAngle(), bus->tuning.maxSteerAngle, 0.5f);
-  EXPECT_FLOAT_EQ(bus->raycastVehicle()->wheel(2).steerAngle, 0.0f) << "the rear axle does not steer";
+  EXPECT_FLOAT_EQ(bus->raycastVehicle()->wheel(2).steerAngle, 0.0f)
+      << "the rear axle does not steer";
   drive(0);
   seconds(1);
   speedUpTo(60);
@@ -135,12 +137,14 @@ TEST_F(VehicleTest, WheelObjectsSitOnTheirWheelsSteerAndRoll) {
     EXPECT_NEAR(std::atan2(-axle.z, axle.x), s.steerAngle, 1e-3f);
     if (i < 2) EXPECT_GT(s.steerAngle, glm::radians(20.0f));
     else EXPECT_EQ(s.steerAngle, 0);
-    const glm::vec3 spoke = glm::angleAxis(-s.steerAngle, glm::vec3(0, 1, 0)) * (local * glm::vec3(0, 1, 0));
+    const glm::vec3 spoke =
+        glm::angleAxis(-s.steerAngle, glm::vec3(0, 1, 0)) * (local * glm::vec3(0, 1, 0));
     EXPECT_NEAR(std::atan2(spoke.z, spoke.y), std::remainder(s.spin, 2 * glm::pi<float>()), 1e-3f);
   }
   // Rolled as far as the bus went.
   const cb::WheelState rear = bus->raycastVehicle()->wheel(2);
-  EXPECT_NEAR(rear.spin * bus->tuning.wheelRadius, bus->distanceMeter(), 0.1f * bus->distanceMeter());
+  EXPECT_NEAR(rear.spin * bus->tuning.wheelRadius, bus->distanceMeter(),
+              0.1f * bus->distanceMeter());
 }
 
 TEST_F(VehicleTest, BrakeHeldAtAStandstillReversesAndTheAcceleratorTakesItForwardAgain) {

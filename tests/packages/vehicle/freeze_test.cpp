@@ -14,7 +14,8 @@ struct FreezeCase {
 TEST_F(VehicleTest, AFrozenBusStaysPutAndDrivesOnFromRestWhenReleased) {
   const FreezeCase cases[] = {
       {"setFrozen", [](cb::VehicleController& v, bool f) { v.setFrozen(f); }},
-      {"the body's kinematic flag", [](cb::VehicleController& v, bool f) { v.rigidBody()->setKinematic(f); }}};
+      {"the body's kinematic flag",
+       [](cb::VehicleController& v, bool f) { v.rigidBody()->setKinematic(f); }}};
   build();
   for (const FreezeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,7 +30,8 @@ TEST_F(VehicleTest, FuelBurnsWithDistanceScaledByThrottle) {
     seconds(6);
     const double km = (bus->distanceMeter() - metres0) / 1000.0;
     ASSERT_GT(km, 0.03);
-    EXPECT_NEAR((fuel0 - bus->fuel) / km, c.perKmShare * bus->tuning.fuelBurnPerKm, 0.02 * bus->tuning.fuelBurnPerKm);
+    EXPECT_NEAR((fuel0 - bus->fuel) / km, c.perKmShare * bus->tuning.fuelBurnPerKm,
+                0.02 * bus->tuning.fuelBurnPerKm);
   }
   reload();
   const float full = bus->fuel;
@@ -66,7 +67,8 @@ struct PanelCase {
 };
 
 TEST_F(VehicleTest, AnEmptyTankStopsTheEngineAndOpensTheFuelPanelOnlyWhenAllowed) {
-  const PanelCase cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+  const PanelCase cases[] = {
+      {true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
   buildWithControls();
   for (const PanelCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "flag " << c.flag << ", panel shown " << c.panelShown);

@@ -13,7 +13,8 @@ class EngineSoundTest : public VehicleTest {
   std::vector<cb::SceneObject*> announced;
   int listener = 0;
   void SetUp() override {
-    listener = cb::VehicleController::soundCreated().addListener([this](cb::SceneObject* o) { announced.push_back(o); });
+    listener = cb::VehicleController::soundCreated().addListener(
+        [this](cb::SceneObject* o) { announced.push_back(o); });
   }
   void TearDown() override { cb::VehicleController::soundCreated().removeListener(listener); }
 };

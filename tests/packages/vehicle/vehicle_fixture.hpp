@@ -71,8 +71,12 @@ class VehicleTest : public ::testing::Test {
   void press(int finger, const cb::SceneObject& element) {
     cb::Input::get().setTouch(finger, ui.screenCentre(element), cb::TouchPhase::Began);
   }
-  void moveFinger(int finger, glm::vec2 to) { cb::Input::get().setTouch(finger, to, cb::TouchPhase::Moved); }
-  void lift(int finger, glm::vec2 at) { cb::Input::get().setTouch(finger, at, cb::TouchPhase::Ended); }
+  void moveFinger(int finger, glm::vec2 to) {
+    cb::Input::get().setTouch(finger, to, cb::TouchPhase::Moved);
+  }
+  void lift(int finger, glm::vec2 at) {
+    cb::Input::get().setTouch(finger, at, cb::TouchPhase::Ended);
+  }
   void seconds(double s) {
     for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine.runFrame(kFrame);
   }

@@ -27,8 +27,11 @@ cb::ControllerPtr doorController() {
   auto c = std::make_shared<cb::AnimatorController>("Door");
   c->addTrigger("open");
   c->addTrigger("close");
-  c->addState("closed", cb::ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
-  c->addState("open", cb::ClipBuilder("open", 0.3f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}, {0.3f, 60}}));
+  c->addState(
+      "closed",
+      cb::ClipBuilder("shut", 0.1f).curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}}));
+  c->addState("open", cb::ClipBuilder("open", 0.3f)
+                          .curve("Panel", "Transform", "localEulerAngles.y", {{0, 0}, {0.3f, 60}}));
   c->addTransition("closed", "open").onTrigger("open");
   c->addTransition("open", "closed").onTrigger("close");
   c->setDefaultState("closed");
@@ -215,7 +218,8 @@ TEST_F(KitWorld, ATrafficVehicleDrivingItselfFollowsItsRoute) {
   std::vector<int> taken;
   for (int i = 0; i < 14 * 60; ++i) {
     engine.runFrame(kFrame);
-    if (taken.empty() || taken.back() != carStatus->routeIndex()) taken.push_back(carStatus->routeIndex());
+    if (taken.empty() || taken.back() != carStatus->routeIndex())
+      taken.push_back(carStatus->routeIndex());
   }
   EXPECT_EQ(taken, (std::vector<int>{0, 1, 0}));
   EXPECT_GT(car->vehicle()->speedKmh(), 10);

@@ -20,7 +20,7 @@ TEST(PathCurve, LinearRunsStraightThroughTheCornersAndOnPastTheEnds) {
   EXPECT_FLOAT_EQ(c.length(), 80.0f);
   EXPECT_EQ(c.pointAt(45), glm::vec3(40, 0, 5));
   EXPECT_EQ(c.directionAt(45), glm::vec3(0, 0, 1));
-  EXPECT_EQ(c.pointAt(85), glm::vec3(75, 0, 10));   // the look-ahead past the end
+  EXPECT_EQ(c.pointAt(85), glm::vec3(75, 0, 10));  // the look-ahead past the end
   EXPECT_EQ(c.pointAt(-5), glm::vec3(-5, 0, 0));
 }
 

@@ -22,7 +22,8 @@ struct Flight {
     engine.registerScene("S", [&](cb::Scene& s) {
       auto& route = s.create("Route");
       path = route.add<cb::WaypointPath>();
-      for (int i = 0; i < 4; ++i) s.create("P" + std::to_string(i), &route).setPosition({0, 20, 10.0f * i});
+      for (int i = 0; i < 4; ++i)
+        s.create("P" + std::to_string(i), &route).setPosition({0, 20, 10.0f * i});
       target = &s.create("Target");
       target->setPosition({100, 0, 0});
       camera = &s.create("CutSceneCamera");
@@ -154,7 +155,8 @@ TEST(WaypointMover, TurnsSmoothlyIntoACorner) {
   glm::vec3 last = f.camera->forward();
   while (f.mover->isMoving()) {
     f.frames(1);
-    biggestTurn = std::max(biggestTurn, glm::degrees(std::acos(std::min(1.0f, glm::dot(last, f.camera->forward())))));
+    biggestTurn = std::max(
+        biggestTurn, glm::degrees(std::acos(std::min(1.0f, glm::dot(last, f.camera->forward())))));
     last = f.camera->forward();
   }
   EXPECT_EQ(f.ends, 1);

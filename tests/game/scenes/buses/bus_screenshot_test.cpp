@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/runtime.hpp"
-#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -15,6 +14,7 @@
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/scenes/buses/bus_builder.hpp"
+#include "tests/support/offscreen_run.hpp"
 
 namespace {
 

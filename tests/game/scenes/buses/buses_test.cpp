@@ -103,7 +103,9 @@ TEST_P(EachBus, DoorSwingsOpenAndShutOnItsTriggers) {
   BusWorld w(GetParam());
   for (const game::BusDoor& d : w.bus.doors) {
     // Measured in the door's frame, so the body settling on its springs does not count.
-    auto edge = [&] { return d.door->inverseTransformPoint(d.panel->transformPoint({0, 1.5f, -0.4f})); };
+    auto edge = [&] {
+      return d.door->inverseTransformPoint(d.panel->transformPoint({0, 1.5f, -0.4f}));
+    };
     const glm::vec3 shut = edge();
     d.animator->setTrigger("open");
     w.seconds(1.2);
@@ -117,10 +119,9 @@ TEST_P(EachBus, DoorSwingsOpenAndShutOnItsTriggers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EachBus, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0   ? "CityBus"
-                                                                   : info.param == 1 ? "SchoolBus"
-                                                                                     : "Coach"); });
+INSTANTIATE_TEST_SUITE_P(Modes, EachBus, ::testing::Values(0, 1, 2), [](const auto& info) {
+  return std::string(info.param == 0 ? "CityBus" : info.param == 1 ? "SchoolBus" : "Coach");
+});
 
 TEST(BusLivery, OneSharedMaterialPerModeAndColour) {
   for (int mode = 0; mode < 3; ++mode)

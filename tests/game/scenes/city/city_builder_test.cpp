@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "engine/core/core.hpp"
 #include "engine/nav/nav_system.hpp"
@@ -18,7 +18,8 @@ using game::CityPlan;
 
 // An engine with the city of one seed loaded.
 struct LoadedCity {
-  explicit LoadedCity(std::uint64_t seed, cb::EngineSystem* system = nullptr) : plan(game::makeCityPlan(seed)) {
+  explicit LoadedCity(std::uint64_t seed, cb::EngineSystem* system = nullptr)
+      : plan(game::makeCityPlan(seed)) {
     cb::Log::get().setEcho(false);
     if (system) engine.addSystem(system);
     engine.registerScene("City", [this](cb::Scene& s) { game::buildCity(s, plan, objects); });
@@ -52,7 +53,8 @@ TEST(City, SameSeedSameCityOtherSeedOtherStops) {
 
 TEST(City, EveryStopHasItsZonesSpotsAndShelterInsideItsBayAndPavement) {
   LoadedCity city(1);
-  const float halfBay = 1.65f, halfLength = 10.0f, kerb = 1.75f, pavementEnd = kerb + CityPlan::kPavementWidth;
+  const float halfBay = 1.65f, halfLength = 10.0f, kerb = 1.75f,
+              pavementEnd = kerb + CityPlan::kPavementWidth;
   std::size_t total = 0;
   for (int mode = 0; mode < 3; ++mode) {
     const auto& stops = city.objects.stops[static_cast<std::size_t>(mode)];
@@ -64,8 +66,12 @@ TEST(City, EveryStopHasItsZonesSpotsAndShelterInsideItsBayAndPavement) {
       EXPECT_EQ(root->name, "Stop " + s.name);
       EXPECT_EQ(root->parent(), nullptr) << "stops are root objects";
       EXPECT_EQ(city.scene().find("Stop " + s.name), root);
-      auto local = [&](const game::ObjectRef& o) { return root->inverseTransformPoint(o->position()); };
-      auto inBay = [&](glm::vec3 p) { return std::abs(p.x) <= halfBay && std::abs(p.z) <= halfLength; };
+      auto local = [&](const game::ObjectRef& o) {
+        return root->inverseTransformPoint(o->position());
+      };
+      auto inBay = [&](glm::vec3 p) {
+        return std::abs(p.x) <= halfBay && std::abs(p.z) <= halfLength;
+      };
       for (std::size_t k = 0; k < 4; ++k) {
         ASSERT_TRUE(s.bayZones[k]) << s.name;
         EXPECT_EQ(s.bayZones[k]->name, "BayZone" + std::to_string(k));
@@ -75,7 +81,8 @@ TEST(City, EveryStopHasItsZonesSpotsAndShelterInsideItsBayAndPavement) {
         ASSERT_TRUE(s.parkingSpots[k]);
         EXPECT_EQ(root->find("ParkingSpot" + std::to_string(k)), s.parkingSpots[k].get());
         EXPECT_TRUE(inBay(local(s.parkingSpots[k])));
-        EXPECT_NEAR(glm::dot(s.parkingSpots[k]->forward(), root->forward()), 1.0f, 1e-4f) << "faces along the road";
+        EXPECT_NEAR(glm::dot(s.parkingSpots[k]->forward(), root->forward()), 1.0f, 1e-4f)
+            << "faces along the road";
       }
       ASSERT_GE(s.waitSpots.size(), 6u) << s.name;
       for (std::size_t k = 0; k < s.waitSpots.size(); ++k) {
@@ -108,7 +115,8 @@ TEST(City, EverySignalisedIntersectionHasALightAndAStopLineZonePerApproachWhereT
   ASSERT_EQ(city.objects.signals.size(), signalised);
   for (const game::CitySignalObjects& sig : city.objects.signals) {
     EXPECT_EQ(grid.crossing(sig.column, sig.row), glm::vec3(sig.centre.x, 0, sig.centre.y));
-    for (cb::Approach a : {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
+    for (cb::Approach a :
+         {cb::Approach::North, cb::Approach::East, cb::Approach::South, cb::Approach::West}) {
       const game::CityApproachObjects& ap = sig.approaches[static_cast<std::size_t>(a)];
       std::string where = sig.root->name + " from the " + cb::approachName(a);
       ASSERT_TRUE(ap.light) << where;
@@ -117,9 +125,11 @@ TEST(City, EverySignalisedIntersectionHasALightAndAStopLineZonePerApproachWhereT
       EXPECT_EQ(ap.light->find("Red"), ap.red.get()) << where;
       EXPECT_EQ(ap.light->find("Yellow"), ap.yellow.get()) << where;
       EXPECT_EQ(ap.light->find("Green"), ap.green.get()) << where;
-      EXPECT_EQ(ap.red->activeSelf() + ap.yellow->activeSelf() + ap.green->activeSelf(), 1) << where << ": one lamp lit";
+      EXPECT_EQ(ap.red->activeSelf() + ap.yellow->activeSelf() + ap.green->activeSelf(), 1)
+          << where << ": one lamp lit";
       glm::vec3 travel = cb::travelFrom(a);
-      EXPECT_GT(glm::dot(ap.light->forward(), -travel), 0.99f) << where << ": the light faces the oncoming traffic";
+      EXPECT_GT(glm::dot(ap.light->forward(), -travel), 0.99f)
+          << where << ": the light faces the oncoming traffic";
       // The zone lies over the arriving lanes just short of the line where the traffic stops.
       ASSERT_TRUE(ap.stopLineZone) << where;
       cb::StopLinePlace line = cb::gridStopLine(grid, sig.column, sig.row, a);
@@ -128,7 +138,8 @@ TEST(City, EverySignalisedIntersectionHasALightAndAStopLineZonePerApproachWhereT
       EXPECT_LT(glm::dot(zone, travel), 0) << where;
       EXPECT_GT(glm::dot(zone, travel), -8) << where;
       EXPECT_NEAR(glm::dot(zone, right), 0, 0.3f) << where;
-      EXPECT_GT(glm::distance(line.centre, grid.crossing(sig.column, sig.row)), CityPlan::kRoadWidth / 2 + 3)
+      EXPECT_GT(glm::distance(line.centre, grid.crossing(sig.column, sig.row)),
+                CityPlan::kRoadWidth / 2 + 3)
           << where << ": cars wait behind the zebra";
     }
   }
@@ -149,7 +160,8 @@ TEST(City, EveryPlannedPlaceHasItsObject) {
   }
   ASSERT_EQ(o.gates.size(), 2u);
   ASSERT_TRUE(o.toll.root);
-  for (const game::CityBarrierObjects* b : {&o.toll.barriers[0], &o.toll.barriers[1], &o.gates[0].barrier, &o.gates[1].barrier}) {
+  for (const game::CityBarrierObjects* b :
+       {&o.toll.barriers[0], &o.toll.barriers[1], &o.gates[0].barrier, &o.gates[1].barrier}) {
     ASSERT_TRUE(b->root && b->pivot && b->arm && b->zone);
     EXPECT_EQ(b->pivot->name, "Pivot");
     EXPECT_EQ(b->arm->parent(), b->pivot.get());
@@ -158,7 +170,8 @@ TEST(City, EveryPlannedPlaceHasItsObject) {
 }
 
 std::filesystem::path freshDir(const char* name) {
-  auto d = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  auto d = std::filesystem::temp_directory_path() /
+           (std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(d);
   return d;
 }
@@ -177,7 +190,8 @@ TEST(City, RoadsGiveACompletePathAcrossTheCityAndPavementsJoinAtTheCrossings) {
       if (s.place.position.x < west->place.position.x) west = &s;
       if (s.place.position.x > east->place.position.x) east = &s;
     }
-    glm::vec3 from{west->place.position.x, 0, west->place.position.y}, to{east->place.position.x, 0, east->place.position.y};
+    glm::vec3 from{west->place.position.x, 0, west->place.position.y},
+        to{east->place.position.x, 0, east->place.position.y};
     cb::NavPath path = nav.findPath(from, to, cb::NavKind::Drivable);
     EXPECT_EQ(path.status, cb::NavPathStatus::Complete) << west->name << " to " << east->name;
     EXPECT_GE(path.length(), glm::distance(from, to) - 1);

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "app/runtime.hpp"
-#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/scenes/city/city_builder.hpp"
+#include "tests/support/offscreen_run.hpp"
 
 namespace {
 
@@ -22,7 +22,8 @@ struct View {
 };
 
 glm::vec3 at(const cb::Image& img, float fx, float fy) {
-  auto* p = const_cast<cb::Image&>(img).pixel(static_cast<int>(fx * (img.width - 1)), static_cast<int>(fy * (img.height - 1)));
+  auto* p = const_cast<cb::Image&>(img).pixel(static_cast<int>(fx * (img.width - 1)),
+                                              static_cast<int>(fy * (img.height - 1)));
   return glm::vec3(p[0], p[1], p[2]) / 255.0f;
 }
 
@@ -73,22 +74,31 @@ TEST(CityLook, DrawsTheCityFromAboveAndFromTheStreet) {
     }
     // High views keep the preview's far fog; street views get the game's own sky.
     bool high = v.eye == glm::vec3(0) || v.eye.y > 50;
-    cb::RenderSettings::current() = v.night ? cb::RenderSettings::night() : high ? day : cb::RenderSettings::sunny();
+    cb::RenderSettings::current() = v.night ? cb::RenderSettings::night()
+                                    : high  ? day
+                                            : cb::RenderSettings::sunny();
     for (int i = 0; i < 3; ++i) run.frame();
     auto t0 = std::chrono::steady_clock::now();
     const int frames = 30;
     for (int i = 0; i < frames; ++i) run.frame();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        frames;
     // The same frames without their draw calls: what the CPU spends on the frame.
     run.renderer()->setDrawCallsSkipped(true);
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) run.frame();
-    double cpu = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+    double cpu =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        frames;
     run.renderer()->setDrawCallsSkipped(false);
     run.frame();
     const cb::RenderStats& st = run.renderer()->stats();
-    std::printf("%-14s %6.2f ms/frame (%5.2f ms without draw calls)  draws %d  objects %d  culled %d  triangles %lld\n",
-                v.name, ms, cpu, st.drawCalls, st.objectsDrawn, st.objectsCulled, static_cast<long long>(st.triangles));
+    std::printf(
+        "%-14s %6.2f ms/frame (%5.2f ms without draw calls)  draws %d  objects %d  culled %d  "
+        "triangles %lld\n",
+        v.name, ms, cpu, st.drawCalls, st.objectsDrawn, st.objectsCulled,
+        static_cast<long long>(st.triangles));
     std::string file = std::string(out) + "/" + v.name + ".png";
     ASSERT_TRUE(run.renderer()->screenshot(file)) << file;
     cb::Image img = run.renderer()->readFrame();

@@ -22,7 +22,9 @@ class CityPhysics : public ::testing::Test {
   cb::PhysicsSystem physics{engine};  // goes before the engine
 
   // Straight down from 20 m over (x, z); triggers are passed through.
-  std::optional<cb::RaycastHit> down(float x, float z) { return physics.raycast({x, 20, z}, {0, -1, 0}, 40); }
+  std::optional<cb::RaycastHit> down(float x, float z) {
+    return physics.raycast({x, 20, z}, {0, -1, 0}, 40);
+  }
 };
 
 TEST_F(CityPhysics, RoadsAreFlatGroundAtZeroAndPavementsAndBuildingsStandOnIt) {

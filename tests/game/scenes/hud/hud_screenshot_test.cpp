@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/runtime.hpp"
-#include "tests/support/offscreen_run.hpp"
 #include "engine/core/core.hpp"
 #include "game/scenes/hud/hud_preview.hpp"
+#include "tests/support/offscreen_run.hpp"
 
 namespace {
 
@@ -40,15 +40,18 @@ TEST(HudScreenshots, DrawsTheHudAndEachPanelOverTheStreet) {
     SCOPED_TRACE(shot.file);
     std::string name = std::string("HudPreview-") + shot.file;
     game::HudObjects hud;
-    run.engine().registerScene(name, [&](cb::Scene& s) { hud = game::buildHudPreview(s, shot.show); });
+    run.engine().registerScene(name,
+                               [&](cb::Scene& s) { hud = game::buildHudPreview(s, shot.show); });
     ASSERT_TRUE(run.engine().loadSceneNow(name));
-    if (shot.show == game::HudPreview::Play) hud.messageSystem->showMessage("Paid Toll Tax is:  -100");
+    if (shot.show == game::HudPreview::Play)
+      hud.messageSystem->showMessage("Paid Toll Tax is:  -100");
     for (int i = 0; i < 45; ++i) run.frame();  // panels have come in
     ASSERT_TRUE(run.renderer()->screenshot((out / shot.file).string()));
     cb::Image frame = run.renderer()->readFrame();
     ASSERT_GT(frame.width, 0);
     auto at = [&](float fx, float fy) {
-      auto* p = frame.pixel(static_cast<int>(fx * frame.width), static_cast<int>(fy * frame.height));
+      auto* p =
+          frame.pixel(static_cast<int>(fx * frame.width), static_cast<int>(fy * frame.height));
       return glm::vec3(p[0], p[1], p[2]) / 255.0f;
     };
     if (shot.show == game::HudPreview::Play) {
@@ -57,7 +60,8 @@ TEST(HudScreenshots, DrawsTheHudAndEachPanelOverTheStreet) {
       glm::vec3 sky = at(0.5f, 0.3f);
       EXPECT_GT(sky.b, sky.r);
     } else if (shot.cardWidth > 0) {
-      glm::vec3 card = at(0.5f - (shot.cardWidth * 0.5f - 14) / 1280, 0.5f);  // inside the card's left edge
+      glm::vec3 card =
+          at(0.5f - (shot.cardWidth * 0.5f - 14) / 1280, 0.5f);  // inside the card's left edge
       EXPECT_GT(card.r + card.g + card.b, 2.7f);
       glm::vec3 dimmed = at(0.02f, 0.5f);  // the street behind, darkened
       EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 1.2f);

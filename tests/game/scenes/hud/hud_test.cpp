@@ -67,21 +67,25 @@ TEST_F(Hud, BuildsEveryObjectWithOnlyThePlayingHudShown) {
     cb::Ref<cb::Behaviour> b;
     b.setId(e.id);
     // Read each handle as what its field holds: an object or a behaviour.
-    bool set = e.type == "SceneObject" ? handles.get<cb::SceneObject>(e) != nullptr : b.get() != nullptr;
+    bool set =
+        e.type == "SceneObject" ? handles.get<cb::SceneObject>(e) != nullptr : b.get() != nullptr;
     EXPECT_TRUE(set) << e.name << " is not set";
   }
   const std::vector<cb::SceneObject*> shown = {
-      hud.canvas.get(),       hud.mainCanvasButtons.get(), hud.miniMap.get(),   hud.objectiveFullPanel.get(),
-      hud.playerControls.get(), hud.steeringArea.get(),    hud.pedalArea.get(), hud.miniMapCamera.get()};
+      hud.canvas.get(),         hud.mainCanvasButtons.get(),
+      hud.miniMap.get(),        hud.objectiveFullPanel.get(),
+      hud.playerControls.get(), hud.steeringArea.get(),
+      hud.pedalArea.get(),      hud.miniMapCamera.get()};
   for (auto* o : shown) {
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(o->activeInHierarchy()) << o->path();
   }
   const std::vector<cb::SceneObject*> hidden = {
-      hud.pausePnl.get(),     hud.losePnl.get(),         hud.loadingPnl.get(),   hud.fadeImage.get(),
-      hud.fuelPnl.get(),      hud.fuelReFillStationBtn.get(), hud.bigMap.get(), hud.bigMapCamera.get(),
-      hud.objectivePnl.get(), hud.taskBtnPnl.get(),      hud.timerPnl.get(),     hud.taskCompletePnl.get(),
-      hud.taskfailPnl.get(),  hud.messageContainer.get()};
+      hud.pausePnl.get(),    hud.losePnl.get(),         hud.loadingPnl.get(),
+      hud.fadeImage.get(),   hud.fuelPnl.get(),         hud.fuelReFillStationBtn.get(),
+      hud.bigMap.get(),      hud.bigMapCamera.get(),    hud.objectivePnl.get(),
+      hud.taskBtnPnl.get(),  hud.timerPnl.get(),        hud.taskCompletePnl.get(),
+      hud.taskfailPnl.get(), hud.messageContainer.get()};
   for (auto* o : hidden) {
     ASSERT_NE(o, nullptr);
     EXPECT_FALSE(o->activeInHierarchy()) << o->path();
@@ -134,8 +138,9 @@ TEST_F(Hud, EveryButtonIsAReachableTouchTargetWhenItsPanelIsShown) {
 TEST_F(Hud, FadeAndPopupAnimatorsTakeInAndOut) {
   std::vector<std::pair<const char*, cb::Animator*>> animators = {
       {"fadeImage", hud.fadeImage->get<cb::Animator>()}, {"messageAnim", hud.messageAnim.get()}};
-  for (auto* panel : {hud.pausePnl.get(), hud.fuelPnl.get(), hud.objectivePnl.get(), hud.taskCompletePnl.get(),
-                      hud.taskfailPnl.get(), hud.losePnl.get(), hud.loadingPnl.get(), hud.bigMap.get()})
+  for (auto* panel :
+       {hud.pausePnl.get(), hud.fuelPnl.get(), hud.objectivePnl.get(), hud.taskCompletePnl.get(),
+        hud.taskfailPnl.get(), hud.losePnl.get(), hud.loadingPnl.get(), hud.bigMap.get()})
     animators.emplace_back(panel->name.c_str(), panel->get<cb::Animator>());
   for (auto& [name, anim] : animators) {
     SCOPED_TRACE(name);

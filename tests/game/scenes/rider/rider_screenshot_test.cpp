@@ -67,7 +67,8 @@ TEST(RiderScreenshot, RiderAtTheBusDoorMidBoarding) {
   // Up to the first step in through the open door.
   auto* anim = rider->get<cb::Animator>();
   for (int i = 0; i < 1200; ++i) {
-    if (boarding->playerCarStatus == game::PlayerCarStatus::inCar && anim->currentStateInfo(0).normalizedTime > 0.38f)
+    if (boarding->playerCarStatus == game::PlayerCarStatus::inCar &&
+        anim->currentStateInfo(0).normalizedTime > 0.38f)
       break;
     run.frame();
   }
