@@ -12,6 +12,7 @@
 #include "game/menu/animation_event_handler.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/state/saturating.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
 #include "game/state/volume_settings.hpp"
@@ -110,7 +111,7 @@ cb::Routine MainMenuController::wfsLoadingScreenDisable() {
 // ---------------------------------------------------------------- coins
 
 void MainMenuController::coinsUpdate(int coin) {
-  storeInt(keys::Coins, storedInt(keys::Coins) + coin);
+  storeInt(keys::Coins, saturatingAdd(storedInt(keys::Coins), coin));
   GameManager* gm = GameManager::Instance();
   gm->coins = storedInt(keys::Coins);
   std::string text = std::to_string(gm->coins);

@@ -221,6 +221,11 @@ TEST_F(MenuTest, TheFirstStartGivesCoinsOnceAndLaterStartsKeepTheBalance) {
     EXPECT_EQ(caption(), "MAIN MENU");
     EXPECT_EQ(cb::Device::get().targetFrameRate(), 30);
   }
+  // A watched video's 150 at the top of the purse stops there rather than wrapping round.
+  store->setInt(game::keys::Coins, 2147483547);
+  menu->coinsUpdate(150);
+  EXPECT_EQ(storedInt(game::keys::Coins), 2147483647);
+  EXPECT_EQ(menu->coinTxt->text, "2147483647");
 }
 
 TEST_F(MenuTest, StartUpReadsTheModeAndVolumesAndSlidersDefaultToFull) {
