@@ -1,42 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.hpp"
-#include "app/driver.hpp"
-#include "app/driver_input_commands.hpp"
-#include "app/runtime.hpp"
-#include "engine/core/core.hpp"
-#include "engine/input/input.hpp"
+#include "tests/e2e/driver_session.hpp"
 
 namespace {
 
 using nlohmann::json;
 
+class TollPlaza : public DriverSession {
+ protected:
+  TollPlaza() : DriverSession("toll") {}
+  void SetUp() override {
+    DriverSession::SetUp();
+    app::addAutopilotCommand(*driver, run->engine());
+  }
+  // Every request of this drive must be taken.
+  json ask(const json& r) {
+    json reply = DriverSession::ask(r);
+    EXPECT_EQ(reply["ok"], true) << r.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  json get(const std::string& target, const std::string& field) {
+    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
+  }
+};
+
 // The autopilot drives the bus east along the arterial through the toll plaza with exactly the
 // toll in hand: it pays on the way in, goes through under the lifted arm, and the arm is down
 // again behind it.
-TEST(TollPlaza, TheAutopilotPaysItsLastHundredAndTheArmClosesBehindIt) {
-  auto dir = std::filesystem::temp_directory_path() / ("toll-e2e-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  cb::Input::get().reset();
-  app::Options options;
-  options.headless = true;
-  app::Runtime run(options, dir);
-  app::Driver driver(run.engine(), run.frameTime(), &run.store());
-  driver.frameHook = [&run] { run.frame(); };
-  app::addInputCommands(driver, run.ui());
-  app::addAutopilotCommand(driver, run.engine());
-  auto ask = [&](const json& r) {
-    json reply = json::parse(driver.handle(r.dump()));
-    EXPECT_EQ(reply["ok"], true) << r.dump() << " -> " << reply.dump();
-    return reply;
-  };
-  auto get = [&](const std::string& target, const std::string& field) {
-    return ask({{"cmd", "get"}, {"target", target}, {"field", field}})["value"];
-  };
-
+TEST_F(TollPlaza, TheAutopilotPaysItsLastHundredAndTheArmClosesBehindIt) {
   ask({{"cmd", "load"}, {"scene", "GamePlay"}});
   ask({{"cmd", "frames"}, {"n", 5}});
   ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "objectiveDeclineBtnAction"}});
@@ -78,7 +72,6 @@ TEST(TollPlaza, TheAutopilotPaysItsLastHundredAndTheArmClosesBehindIt) {
   EXPECT_EQ(get(zone, "isTriggerEnabled"), true);
   EXPECT_NEAR(get(pivot, "localEulerAngles")[2].get<float>(), 0.0f, 1.0f);
   EXPECT_EQ(ask({{"cmd", "store.get"}, {"key", "Coins"}, {"type", "int"}})["value"], 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

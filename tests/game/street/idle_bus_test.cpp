@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/driver.hpp"
-#include "app/driver_input_commands.hpp"
-#include "app/runtime.hpp"
 #include "engine/core/core.hpp"
-#include "engine/input/input.hpp"
 #include "engine/physics/collision.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "packages/traffic/traffic_car.hpp"
+#include "tests/e2e/driver_session.hpp"
 
 namespace {
 
@@ -24,26 +20,20 @@ struct TrafficContacts : cb::Behaviour {
   }
 };
 
+class IdleBus : public DriverSession {
+ protected:
+  IdleBus() : DriverSession("idle-bus") {}
+};
+
 // As a new player might: the level loads, the objective is declined, and the bus is left
 // standing where it starts. For a minute no traffic car touches it, and it stays on its wheels
 // where it was put, at every level's start.
-TEST(IdleBus, NoTrafficCarTouchesTheBusLeftStandingAtAnyLevelsStart) {
-  auto dir = std::filesystem::temp_directory_path() / ("idle-bus-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  cb::Input::get().reset();
-  app::Options options;
-  options.headless = true;
-  app::Runtime run(options, dir);
-  app::Driver driver(run.engine(), run.frameTime(), &run.store());
-  driver.frameHook = [&run] { run.frame(); };
-  app::addInputCommands(driver, run.ui());
-  auto ask = [&](const json& r) { return json::parse(driver.handle(r.dump())); };
-
+TEST_F(IdleBus, NoTrafficCarTouchesTheBusLeftStandingAtAnyLevelsStart) {
   for (int level = 0; level < 10; ++level) {
     SCOPED_TRACE(level);
     ask({{"cmd", "store.set"}, {"key", "selectedLevel"}, {"type", "int"}, {"value", level}});
     ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
-    cb::SceneObject* bus = run.engine().findByPath("/Bus");
+    cb::SceneObject* bus = run->engine().findByPath("/Bus");
     ASSERT_NE(bus, nullptr);
     auto* contacts = bus->add<TrafficContacts>();
     ask({{"cmd", "frames"}, {"n", 5}});
@@ -55,7 +45,6 @@ TEST(IdleBus, NoTrafficCarTouchesTheBusLeftStandingAtAnyLevelsStart) {
     EXPECT_LT(glm::distance(bus->position(), start), 0.05f);
     EXPECT_GT(bus->up().y, 0.999f);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,40 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/driver.hpp"
-#include "app/driver_input_commands.hpp"
-#include "app/runtime.hpp"
-#include "engine/input/input.hpp"
+#include "tests/e2e/driver_session.hpp"
 
 namespace {
 
 using nlohmann::json;
 
+class FuelPulse : public DriverSession {
+ protected:
+  FuelPulse() : DriverSession("fuel-pulse") {}
+};
+
 // The gameplay scene through the runtime and driver: the gameplay controller's fuel check plays the
 // HUD fuel button's pulse on an empty tank, the pulse outlasts the HUD being hidden behind the big
 // map, and the button is back at its size once there is fuel.
-TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
-  auto dir = std::filesystem::temp_directory_path() / ("fuel-pulse-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  cb::Input::get().reset();
-  app::Options options;
-  options.headless = true;
-  app::Runtime run(options, dir);
-  app::Driver driver(run.engine(), run.frameTime(), &run.store());
-  driver.frameHook = [&run] { run.frame(); };
-  app::addInputCommands(driver, run.ui());
-  auto ask = [&](const json& r) { return json::parse(driver.handle(r.dump())); };
-
+TEST_F(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   ask({{"cmd", "frames"}, {"n", 5}});
   // Past the objective panel and the first camera flight, to the HUD in play.
   ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}});
-  auto hudShown = [&] {
-    return ask({{"cmd", "find"}, {"target", "/HUD/MainCanvasButtons"}})["activeInHierarchy"] ==
-           true;
-  };
+  auto hudShown = [&] { return shown("/HUD/MainCanvasButtons"); };
   for (int i = 0; i < 60 && !hudShown(); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_TRUE(hudShown());
   const std::string button = "/HUD/MainCanvasButtons/Gauges/FuelBtn";
@@ -87,7 +74,6 @@ TEST(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ASSERT_EQ(check()["ok"], true);
   EXPECT_FLOAT_EQ(scale(), 1);
   EXPECT_FALSE(pulses());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
