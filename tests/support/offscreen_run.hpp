@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/runtime.hpp"
+#include "tests/support/gl_leak_scope.hpp"
 
 namespace testsupport {
 
@@ -45,6 +46,7 @@ class OffscreenRun {
   }
 
  private:
+  testsupport::GlLeakScope driverAllocations_;  // first in, last out: spans the whole run
   std::filesystem::path data_;
   std::unique_ptr<app::Runtime> run_;
 };

@@ -12,6 +12,7 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/render/renderer.hpp"
+#include "tests/support/gl_leak_scope.hpp"
 
 class Offscreen : public ::testing::Test {
  protected:
@@ -43,6 +44,7 @@ class Offscreen : public ::testing::Test {
   glm::ivec2 size{320, 240};
   cb::RendererOptions options;
   bool preferDesktopGl = false;
+  testsupport::GlLeakScope driverAllocations;  // spans the window, the context and the draws
   // Destroyed in reverse: the scene, then the renderer, then the context.
   std::unique_ptr<cb::SdlPlatform> platform;
   std::unique_ptr<cb::Renderer> renderer;

@@ -533,15 +533,15 @@ TEST_F(MenuTest, TheFreeCoinsButtonAsksForACoinRewardAndTheRewardReachesTheMenu)
 TEST_F(MenuTest, ThePrivacyChoiceShowsTheMenuAgainAndOnlyAcceptingIsStored) {
   struct Case {
     const char* name;
-    void (MainMenuController::*choice)();
+    void (*choice)(MainMenuController&);
     bool stored;
-  } cases[] = {{"decline", &MainMenuController::declinedPrivacyBtnAction, false},
-               {"accept", &MainMenuController::acceptPrivacyBtnAction, true}};
+  } cases[] = {{"decline", [](MainMenuController& m) { m.declinedPrivacyBtnAction(); }, false},
+               {"accept", [](MainMenuController& m) { m.acceptPrivacyBtnAction(); }, true}};
   openMenu();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     menu->mainMenuPanelState(false);
-    (menu->*c.choice)();
+    c.choice(*menu);
     EXPECT_TRUE(shown(menu->loadingPnl));
     EXPECT_FALSE(shown(menu->privacyPnl));
     run(0.05);

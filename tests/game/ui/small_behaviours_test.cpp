@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
 
 #include "engine/device/device.hpp"
 #include "game/ui/fun_object_set_active.hpp"
@@ -121,14 +123,15 @@ TEST_F(SmallBehaviours, ShowAndHideHooksFollowTheObjectWhoeverSwitchesIt) {
     switcher = panel.add<game::FunObjectSetActive>();
     hooks = panel.add<game::OnShowOnHide>();
   });
-  std::string seen;
-  hooks->onShow.addListener([&] { seen += "show "; });
-  hooks->onHide.addListener([&] { seen += "hide "; });
+  // Shared with the listeners: the scene's teardown after the test hides the panel once more.
+  auto seen = std::make_shared<std::string>();
+  hooks->onShow.addListener([seen] { *seen += "show "; });
+  hooks->onHide.addListener([seen] { *seen += "hide "; });
   ASSERT_TRUE(cb::callOperation(*switcher, "SetActiveFalse"));
   EXPECT_FALSE(switcher->object().activeSelf());
   switcher->SetActiveTrue();
   EXPECT_TRUE(switcher->object().activeSelf());
-  EXPECT_EQ(seen, "hide show ");
+  EXPECT_EQ(*seen, "hide show ");
 }
 
 class TouchEffects : public uitest::UiTest {

@@ -12,6 +12,7 @@
 #include "packages/ads/interstitial_ad.hpp"
 #include "packages/ads/rewarded_ad.hpp"
 #include "packages/ads/ui_ad_presenter.hpp"
+#include "tests/support/gl_leak_scope.hpp"
 
 namespace {
 
@@ -90,6 +91,7 @@ class HouseAdRender : public ::testing::Test {
   glm::ivec2 size{960, 540};
   cb::InputSystem input;
   cb::AdNetwork network;
+  testsupport::GlLeakScope driverAllocations;  // spans the window, the context and the draws
   // Destroyed in reverse: the scene, the views, the UI, then the renderer, then the context.
   std::unique_ptr<cb::SdlPlatform> platform;
   std::unique_ptr<cb::Renderer> renderer;
