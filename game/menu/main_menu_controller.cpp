@@ -9,6 +9,7 @@
 #include "engine/device/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
+#include "engine/ui/canvas.hpp"
 #include "game/menu/animation_event_handler.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
@@ -31,11 +32,17 @@ constexpr double kLoadWaitSeconds = 3;
 constexpr double kNoticeSeconds = 3;
 constexpr const char* kGamePlayScene = "GamePlay";
 constexpr const char* kRiderTripsScene = "Mainmenu";
-// The loading bar once the menu has done its part and the scene is requested.
-constexpr float kLoadRequestedFill = 0.5f;
 constexpr const char* kNoStoreNotice = "Could not open the store page on this device.";
 
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
+
+// The UI layer the loading screen is drawn on: kept across the load, it shows the bar filling as
+// the level is built.
+cb::SceneObject* loadingLayer(cb::SceneObject* panel) {
+  for (cb::SceneObject* o = panel; o; o = o->parent())
+    if (o->get<cb::ui::Canvas>()) return o;
+  return nullptr;
+}
 
 int storedInt(std::string_view key, int def = 0) {
   return store() ? store()->getInt(key, def) : def;
@@ -265,9 +272,8 @@ cb::Routine MainMenuController::wfsLoadScene() {
   if (auto* bar = loadingBar.get()) bar->setFillAmount(0);
   // The loading screen is drawn once before the load, so the tap answers at once.
   co_await cb::nextFrame();
-  engine().loadScene(kGamePlayScene);
-  // The menu's part is done; the scene is built after this frame is drawn.
-  if (auto* bar = loadingBar.get()) bar->setFillAmount(kLoadRequestedFill);
+  // The scene is built in stages after this frame is drawn, behind the loading screen.
+  engine().loadScene(kGamePlayScene, loadingLayer(loadingPnl.get()));
   co_await cb::waitSeconds(kLoadWaitSeconds);
 }
 
