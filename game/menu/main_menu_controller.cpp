@@ -9,7 +9,6 @@
 #include "engine/device/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
-#include "engine/ui/canvas.hpp"
 #include "game/menu/animation_event_handler.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_manager.hpp"
@@ -17,6 +16,7 @@
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
 #include "game/state/volume_settings.hpp"
+#include "game/ui/loading_layer.hpp"
 
 namespace game {
 
@@ -35,14 +35,6 @@ constexpr const char* kRiderTripsScene = "Mainmenu";
 constexpr const char* kNoStoreNotice = "Could not open the store page on this device.";
 
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
-
-// The UI layer the loading screen is drawn on: kept across the load, it shows the bar filling as
-// the level is built.
-cb::SceneObject* loadingLayer(cb::SceneObject* panel) {
-  for (cb::SceneObject* o = panel; o; o = o->parent())
-    if (o->get<cb::ui::Canvas>()) return o;
-  return nullptr;
-}
 
 int storedInt(std::string_view key, int def = 0) {
   return store() ? store()->getInt(key, def) : def;
@@ -273,7 +265,7 @@ cb::Routine MainMenuController::wfsLoadScene() {
   // The loading screen is drawn once before the load, so the tap answers at once.
   co_await cb::nextFrame();
   // The scene is built in stages after this frame is drawn, behind the loading screen.
-  engine().loadScene(kGamePlayScene, loadingLayer(loadingPnl.get()));
+  engine().loadScene(kGamePlayScene, loadingLayerOf(loadingPnl.get()));
   co_await cb::waitSeconds(kLoadWaitSeconds);
 }
 
