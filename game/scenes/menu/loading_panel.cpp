@@ -1,3 +1,4 @@
+#include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/scenes/menu/loading_screen.hpp"
@@ -21,9 +22,17 @@ LoadingScreen buildLoadingScreen(cb::Scene& s, cb::SceneObject& parent) {
   layer.add<ui::RectTransform>();
   out.layer = &layer;
 
+  const glm::vec4 backdrop{0.07f, 0.10f, 0.18f, 1};
   auto& panel = hud::element(s, layer, "LoadingPnl", Box::fill());
-  panel.add<ui::Image>()->color = {0.07f, 0.10f, 0.18f, 1};
+  panel.add<ui::Image>()->color = backdrop;
   out.panel = &panel;
+  // Between the scenes of a load no camera of theirs is there: this one clears the window first
+  // and draws nothing, under whatever scene camera there is.
+  auto* clear = panel.add<cb::Camera>();
+  clear->clearFlags = cb::CameraClear::SolidColor;
+  clear->backgroundColor = backdrop;
+  clear->cullingMask = 0;
+  clear->depth = -100;
   hud::label(s, panel, "Title", "CITY BUS", {80, style::kWhite, true},
              Box::at({0.5f, 0.5f}, {0, 110}, {800, 100}));
   hud::label(s, panel, "Line", "Warming up the engine", {28, style::kFaint, false},
