@@ -174,6 +174,9 @@ TEST_F(SmallBehaviours, ShowAndHideHooksFollowTheObjectWhoeverSwitchesIt) {
   switcher->SetActiveTrue();
   EXPECT_TRUE(switcher->object().activeSelf());
   EXPECT_EQ(seen, "hide show ");
+  // The fixture's engine hides the panel as it ends, after `seen` has gone.
+  hooks->onShow.removeAllListeners();
+  hooks->onHide.removeAllListeners();
 }
 
 class TouchEffects : public uitest::UiTest {
