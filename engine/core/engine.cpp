@@ -20,6 +20,11 @@ Engine* Engine::current() { return gCurrent; }
 
 namespace {
 constexpr const char* kWakeStep = "Wake";
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+std::string took(Clock::time_point t) { return std::to_string(1000 * secondsSince(t)) + " ms"; }
 }  // namespace
 
 struct Engine::SceneLoad {
@@ -273,9 +278,7 @@ void Engine::beginSceneLoad(const std::string& name, SceneObject* overlay) {
 }
 
 void Engine::advanceSceneLoad() {
-  using Clock = std::chrono::steady_clock;
   const auto began = Clock::now();
-  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   const auto& stages = load_->plan.stages;
   if (load_->next >= stages.size()) {
     finishSceneLoad();
@@ -287,10 +290,9 @@ void Engine::advanceSceneLoad() {
     if (stage.run) buildStep(stage.run);
     load_->doneWeight += stage.weight;
     ++load_->next;
-    logDebug("scene '" + load_->name + "': stage '" + stage.name + "' took " +
-             std::to_string(1000 * seconds(Clock::now() - stageBegan)) + " ms");
+    logDebug("scene '" + load_->name + "': stage '" + stage.name + "' took " + took(stageBegan));
   } while (load_->next < stages.size() &&
-           (!load_->staged || (loadBudget_ > 0 && seconds(Clock::now() - began) < loadBudget_)));
+           (!load_->staged || (loadBudget_ > 0 && secondsSince(began) < loadBudget_)));
   // Staged, the wake comes at the end of a frame of its own.
   if (!load_->staged) finishSceneLoad();
 }
@@ -307,7 +309,7 @@ void Engine::buildStep(const std::function<void()>& build) {
 }
 
 void Engine::finishSceneLoad() {
-  const auto began = std::chrono::steady_clock::now();
+  const auto began = Clock::now();
   std::unique_ptr<SceneLoad> load = std::move(load_);
   active_ = std::move(load->scene);
   {
@@ -316,11 +318,7 @@ void Engine::finishSceneLoad() {
   }
   logInfo("scene '" + load->name + "' loaded");
   for (auto* s : systems_) s->sceneLoaded(*active_);
-  logDebug("scene '" + load->name + "': '" + kWakeStep + "' took " +
-           std::to_string(std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - began)
-                              .count()) +
-           " ms");
+  logDebug("scene '" + load->name + "': '" + kWakeStep + "' took " + took(began));
   if (SceneObject* overlay = load->overlay.get(); overlay && !overlay->destroyPending()) {
     overlay->setActive(false);
     destroy(*overlay);
