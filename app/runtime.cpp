@@ -15,6 +15,7 @@ namespace app {
 
 namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60;
+constexpr double kWindowLoadBudget = 1.0 / 60;
 }
 
 void Runtime::openPlatform(const Options& options) {
@@ -110,6 +111,9 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   }
   game::registerScenes(*engine_);
   game::registerStatics();
+  // Beside a window a frame may pack a few short stages of a staged load; reproducible runs take
+  // one stage a frame.
+  if (showsWindow_) engine_->setSceneLoadBudget(kWindowLoadBudget);
 }
 
 Runtime::~Runtime() {

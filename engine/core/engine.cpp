@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.hpp"
 
@@ -17,12 +18,41 @@ void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 Engine* Engine::current() { return gCurrent; }
 
+namespace {
+constexpr const char* kWakeStep = "Wake";
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+std::string took(Clock::time_point t) { return std::to_string(1000 * secondsSince(t)) + " ms"; }
+}  // namespace
+
+struct Engine::SceneLoad {
+  std::string name;
+  std::unique_ptr<Scene> scene;
+  StagedScene plan;
+  // The stage to run next; stages.size() once only the wake is left.
+  std::size_t next = 0;
+  double doneWeight = 0;
+  // Behaviours attached by the stages, woken together at the end.
+  std::vector<Ref<Behaviour>> asleep;
+  Ref<SceneObject> overlay;
+  bool staged = false;  // behind an overlay: spread over frames
+
+  double totalWeight() const {
+    double total = plan.wakeWeight;
+    for (const auto& s : plan.stages) total += s.weight;
+    return total;
+  }
+};
+
 Engine::Engine() {
   gCurrent = this;
   survivors_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
 }
 
 Engine::~Engine() {
+  dropSceneLoad();
   if (active_) {
     for (auto* s : systems_) s->sceneUnloading(*active_);
     unloadActiveScene();
@@ -81,10 +111,14 @@ void Engine::runFrame(double realDt) {
     for (auto* list : {&updateList_, &fixedList_, &lateList_}) std::erase(*list, nullptr);
     listsDirty_ = false;
   }
-  if (pendingLoad_) {
+  if (load_) {
+    advanceSceneLoad();
+  } else if (pendingLoad_) {
     std::string name = *pendingLoad_;
     pendingLoad_.reset();
-    performSceneLoad(name);
+    SceneObject* overlay = pendingOverlay_.get();
+    pendingOverlay_ = {};
+    performSceneLoad(name, overlay);
   }
 }
 
@@ -142,6 +176,12 @@ void*& Engine::slotFor(std::vector<void*>& table, TypeIndex index) {
 // ---------------------------------------------------------------- scenes
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
+  registerStagedScene(std::move(name), [builder = std::move(builder)](Scene& s) {
+    return StagedScene{{{"Build", 1, [builder, &s] { builder(s); }}}};
+  });
+}
+
+void Engine::registerStagedScene(std::string name, StagedSceneBuilder builder) {
   if (!builders_.count(name)) sceneOrder_.push_back(name);
   builders_[std::move(name)] = std::move(builder);
 }
@@ -150,12 +190,20 @@ bool Engine::hasScene(std::string_view name) const {
   return builders_.find(name) != builders_.end();
 }
 
-bool Engine::loadScene(std::string_view name) {
+bool Engine::loadScene(std::string_view name) { return loadScene(name, nullptr); }
+
+bool Engine::loadScene(std::string_view name, SceneObject* overlay) {
   if (!hasScene(name)) {
     logError("no scene named '" + std::string(name) + "'");
     return false;
   }
+  if (load_) {
+    logWarning("scene '" + load_->name + "' is still loading: the load of '" + std::string(name) +
+               "' is refused");
+    return false;
+  }
   pendingLoad_ = std::string(name);
+  pendingOverlay_ = Ref<SceneObject>(overlay);
   return true;
 }
 
@@ -164,8 +212,7 @@ bool Engine::loadScene(int buildIndex) {
     logError("no scene with build index " + std::to_string(buildIndex));
     return false;
   }
-  pendingLoad_ = sceneOrder_[static_cast<std::size_t>(buildIndex)];
-  return true;
+  return loadScene(sceneOrder_[static_cast<std::size_t>(buildIndex)], nullptr);
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
@@ -173,27 +220,123 @@ bool Engine::loadSceneNow(std::string_view name) {
     logError("no scene named '" + std::string(name) + "'");
     return false;
   }
-  performSceneLoad(std::string(name));
+  dropSceneLoad();
+  pendingLoad_.reset();
+  pendingOverlay_ = {};
+  performSceneLoad(std::string(name), nullptr);
   return true;
 }
 
-void Engine::performSceneLoad(const std::string& name) {
-  auto it = builders_.find(name);
-  if (it == builders_.end()) return;
+std::optional<std::string> Engine::pendingSceneLoad() const {
+  if (load_) return load_->name;
+  return pendingLoad_;
+}
+
+std::optional<SceneLoadStatus> Engine::sceneLoadStatus() const {
+  if (!load_) return std::nullopt;
+  SceneLoadStatus status;
+  status.scene = load_->name;
+  status.stageCount = load_->plan.stages.size();
+  status.stagesDone = std::min(load_->next, status.stageCount);
+  if (load_->next < load_->plan.stages.size())
+    status.nextStage = load_->plan.stages[load_->next].name;
+  else status.nextStage = kWakeStep;
+  const double total = load_->totalWeight();
+  status.progress = total > 0 ? std::clamp(load_->doneWeight / total, 0.0, 1.0)
+                              : static_cast<double>(load_->next) /
+                                    static_cast<double>(std::max<std::size_t>(status.stageCount, 1));
+  return status;
+}
+
+void Engine::performSceneLoad(const std::string& name, SceneObject* overlay) {
+  if (!builders_.count(name)) return;
+  beginSceneLoad(name, overlay);
+  // Staged, the first stage runs now and the rest in the frames that follow; with nothing to show
+  // meanwhile, the whole build runs at once.
+  advanceSceneLoad();
+}
+
+void Engine::beginSceneLoad(const std::string& name, SceneObject* overlay) {
+  load_ = std::make_unique<SceneLoad>();
+  load_->name = name;
+  if (overlay && !overlay->destroyPending()) {
+    overlay->setParent(nullptr);
+    dontDestroyOnLoad(*overlay);
+    load_->overlay = Ref<SceneObject>(overlay);
+    load_->staged = true;
+  }
   if (active_) {
     for (auto* s : systems_) s->sceneUnloading(*active_);
     unloadActiveScene();
   }
   int index = static_cast<int>(std::find(sceneOrder_.begin(), sceneOrder_.end(), name) -
                                sceneOrder_.begin());
-  active_ = std::make_unique<Scene>(*this, name, index);
-  for (auto* s : systems_) s->sceneLoading(*active_);
+  load_->scene = std::make_unique<Scene>(*this, name, index);
+  for (auto* s : systems_) s->sceneLoading(*load_->scene);
+  const StagedSceneBuilder& builder = builders_.find(name)->second;
+  buildStep([&] { load_->plan = builder(*active_); });
+}
+
+void Engine::advanceSceneLoad() {
+  const auto began = Clock::now();
+  const auto& stages = load_->plan.stages;
+  if (load_->next >= stages.size()) {
+    finishSceneLoad();
+    return;
+  }
+  do {
+    const SceneStage& stage = stages[load_->next];
+    const auto stageBegan = Clock::now();
+    if (stage.run) buildStep(stage.run);
+    load_->doneWeight += stage.weight;
+    ++load_->next;
+    logDebug("scene '" + load_->name + "': stage '" + stage.name + "' took " + took(stageBegan));
+  } while (load_->next < stages.size() &&
+           (!load_->staged || (loadBudget_ > 0 && secondsSince(began) < loadBudget_)));
+  // Staged, the wake comes at the end of a frame of its own.
+  if (!load_->staged) finishSceneLoad();
+}
+
+void Engine::buildStep(const std::function<void()>& build) {
+  // The stage sees its scene as the active one, as a one-step build does.
+  active_ = std::move(load_->scene);
+  ++constructionDepth_;
+  build();
+  --constructionDepth_;
+  for (auto& r : pendingActivation_) load_->asleep.push_back(r);
+  pendingActivation_.clear();
+  load_->scene = std::move(active_);
+}
+
+void Engine::finishSceneLoad() {
+  const auto began = Clock::now();
+  std::unique_ptr<SceneLoad> load = std::move(load_);
+  active_ = std::move(load->scene);
   {
     ConstructionScope scope(*this);
-    it->second(*active_);
+    for (auto& r : load->asleep) pendingActivation_.push_back(r);
   }
-  logInfo("scene '" + name + "' loaded");
+  logInfo("scene '" + load->name + "' loaded");
   for (auto* s : systems_) s->sceneLoaded(*active_);
+  logDebug("scene '" + load->name + "': '" + kWakeStep + "' took " + took(began));
+  if (SceneObject* overlay = load->overlay.get(); overlay && !overlay->destroyPending()) {
+    overlay->setActive(false);
+    destroy(*overlay);
+  }
+}
+
+void Engine::dropSceneLoad() {
+  if (!load_) return;
+  std::unique_ptr<SceneLoad> load = std::move(load_);
+  logInfo("the load of scene '" + load->name + "' is dropped");
+  if (SceneObject* overlay = load->overlay.get(); overlay && !overlay->destroyPending()) {
+    overlay->setActive(false);
+    destroy(*overlay);
+  }
+  // Its behaviours never woke: the teardown only lets go of them.
+  active_ = std::move(load->scene);
+  for (auto* s : systems_) s->sceneUnloading(*active_);
+  unloadActiveScene();
 }
 
 void Engine::unloadActiveScene() {

@@ -19,6 +19,7 @@
 #include "engine/core/engine_system.hpp"
 #include "engine/core/routine_scheduler.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/scene_stages.hpp"
 #include "engine/core/time.hpp"
 
 namespace cb {
@@ -69,17 +70,37 @@ class Engine {
 
   // ---- scenes
   void registerScene(std::string name, SceneBuilder builder);
+  // A scene built in stages (scene_stages.hpp); loaded without an overlay its stages run back to
+  // back, as one build.
+  void registerStagedScene(std::string name, StagedSceneBuilder builder);
   const std::vector<std::string>& sceneNames() const { return sceneOrder_; }
   bool hasScene(std::string_view name) const;
-  // Replaces the active scene at the end of this frame. False (and a log line) when unknown.
+  // Replaces the active scene at the end of this frame. False (and a log line) when unknown, and
+  // while a staged load is under way (a second load is refused, never queued).
   bool loadScene(std::string_view name);
   bool loadScene(int buildIndex);
-  // Loads at once (start-up and tests); not from inside a frame.
+  // The same behind a loading overlay: at the end of this frame `overlay` becomes a root of its
+  // own among the survivors, the old scene unloads and the new scene's stages run at the ends of
+  // the following frames (one a frame, or more within the load budget) while the overlay is
+  // updated and drawn every frame. The half-built scene is out of reach meanwhile: its behaviours
+  // sleep, finds and activeScene() do not see it, its UI takes no input. After the last stage the
+  // scene wakes in a frame of its own, becomes the active scene, and the overlay is destroyed, so
+  // the scene's first frame is the first one drawn without it. Without an overlay, as above.
+  bool loadScene(std::string_view name, SceneObject* overlay);
+  // Loads at once (start-up and tests), every stage back to back; not from inside a frame. A
+  // staged load under way is dropped first (its half-built scene and its overlay go).
   bool loadSceneNow(std::string_view name);
+  // The scene being loaded in stages, while there is one.
+  std::optional<SceneLoadStatus> sceneLoadStatus() const;
+  // Wall-clock seconds of stages run at the end of one frame; 0 (the default, for reproducible
+  // runs) runs exactly one stage a frame. A stage always runs once begun.
+  void setSceneLoadBudget(double seconds) { loadBudget_ = seconds < 0 ? 0 : seconds; }
+  // Null between the frames of a staged load: the old scene is gone, the new not yet there.
   Scene* activeScene() const { return active_.get(); }
   // The objects that survive loads live in this scene.
   Scene& survivors() { return *survivors_; }
-  std::optional<std::string> pendingSceneLoad() const { return pendingLoad_; }
+  // The scene asked for, until it is the active scene (also while its stages run).
+  std::optional<std::string> pendingSceneLoad() const;
   // Marks a root object (and its subtree) to survive scene loads.
   void dontDestroyOnLoad(SceneObject& object);
 
@@ -165,7 +186,16 @@ class Engine {
   // Up to this many candidates a find orders them; more, and it walks the scene to the first.
   static constexpr std::size_t kFewCandidates = 32;
   void flushDestroys();
-  void performSceneLoad(const std::string& name);
+  // A staged load: begun at the end of the frame that asked for it, advanced at the end of each
+  // frame after, finished by the wake.
+  struct SceneLoad;
+  void performSceneLoad(const std::string& name, SceneObject* overlay);
+  void beginSceneLoad(const std::string& name, SceneObject* overlay);
+  void advanceSceneLoad();
+  // Runs `build` with the loading scene as the active one and its behaviours held asleep.
+  void buildStep(const std::function<void()>& build);
+  void finishSceneLoad();
+  void dropSceneLoad();
   void unloadActiveScene();
   void endConstruction();
   void unlist(Behaviour& b);
@@ -177,11 +207,14 @@ class Engine {
   std::vector<void*> provided_;       // by the service's type index
   mutable std::vector<void*> found_;  // answers of service<T>() from the systems
 
-  std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::map<std::string, StagedSceneBuilder, std::less<>> builders_;
   std::vector<std::string> sceneOrder_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   std::optional<std::string> pendingLoad_;
+  Ref<SceneObject> pendingOverlay_;
+  std::unique_ptr<SceneLoad> load_;
+  double loadBudget_ = 0;
 
   std::vector<Behaviour*> updateList_, fixedList_, lateList_, startQueue_;
   std::vector<Ref<SceneObject>> destroyQueue_;

@@ -10,6 +10,7 @@
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/ui/loading_layer.hpp"
 #include "game/ui/lock_shake.hpp"
 
 namespace game {
@@ -76,7 +77,8 @@ void levelmanager::selectlevelbtn() {
 
 void levelmanager::delaytoload() {
   engine().setTimeScale(2);
-  engine().loadScene("GamePlay");
+  // The loading screen stays up, its bar filling, while the level is built.
+  engine().loadScene("GamePlay", loadingLayerOf(loadingpanel.get()));
 }
 
 void levelmanager::garagemenu() {

@@ -16,6 +16,7 @@
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
 #include "game/state/volume_settings.hpp"
+#include "game/ui/loading_layer.hpp"
 
 namespace game {
 
@@ -31,8 +32,6 @@ constexpr double kLoadWaitSeconds = 3;
 constexpr double kNoticeSeconds = 3;
 constexpr const char* kGamePlayScene = "GamePlay";
 constexpr const char* kRiderTripsScene = "Mainmenu";
-// The loading bar once the menu has done its part and the scene is requested.
-constexpr float kLoadRequestedFill = 0.5f;
 constexpr const char* kNoStoreNotice = "Could not open the store page on this device.";
 
 cb::SettingsStore* store() { return cb::SettingsStore::current(); }
@@ -265,9 +264,8 @@ cb::Routine MainMenuController::wfsLoadScene() {
   if (auto* bar = loadingBar.get()) bar->setFillAmount(0);
   // The loading screen is drawn once before the load, so the tap answers at once.
   co_await cb::nextFrame();
-  engine().loadScene(kGamePlayScene);
-  // The menu's part is done; the scene is built after this frame is drawn.
-  if (auto* bar = loadingBar.get()) bar->setFillAmount(kLoadRequestedFill);
+  // The scene is built in stages after this frame is drawn, behind the loading screen.
+  engine().loadScene(kGamePlayScene, loadingLayerOf(loadingPnl.get()));
   co_await cb::waitSeconds(kLoadWaitSeconds);
 }
 

@@ -1,5 +1,8 @@
 #include "game/scenes/gameplay_scene.hpp"
 
+#include <memory>
+#include <string>
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/camera.hpp"
@@ -140,32 +143,46 @@ KerbPlace busStart(const CityPlan& plan) {
   return plan.respawnPoints.front();
 }
 
-}  // namespace
-
-void buildGamePlay(cb::Scene& s) {
-  cb::RenderSettings::current() = cb::RenderSettings::sunny();
-  CityPlan plan = makeCityPlan(cb::Random::get().currentSeed());
+// What the stages build and hand on to the later ones.
+struct GamePlayParts {
+  CityPlan plan;
   CityObjects city;
-  buildCity(s, plan, city);
+  cb::TrafficManager* traffic = nullptr;
+  BusObjects bus;
+  cb::SceneObject* camera = nullptr;
+  cb::ChaseCamera* chase = nullptr;
+  HudObjects hud;
+  GamePlayController* controller = nullptr;
+  RouteGuidanceObjects guidance;
+};
 
-  cb::TrafficGrid grid = cityTrafficGrid(plan);
+void buildCityStage(cb::Scene& s, GamePlayParts& p) {
+  cb::RenderSettings::current() = cb::RenderSettings::sunny();
+  p.plan = makeCityPlan(cb::Random::get().currentSeed());
+  buildCity(s, p.plan, p.city);
+}
+
+void buildTrafficStage(cb::Scene& s, GamePlayParts& p) {
+  cb::TrafficGrid grid = cityTrafficGrid(p.plan);
   cb::TrafficNetworkPtr network = cb::buildGridNetwork(grid);
-  runSignals(city, grid, *network);
+  runSignals(p.city, grid, *network);
   auto& traffic = s.create("Traffic");
-  auto* manager = traffic.add<cb::TrafficManager>();
-  manager->lowEnd = GameManager::Instance()->isLowEndDevice();
-  manager->setNetwork(network);
+  p.traffic = traffic.add<cb::TrafficManager>();
+  p.traffic->lowEnd = GameManager::Instance()->isLowEndDevice();
+  p.traffic->setNetwork(network);
+}
 
+void buildBusStage(cb::Scene& s, GamePlayParts& p) {
   // The selected mode's bus (or, from the rider trips' screens, the bus chosen there) starts at
   // the level's start, facing along its lane, in the paint the garage last gave it (its livery
   // material is the garage model's).
-  const KerbPlace start = busStart(plan);
+  const KerbPlace start = busStart(p.plan);
   const int mode = TripFrontEnd::active && CarSelection::ID >= 0 && CarSelection::ID < kBusModeCount
                        ? CarSelection::ID
                        : GameManager::Instance()->currentSelectedBus;
-  BusObjects busParts = buildBus(s, mode, busLiveryMaterial(mode),
-                                 {start.position.x, 0.05f, start.position.y}, start.heading);
-  cb::VehicleController& bus = *busParts.vehicle.get();
+  p.bus = buildBus(s, mode, busLiveryMaterial(mode), {start.position.x, 0.05f, start.position.y},
+                   start.heading);
+  cb::VehicleController& bus = *p.bus.vehicle.get();
   bus.object().name = "Bus";
   bus.makeActivePlayer();
 
@@ -173,18 +190,23 @@ void buildGamePlay(cb::Scene& s) {
   cam.tag = "MainCamera";
   cam.setPosition(bus.object().position() + glm::vec3(0, 6, -16));
   cam.add<cb::Camera>()->farClipPlane = 700;
-  auto* chase = cam.add<cb::ChaseCamera>();
-  chase->target = &bus.object();
+  p.camera = &cam;
+  p.chase = cam.add<cb::ChaseCamera>();
+  p.chase->target = &bus.object();
   // Each bus has its own framing.
   auto* framing = bus.object().add<CameraHeightDistanceSet>();
-  framing->Distance = busParts.framing.distance;
-  framing->Height = busParts.framing.height;
+  framing->Distance = p.bus.framing.distance;
+  framing->Height = p.bus.framing.height;
   // Rain round the camera, the sky for the selected weather, the bus's lamps at night.
   buildWeather(s, cam, bus.object());
+}
 
+void buildHudStage(cb::Scene& s, GamePlayParts& p) {
+  cb::VehicleController& bus = *p.bus.vehicle.get();
   HudOptions hudOptions;
   hudOptions.mapTarget = &bus.object();
-  HudObjects hud = buildHud(s, hudOptions);
+  p.hud = buildHud(s, hudOptions);
+  const HudObjects& hud = p.hud;
   leaveRoomForAds(hud);
   cb::VehicleControls* controls = nullptr;
   if (cb::SceneObject* area = hud.playerControls.get())
@@ -195,27 +217,56 @@ void buildGamePlay(cb::Scene& s) {
     gauges->fuelBar = hud.fuelBar;
     gauges->vehicle = &bus;
   }
-  GamePlayController& controller = addGamePlayController(s, hud, bus, *chase, controls);
+  GamePlayController& controller = addGamePlayController(s, hud, bus, *p.chase, controls);
+  p.controller = &controller;
   addPauseBackKey(controller.object(), controller, controller.pausePnl.get(),
                   controller.loadingPnl.get());
-  controller.busSeatHandler = addBusSeatHandler(busParts);
+  controller.busSeatHandler = addBusSeatHandler(p.bus);
+}
+
+void buildRoadStage(cb::Scene& s, GamePlayParts& p) {
   // Tolls, barriers and traffic fines on the city's road.
-  placeRoadFeatures(city, manager, &controller);
+  placeRoadFeatures(p.city, p.traffic, p.controller);
   // The route line to the next stop, the trip's arrows and the arrow-path camera.
-  RouteGuidanceObjects guidance = buildRouteGuidance(s, &controller, cam.get<cb::Camera>());
+  p.guidance = buildRouteGuidance(s, p.controller, p.camera->get<cb::Camera>());
+}
+
+void buildRidersStage(cb::Scene& s, GamePlayParts& p) {
   // The bus stops with their bays and the stop task, then the level's rider trip.
-  StopsObjects stops = setUpStops(s, city, hud, &controller);
-  controller.taskController = stops.taskController.get();
+  StopsObjects stops = setUpStops(s, p.city, p.hud, p.controller);
+  p.controller->taskController = stops.taskController.get();
   // The rider the levels copy: a hidden template standing apart.
   cb::SceneObject& rider =
       buildRider(s, static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 7919u + 17u));
   rider.name = "RiderTemplate";
   rider.setActive(false);
-  buildTripLevels(s, city, hud, bus.object(), &rider);
+  cb::VehicleController& bus = *p.bus.vehicle.get();
+  buildTripLevels(s, p.city, p.hud, bus.object(), &rider);
   // Passengers waiting along the pavements, away from the level's trip and its stops.
   trips::placeTripPassengers(
-      s, plan, guidance.smoothFlow.get(), bus,
+      s, p.plan, p.guidance.smoothFlow.get(), bus,
       static_cast<std::uint32_t>(cb::Random::get().currentSeed() * 104729u + 3u));
+}
+
+}  // namespace
+
+cb::StagedScene stageGamePlay(cb::Scene& s) {
+  auto p = std::make_shared<GamePlayParts>();
+  auto stage = [&s, p](std::string name, double weight, void (*build)(cb::Scene&, GamePlayParts&)) {
+    return cb::SceneStage{std::move(name), weight, [&s, p, build] { build(s, *p); }};
+  };
+  // Weights are the stages' measured milliseconds, roughly; the wake builds the navigation meshes
+  // (some 400 ms the first time, some 30 ms from the cache after).
+  cb::StagedScene staged;
+  staged.stages = {stage("City", 75, buildCityStage), stage("Traffic", 2, buildTrafficStage),
+                   stage("Bus", 1, buildBusStage),    stage("HUD", 65, buildHudStage),
+                   stage("Road", 1, buildRoadStage),  stage("Riders", 5, buildRidersStage)};
+  staged.wakeWeight = 100;
+  return staged;
+}
+
+void buildGamePlay(cb::Scene& s) {
+  for (const cb::SceneStage& stage : stageGamePlay(s).stages) stage.run();
 }
 
 }  // namespace game

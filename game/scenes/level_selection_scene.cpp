@@ -13,6 +13,7 @@
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
+#include "game/scenes/menu/loading_screen.hpp"
 #include "game/ui/lock_shake.hpp"
 #include "packages/ads/ad_keep_out.hpp"
 
@@ -111,9 +112,9 @@ void buildLevelSelection(cb::Scene& s) {
                               Box::at({0.5f, 0}, {0, 40}, {760, 56}));
   manager->noticeTxt->object().setActive(false);
 
-  HudObjects loading;
-  buildLoadingPanel(s, canvas, loading);
-  manager->loadingpanel = loading.loadingPnl;
+  menu::LoadingScreen loading = menu::buildLoadingScreen(s, root);
+  loading.panel->setActive(false);
+  manager->loadingpanel = loading.panel;
   addBackKey(root, *manager, "garagemenu").blockedWhileShown = {manager->loadingpanel};
   leaveRoomForAds(canvas);
 }

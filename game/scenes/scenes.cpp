@@ -23,7 +23,7 @@ void registerScenes(cb::Engine& engine) {
   });
   engine.registerScene("FreeRoam", buildFreeRoam);
   engine.registerScene("levelselection", buildLevelSelection);
-  engine.registerScene("GamePlay", buildGamePlay);
+  engine.registerStagedScene("GamePlay", stageGamePlay);
   engine.registerScene("Mainmenu", trips::buildTripMainMenu);
   engine.registerScene("CarSelection", trips::buildCarSelection);
   engine.registerScene("Level", trips::buildTripModes);

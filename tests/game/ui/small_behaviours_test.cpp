@@ -107,6 +107,51 @@ TEST_F(SmallBehaviours, TheLoadingBarAsksForTheNextSceneOnceInTheStepItFills) {
   EXPECT_EQ(loads, 1);
 }
 
+TEST_F(SmallBehaviours, BehindAStagedLoadTheBarFillsFromWhereItStoodAndAsksForNothing) {
+  cb::ui::Image* bar = nullptr;
+  cb::SceneObject* layer = nullptr;
+  build([&](cb::Scene& s) {
+    layer = &uitest::canvas(s, "Loading");
+    auto& b = uitest::image(s, *layer, "Bar", {});
+    bar = b.get<cb::ui::Image>();
+    bar->fillAmount = 0;
+    b.add<game::LoadiingBar>();
+  });
+  // The level's stages weigh 1, 1 and 2, its wake 1. Each builds a full-screen button in front,
+  // which must take no tap while the scene is half built.
+  int clicks = 0, nextLoads = 0;
+  engine.registerScene("Next", [&](cb::Scene&) { ++nextLoads; });
+  engine.registerStagedScene("Level", [&](cb::Scene& s) {
+    auto part = [&](const char* name, double weight) {
+      return cb::SceneStage{name, weight, [&, name] {
+                              auto& c = uitest::canvas(s, std::string("Canvas") + name, 50);
+                              uitest::button(s, c, "Button", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}})
+                                  .get<cb::ui::Button>()
+                                  ->onClick.addListener([&] { ++clicks; });
+                            }};
+    };
+    return cb::StagedScene{{part("A", 1), part("B", 1), part("C", 2)}, 1};
+  });
+  // The bar has filled a little by itself: 30 steps of 0.009.
+  for (int i = 0; i < 30; ++i) engine.runFrame(0.02);
+  EXPECT_NEAR(bar->fillAmount, 0.27f, 1e-4f);
+  ASSERT_TRUE(engine.loadScene("Level", layer));
+  engine.runFrame(0.02);  // the load begins at its end
+  const float from = bar->fillAmount;
+
+  const glm::vec2 middle{640, 360};
+  touch(middle, cb::TouchPhase::Began);
+  EXPECT_NEAR(bar->fillAmount, from + (1 - from) * 0.2f, 1e-4f);
+  touch(middle, cb::TouchPhase::Ended);
+  EXPECT_NEAR(bar->fillAmount, from + (1 - from) * 0.4f, 1e-4f);
+  frame();
+  EXPECT_NEAR(bar->fillAmount, from + (1 - from) * 0.8f, 1e-4f);
+  EXPECT_EQ(engine.activeScene()->name(), "Level");
+  EXPECT_EQ(clicks, 0);
+  // Behind a load the bar asks for no scene of its own.
+  EXPECT_EQ(nextLoads, 0);
+}
+
 TEST_F(SmallBehaviours, TheBackKeyQuitsAndOtherKeysDoNot) {
   build([](cb::Scene& s) { s.create("Quitter").add<game::Quit>(); });
   key("Space");

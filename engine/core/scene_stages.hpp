@@ -1,0 +1,42 @@
+#pragma once
+// A scene built in stages. A staged builder is called once when the load begins, with the new
+// scene, and returns the stages that build it; the stages share what they make through their
+// captures. Behind a loading overlay the stages run over several frames (one per frame, or as many
+// as a frame's time budget allows) and the progress figure rises with the weight of the stages run.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cb {
+
+class Scene;
+
+struct SceneStage {
+  std::string name;
+  // The stage's share of the load (its measured time, roughly); progress counts these.
+  double weight = 1;
+  std::function<void()> run;
+};
+
+struct StagedScene {
+  std::vector<SceneStage> stages;
+  // After the last stage, the "Wake": the scene's behaviours wake (awake, onEnable), the systems
+  // take it up (the navigation meshes are built then) and it becomes the active scene. Staged, it
+  // runs in a frame of its own.
+  double wakeWeight = 0;
+};
+
+using StagedSceneBuilder = std::function<StagedScene(Scene&)>;
+
+// Where a load stands: the scene being built, the step it runs next and the share done (0..1).
+struct SceneLoadStatus {
+  std::string scene;
+  std::string nextStage;  // a stage's name, then "Wake"
+  std::size_t stagesDone = 0;
+  std::size_t stageCount = 0;
+  double progress = 0;
+};
+
+}  // namespace cb
