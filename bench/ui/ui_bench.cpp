@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -230,6 +231,12 @@ Figures measure(Session& s) {
   f.list = statsOf(ui.drawList(), ui.screenSize());  // from now on every draw() builds the list
   pass(f.drawnFrame, f.drawnUi);
   f.list = statsOf(ui.drawList(), ui.screenSize());
+  // CITYBUS_BENCH_UI_CALLS=1 lists the draw calls: what breaks the batches.
+  if (std::getenv("CITYBUS_BENCH_UI_CALLS"))
+    for (const auto& c : ui.drawList().commands)
+      std::printf("  call: %4u quads, image %dx%d%s, clip %d,%d %dx%d\n", c.indexCount / 6,
+                  c.image ? c.image->width : 0, c.image ? c.image->height : 0,
+                  c.alphaOnly ? " (glyphs)" : "", c.clip.x, c.clip.y, c.clip.z, c.clip.w);
   return f;
 }
 
@@ -257,6 +264,8 @@ int main() {
                 f.list.pixels / 1e6);
     std::fflush(stdout);
   }
+  // CITYBUS_BENCH_UI_QUICK=1 stops before the (slow) drawn frames.
+  if (std::getenv("CITYBUS_BENCH_UI_QUICK")) return 0;
   std::printf("\nDrawn offscreen (whole frame CPU ms, with and without the UI overlay)\n");
   std::printf("%-14s %10s %10s %10s %12s %12s\n", "screen", "with UI", "without", "UI share",
               "draw calls", "of them UI");

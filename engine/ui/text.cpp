@@ -104,7 +104,7 @@ void Text::paint(PaintContext& ctx) {
       corners[2] = ctx.rect.localToScreen(topLeft + glm::vec2(sz.x, -sz.y));
       corners[3] = ctx.rect.localToScreen(topLeft + glm::vec2(0, -sz.y));
     }
-    ctx.list.quad(corners, uvs, c, texture, ctx.clip, true);
+    ctx.list.quad(corners, uvs, c, texture, ctx.clip, true, atlas.whiteUv());
   }
   if (caretVisible_) {
     Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};

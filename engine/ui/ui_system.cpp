@@ -9,6 +9,7 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/draw_batcher.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/pointer_handler.hpp"
@@ -213,6 +214,7 @@ void UiSystem::buildDrawList() {
       if (g->isActiveAndEnabled()) g->paint(ctx);
     }
   }
+  optimiseDrawList(drawList_, screen_);
 }
 
 // ---------------------------------------------------------------- hit testing
