@@ -13,7 +13,6 @@ namespace {
 struct Box {
   glm::vec2 lo{0}, hi{0};
   bool empty() const { return !(lo.x < hi.x && lo.y < hi.y); }
-  float area() const { return empty() ? 0 : (hi.x - lo.x) * (hi.y - lo.y); }
 };
 
 bool overlaps(const Box& a, const Box& b) {
@@ -43,9 +42,7 @@ struct Batch {
   std::vector<std::uint32_t> quads;
 };
 
-constexpr std::size_t kLookBack = 64;   // batches a quad may move back over
-constexpr std::size_t kOccluders = 16;  // opaque rectangles remembered while culling
-constexpr float kOccluderArea = 4096;   // smaller opaque rectangles hide too little to check
+constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
 
 bool isQuadList(const DrawList2D& list) {
   static constexpr std::uint32_t kPattern[6] = {0, 1, 2, 0, 2, 3};
@@ -99,19 +96,12 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
     }
   }
 
-  // Whatever a later opaque rectangle covers is painted over: cull from the back.
-  std::vector<Box> occluders;
-  for (std::size_t k = quads.size(); k-- > 0;) {
-    Quad& q = quads[k];
-    for (const Box& o : occluders)
-      if (within(q.box, o)) {
-        q.dropped = true;
-        break;
-      }
-    if (!q.dropped && q.opaqueRect && q.box.area() >= kOccluderArea &&
-        occluders.size() < kOccluders)
-      occluders.push_back(q.box);
-  }
+  // An opaque plain rectangle over the whole screen paints over everything before it.
+  for (std::size_t k = quads.size(); k-- > 0;)
+    if (quads[k].opaqueRect && within(screen, quads[k].box)) {
+      for (std::size_t j = 0; j < k; ++j) quads[j].dropped = true;
+      break;
+    }
 
   auto setUv = [&](const Quad& q, glm::vec2 uv) {
     for (int k = 0; k < 4; ++k) list.vertices[q.vertex + k].uv = uv;
@@ -143,7 +133,11 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           break;
         }
       }
-      if (overlaps(batch.box, q.box)) break;
+      // The union box first; then quad by quad, as a batch's quads may lie far apart.
+      if (overlaps(batch.box, q.box) &&
+          std::any_of(batch.quads.begin(), batch.quads.end(),
+                      [&](std::uint32_t other) { return overlaps(quads[other].box, q.box); }))
+        break;
     }
     if (!joined) batches.push_back({&mine, q.clip, q.box, {qi}});
   }

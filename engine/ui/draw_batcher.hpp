@@ -7,8 +7,8 @@
 // box. Plain-colour quads join a textured call by sampling its opaque white texel (the command's
 // whiteUv), which draws the same colour as no texture. A quad wholly inside its clip loses the
 // clip (the scissor would cut nothing); a quad wholly outside it, off screen or fully transparent
-// is dropped, and so is one lying wholly under a later opaque plain-colour rectangle (it would be
-// painted over exactly). Lists that are not quads of four vertices are left as they are.
+// is dropped, and so is everything under a later opaque plain-colour rectangle filling the screen
+// (it would be painted over exactly). Lists that are not quads of four vertices are left as they are.
 
 #include <glm/glm.hpp>
 
