@@ -83,7 +83,8 @@ ListStats statsOf(const cb::DrawList2D& list, glm::ivec2 screen) {
     glm::vec4 box{0, 0, screen.x, screen.y};
     if (c.clip.z >= 0) {
       glm::vec2 lo = glm::max(glm::vec2(c.clip.x, c.clip.y), glm::vec2(0));
-      glm::vec2 hi = glm::min(glm::vec2(c.clip.x + c.clip.z, c.clip.y + c.clip.w), glm::vec2(screen));
+      glm::vec2 hi =
+          glm::min(glm::vec2(c.clip.x + c.clip.z, c.clip.y + c.clip.w), glm::vec2(screen));
       box = {lo, glm::max(hi - lo, glm::vec2(0))};
     }
     for (std::uint32_t i = c.firstIndex; i + 2 < c.firstIndex + c.indexCount; i += 3) {
@@ -121,7 +122,9 @@ struct Session {
   }
   json ask(const json& r) { return json::parse(driver->handle(r.dump())); }
   void advance(double s) { ask({{"cmd", "advance"}, {"seconds", s}}); }
-  bool tap(const std::string& path) { return ask({{"cmd", "tap"}, {"target", path}})["ok"] == true; }
+  bool tap(const std::string& path) {
+    return ask({{"cmd", "tap"}, {"target", path}})["ok"] == true;
+  }
   void call(const std::string& target, const std::string& op) {
     ask({{"cmd", "call"}, {"target", target}, {"op", op}});
   }
@@ -250,8 +253,8 @@ int main() {
                             {"result panel", toResultPanel}};
   std::printf("UI per frame at 1280x720, median of %d frames (CPU ms; share = UI / whole frame)\n",
               kFrames);
-  std::printf("%-14s %10s %8s %10s %8s %7s %7s %11s\n", "screen", "layout ms", "share",
-              "list ms", "share", "calls", "quads", "px covered");
+  std::printf("%-14s %10s %8s %10s %8s %7s %7s %11s\n", "screen", "layout ms", "share", "list ms",
+              "share", "calls", "quads", "px covered");
   std::vector<Figures> all;
   for (const Screen& sc : screens) {
     Session s(sc.name, false);

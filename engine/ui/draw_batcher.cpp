@@ -33,14 +33,16 @@ struct Quad {
   Box box;                // the pixels it may touch
   bool opaqueRect;        // an opaque, untextured, axis-aligned rectangle filling `box`
   bool dropped;
+  std::uint32_t next;  // the next quad of its batch
 };
 
 struct Batch {
   const DrawCommand2D* state;  // image, kind and white texel of the call
   glm::ivec4 clip;
   Box box;
-  std::vector<std::uint32_t> quads;
+  std::uint32_t first, last, count;  // its quads, linked through Quad::next
 };
+constexpr std::uint32_t kEnd = ~0u;
 
 constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
 
@@ -64,8 +66,13 @@ bool isQuadList(const DrawList2D& list) {
 void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
   if (list.commands.empty() || !isQuadList(list)) return;
   const Box screen{{0, 0}, glm::vec2(screenSize)};
-  std::vector<Quad> quads;
-  quads.reserve(list.indices.size() / 6);
+  // Kept from frame to frame: the UI batches every frame and need not allocate to do it.
+  thread_local std::vector<Quad> quads;
+  thread_local std::vector<Batch> batches;
+  thread_local DrawList2D out;
+  quads.clear();
+  batches.clear();
+  out.clear();
 
   for (std::uint32_t ci = 0; ci < list.commands.size(); ++ci) {
     const DrawCommand2D& c = list.commands[ci];
@@ -92,7 +99,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       bool rect = q[0].position == own.lo && q[2].position == own.hi &&
                   q[1].position == glm::vec2(own.hi.x, own.lo.y) &&
                   q[3].position == glm::vec2(own.lo.x, own.hi.y);
-      quads.push_back({v, ci, clip, box, opaque && rect, false});
+      quads.push_back({v, ci, clip, box, opaque && rect, false, kEnd});
     }
   }
 
@@ -106,7 +113,11 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
   auto setUv = [&](const Quad& q, glm::vec2 uv) {
     for (int k = 0; k < 4; ++k) list.vertices[q.vertex + k].uv = uv;
   };
-  std::vector<Batch> batches;
+  auto each = [&](const Batch& b, auto&& fn) {
+    for (std::uint32_t k = b.first; k != kEnd; k = quads[k].next)
+      if (fn(quads[k])) return true;
+    return false;
+  };
   for (std::uint32_t qi = 0; qi < quads.size(); ++qi) {
     Quad& q = quads[qi];
     if (q.dropped) continue;
@@ -122,12 +133,17 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           setUv(q, theirs.whiteUv);
           same = true;
         } else if (!same && !theirs.image && mine.whiteUv.x >= 0) {
-          for (std::uint32_t other : batch.quads) setUv(quads[other], mine.whiteUv);
+          each(batch, [&](const Quad& other) {
+            setUv(other, mine.whiteUv);
+            return false;
+          });
           batch.state = &mine;
           same = true;
         }
         if (same) {
-          batch.quads.push_back(qi);
+          quads[batch.last].next = qi;
+          batch.last = qi;
+          ++batch.count;
           batch.box = merged(batch.box, q.box);
           joined = true;
           break;
@@ -135,14 +151,12 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       }
       // The union box first; then quad by quad, as a batch's quads may lie far apart.
       if (overlaps(batch.box, q.box) &&
-          std::any_of(batch.quads.begin(), batch.quads.end(),
-                      [&](std::uint32_t other) { return overlaps(quads[other].box, q.box); }))
+          each(batch, [&](const Quad& other) { return overlaps(other.box, q.box); }))
         break;
     }
-    if (!joined) batches.push_back({&mine, q.clip, q.box, {qi}});
+    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1});
   }
 
-  DrawList2D out;
   out.vertices.reserve(list.vertices.size());
   out.indices.reserve(list.indices.size());
   out.commands.reserve(batches.size());
@@ -150,18 +164,20 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
     DrawCommand2D c = *batch.state;
     c.clip = batch.clip;
     c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
-    c.indexCount = static_cast<std::uint32_t>(batch.quads.size() * 6);
-    for (std::uint32_t qi : batch.quads) {
+    c.indexCount = batch.count * 6;
+    each(batch, [&](const Quad& q) {
       auto base = static_cast<std::uint32_t>(out.vertices.size());
-      const Vertex2D* v = &list.vertices[quads[qi].vertex];
+      const Vertex2D* v = &list.vertices[q.vertex];
       out.vertices.insert(out.vertices.end(), v, v + 4);
       for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
-    }
+      return false;
+    });
     out.commands.push_back(std::move(c));
   }
   list.vertices.swap(out.vertices);
   list.indices.swap(out.indices);
   list.commands.swap(out.commands);
+  out.commands.clear();  // lets go of last frame's images
 }
 
 }  // namespace cb::ui

@@ -26,6 +26,14 @@ void RectTransform::stretch(glm::vec4 m) {
 
 void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas,
                              bool parentAxisAligned) {
+  Inputs in{anchorMin,        anchorMax, pivot,
+            anchoredPosition, sizeDelta, {localScale.x, localScale.y},
+            rotation,         parent,    parentToCanvas,
+            parentAxisAligned};
+  if (laidOut_ && !asCanvas_ && in == inputs_) return;
+  inputs_ = in;
+  asCanvas_ = false;
+  ++version_;
   glm::vec2 anchorLo = parent.min + anchorMin * parent.size;
   glm::vec2 anchorHi = parent.min + anchorMax * parent.size;
   glm::vec2 size = (anchorHi - anchorLo) + sizeDelta;
@@ -44,6 +52,11 @@ void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas
 }
 
 void RectTransform::layoutAsCanvas(glm::vec2 canvasSize) {
+  Rect r{-pivot * canvasSize, canvasSize};
+  if (laidOut_ && asCanvas_ && r == rect_ && toCanvas_[2] == glm::vec3(pivot * canvasSize, 1))
+    return;
+  asCanvas_ = true;
+  ++version_;
   rect_ = {-pivot * canvasSize, canvasSize};
   toCanvas_ = glm::mat3(1.0f);
   toCanvas_[2] = glm::vec3(pivot * canvasSize, 1);
@@ -52,6 +65,7 @@ void RectTransform::layoutAsCanvas(glm::vec2 canvasSize) {
 }
 
 void RectTransform::setCanvas(Canvas* canvas, float scale, float canvasHeight) {
+  if (canvas != canvas_ || scale != canvasScale_ || canvasHeight != canvasHeight_) ++version_;
   canvas_ = canvas;
   canvasScale_ = scale;
   canvasHeight_ = canvasHeight;

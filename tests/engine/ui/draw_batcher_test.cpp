@@ -45,7 +45,8 @@ std::vector<glm::vec3> render(const DrawList2D& list) {
           if (c.image) {
             int tx = std::clamp(static_cast<int>(uv.x * c.image->width), 0, c.image->width - 1);
             int ty = std::clamp(static_cast<int>(uv.y * c.image->height), 0, c.image->height - 1);
-            const auto* texel = &c.image->rgba[(static_cast<std::size_t>(ty) * c.image->width + tx) * 4];
+            const auto* texel =
+                &c.image->rgba[(static_cast<std::size_t>(ty) * c.image->width + tx) * 4];
             t = glm::vec4(texel[0], texel[1], texel[2], texel[3]) / 255.0f;
           }
           glm::vec4 col = v[0]->color;
@@ -126,7 +127,7 @@ const Case kCases[] = {
     {"ClipsThatCutNothingGoAndHiddenQuadsAreNotDrawn",
      [](DrawList2D& l) {
        rect(l, {2, 2}, {12, 12}, glm::vec4(1), kA);
-       rect(l, {4, 4}, {10, 10}, glm::vec4(1), kA, {0, 0, 20, 20});  // inside its clip
+       rect(l, {4, 4}, {10, 10}, glm::vec4(1), kA, {0, 0, 20, 20});    // inside its clip
        rect(l, {30, 30}, {40, 40}, glm::vec4(1), kA, {0, 0, 20, 20});  // outside it
        rect(l, {15, 15}, {30, 30}, glm::vec4(1), kA, {0, 0, 20, 20});  // cut by it
        rect(l, {40, 2}, {50, 12}, glm::vec4(1, 0, 0, 0), kB);          // transparent
