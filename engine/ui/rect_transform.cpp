@@ -33,7 +33,9 @@ void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas
   if (laidOut_ && !asCanvas_ && in == inputs_) return;
   inputs_ = in;
   asCanvas_ = false;
-  ++version_;
+  const Rect oldRect = rect_;
+  const glm::mat3 oldToCanvas = toCanvas_;
+  const bool oldAligned = axisAligned_, wasLaidOut = laidOut_;
   glm::vec2 anchorLo = parent.min + anchorMin * parent.size;
   glm::vec2 anchorHi = parent.min + anchorMax * parent.size;
   glm::vec2 size = (anchorHi - anchorLo) + sizeDelta;
@@ -49,6 +51,8 @@ void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas
   toCanvas_ = parentToCanvas * local;
   axisAligned_ = parentAxisAligned && std::fmod(std::abs(rotation), 360.0f) < 1e-4f;
   laidOut_ = true;
+  if (!wasLaidOut || rect_ != oldRect || toCanvas_ != oldToCanvas || axisAligned_ != oldAligned)
+    ++version_;
 }
 
 void RectTransform::layoutAsCanvas(glm::vec2 canvasSize) {
