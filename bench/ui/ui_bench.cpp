@@ -73,6 +73,7 @@ double clippedArea(const glm::vec2 (&tri)[3], glm::vec4 box) {
 struct ListStats {
   std::size_t calls = 0, quads = 0;
   double pixels = 0;
+  double hidden = 0;  // of them, under a later opaque plain rectangle (what culling could save)
 };
 
 ListStats statsOf(const cb::DrawList2D& list, glm::ivec2 screen) {
@@ -94,6 +95,33 @@ ListStats statsOf(const cb::DrawList2D& list, glm::ivec2 screen) {
       s.pixels += clippedArea(tri, box);
     }
   }
+  // Quads wholly inside a later opaque, plain-colour rectangle.
+  struct Quad {
+    glm::vec2 lo, hi;
+    bool opaque;
+  };
+  std::vector<Quad> quads;
+  for (const auto& c : list.commands)
+    for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 6) {
+      const cb::Vertex2D* v = &list.vertices[list.indices[i]];
+      Quad q{v[0].position, v[0].position, true};
+      for (int k = 0; k < 4; ++k) {
+        q.lo = glm::min(q.lo, v[k].position), q.hi = glm::max(q.hi, v[k].position);
+        bool plain = !c.image || v[k].uv == c.whiteUv;
+        q.opaque = q.opaque && plain && v[k].color.a >= 1;
+      }
+      q.opaque = q.opaque && v[0].position == q.lo && v[2].position == q.hi;
+      quads.push_back(q);
+    }
+  for (std::size_t i = 0; i < quads.size(); ++i)
+    for (std::size_t j = i + 1; j < quads.size(); ++j)
+      if (quads[j].opaque && glm::all(glm::greaterThanEqual(quads[i].lo, quads[j].lo)) &&
+          glm::all(glm::lessThanEqual(quads[i].hi, quads[j].hi))) {
+        glm::vec2 lo = glm::max(quads[i].lo, glm::vec2(0)),
+                  hi = glm::min(quads[i].hi, glm::vec2(screen));
+        if (lo.x < hi.x && lo.y < hi.y) s.hidden += (hi.x - lo.x) * (hi.y - lo.y);
+        break;
+      }
   return s;
 }
 
@@ -253,18 +281,18 @@ int main() {
                             {"result panel", toResultPanel}};
   std::printf("UI per frame at 1280x720, median of %d frames (CPU ms; share = UI / whole frame)\n",
               kFrames);
-  std::printf("%-14s %10s %8s %10s %8s %7s %7s %11s\n", "screen", "layout ms", "share", "list ms",
-              "share", "calls", "quads", "px covered");
+  std::printf("%-14s %10s %8s %10s %8s %7s %7s %11s %11s\n", "screen", "layout ms", "share",
+              "list ms", "share", "calls", "quads", "px covered", "px hidden");
   std::vector<Figures> all;
   for (const Screen& sc : screens) {
     Session s(sc.name, false);
     sc.reach(s);
     Figures f = measure(s);
     // The frame already holds one UI pass; the timed extra pass stands for it.
-    std::printf("%-14s %10.3f %7.1f%% %10.3f %7.1f%% %7zu %7zu %10.2fM\n", sc.name, f.layoutUi,
-                100 * f.layoutUi / std::max(f.frame, 1e-9), f.drawnUi,
+    std::printf("%-14s %10.3f %7.1f%% %10.3f %7.1f%% %7zu %7zu %10.2fM %10.2fM\n", sc.name,
+                f.layoutUi, 100 * f.layoutUi / std::max(f.frame, 1e-9), f.drawnUi,
                 100 * f.drawnUi / std::max(f.drawnFrame, 1e-9), f.list.calls, f.list.quads,
-                f.list.pixels / 1e6);
+                f.list.pixels / 1e6, f.list.hidden / 1e6);
     std::fflush(stdout);
   }
   // CITYBUS_BENCH_UI_QUICK=1 stops before the (slow) drawn frames.
