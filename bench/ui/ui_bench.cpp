@@ -208,7 +208,7 @@ struct Figures {
   ListStats list;
   // Drawn by the renderer (offscreen GL): frames with and without the UI overlay, taking turns.
   double glWith = 0, glWithout = 0;
-  int glCalls = 0, glOverlayCalls = 0;
+  int glCalls = 0, glOverlayCalls = 0, uploads = 0;
 };
 
 void measureDrawn(Session& s, Figures& f) {
@@ -226,7 +226,7 @@ void measureDrawn(Session& s, Figures& f) {
         s.run->frame();
         (on ? with : without).push_back((cpuSeconds() - t0) * 1000);
       }
-      if (on) f.glCalls = r->stats().drawCalls;
+      if (on) f.glCalls = r->stats().drawCalls, f.uploads += r->stats().textureUploads;
     }
   r->addOverlay(overlay);
   f.glWith = median(with);
@@ -298,9 +298,12 @@ int main() {
   // CITYBUS_BENCH_UI_QUICK=1 stops before the (slow) drawn frames.
   if (std::getenv("CITYBUS_BENCH_UI_QUICK")) return 0;
   std::printf("\nDrawn offscreen (whole frame CPU ms, with and without the UI overlay)\n");
-  std::printf("%-14s %10s %10s %10s %12s %12s\n", "screen", "with UI", "without", "UI share",
-              "draw calls", "of them UI");
+  std::printf("%-14s %10s %10s %10s %12s %12s %8s\n", "screen", "with UI", "without", "UI share",
+              "draw calls", "of them UI", "uploads");
+  // CITYBUS_BENCH_UI_SCREEN=<name> draws that screen only.
+  const char* only = std::getenv("CITYBUS_BENCH_UI_SCREEN");
   for (const Screen& sc : screens) {
+    if (only && std::string(only) != sc.name) continue;
     Session s(std::string(sc.name) + "-drawn", true);
     if (!s.run->renderer()) {
       std::printf("(no offscreen renderer here)\n");
@@ -309,9 +312,9 @@ int main() {
     sc.reach(s);
     Figures f;
     measureDrawn(s, f);
-    std::printf("%-14s %10.2f %10.2f %9.1f%% %12d %12d\n", sc.name, f.glWith, f.glWithout,
+    std::printf("%-14s %10.2f %10.2f %9.1f%% %12d %12d %8d\n", sc.name, f.glWith, f.glWithout,
                 100 * (f.glWith - f.glWithout) / std::max(f.glWith, 1e-9), f.glCalls,
-                f.glOverlayCalls);
+                f.glOverlayCalls, f.uploads);
     std::fflush(stdout);
   }
   return 0;

@@ -33,6 +33,7 @@ struct Quad {
   Box box;                // the pixels it may touch
   bool opaqueRect;        // an opaque, untextured, axis-aligned rectangle filling `box`
   bool dropped;
+  bool bigPlain;       // untextured and too large to draw through a texture
   std::uint32_t next;  // the next quad of its batch
 };
 
@@ -41,9 +42,13 @@ struct Batch {
   glm::ivec4 clip;
   Box box;
   std::uint32_t first, last, count;  // its quads, linked through Quad::next
+  bool bigPlain;                     // holds a big plain quad: stays untextured
 };
 constexpr std::uint32_t kEnd = ~0u;
 
+// Plain quads larger than this keep a call without a texture: the overlay then draws their many
+// pixels without fetching a texel, which costs more than the call saved.
+constexpr float kPlainJoinArea = 128 * 128;
 constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
 
 bool isQuadList(const DrawList2D& list) {
@@ -99,7 +104,8 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       bool rect = q[0].position == own.lo && q[2].position == own.hi &&
                   q[1].position == glm::vec2(own.hi.x, own.lo.y) &&
                   q[3].position == glm::vec2(own.lo.x, own.hi.y);
-      quads.push_back({v, ci, clip, box, opaque && rect, false, kEnd});
+      const bool big = !c.image && (box.hi.x - box.lo.x) * (box.hi.y - box.lo.y) > kPlainJoinArea;
+      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd});
     }
   }
 
@@ -129,10 +135,10 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       const DrawCommand2D& theirs = *batch.state;
       if (batch.clip == q.clip) {
         bool same = theirs.image == mine.image && theirs.alphaOnly == mine.alphaOnly;
-        if (!same && !mine.image && theirs.whiteUv.x >= 0) {
+        if (!same && !mine.image && !q.bigPlain && theirs.whiteUv.x >= 0) {
           setUv(q, theirs.whiteUv);
           same = true;
-        } else if (!same && !theirs.image && mine.whiteUv.x >= 0) {
+        } else if (!same && !theirs.image && !batch.bigPlain && mine.whiteUv.x >= 0) {
           each(batch, [&](const Quad& other) {
             setUv(other, mine.whiteUv);
             return false;
@@ -144,6 +150,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           quads[batch.last].next = qi;
           batch.last = qi;
           ++batch.count;
+          batch.bigPlain = batch.bigPlain || q.bigPlain;
           batch.box = merged(batch.box, q.box);
           joined = true;
           break;
@@ -154,7 +161,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           each(batch, [&](const Quad& other) { return overlaps(other.box, q.box); }))
         break;
     }
-    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1});
+    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain});
   }
 
   out.vertices.reserve(list.vertices.size());
