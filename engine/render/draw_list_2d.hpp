@@ -24,6 +24,9 @@ struct DrawCommand2D {
   glm::ivec4 clip{0, 0, -1, -1};
   // The image holds coverage in its alpha channel only (font atlas): colour comes from vertices.
   bool alphaOnly = false;
+  // Where the image is opaque white (x < 0: nowhere known): plain-colour quads sampling there
+  // draw exactly as without a texture, so they can share this command.
+  glm::vec2 whiteUv{-1, -1};
 };
 
 struct DrawList2D {
@@ -41,10 +44,11 @@ struct DrawList2D {
   // command when the image, clip or kind differs.
   void quad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
             const std::shared_ptr<const Image>& image, glm::ivec4 clip = {0, 0, -1, -1},
-            bool alphaOnly = false) {
+            bool alphaOnly = false, glm::vec2 whiteUv = {-1, -1}) {
     if (commands.empty() || commands.back().image != image || commands.back().clip != clip ||
         commands.back().alphaOnly != alphaOnly) {
-      commands.push_back({image, static_cast<std::uint32_t>(indices.size()), 0, clip, alphaOnly});
+      commands.push_back(
+          {image, static_cast<std::uint32_t>(indices.size()), 0, clip, alphaOnly, whiteUv});
     }
     auto base = static_cast<std::uint32_t>(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});

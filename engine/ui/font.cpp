@@ -21,6 +21,9 @@ constexpr int kAtlasStart = 256;
 constexpr int kAtlasMax = 2048;
 constexpr std::size_t kAtlasesKept = 12;
 constexpr int kPadding = 1;  // empty texels around each glyph so filtering never bleeds
+// An opaque block at the right end of the first shelves: plain-colour quads sample its middle
+// texel and share the text's draw call. Glyphs keep the places they would have without it.
+constexpr int kWhiteBlock = 3;
 }  // namespace
 
 // ---------------------------------------------------------------- atlas
@@ -30,6 +33,14 @@ GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize)
       pixelSize_(std::max(1, pixelSize)),
       image_(std::make_shared<cb::Image>(kAtlasStart, kAtlasStart)) {
   for (std::size_t i = 3; i < image_->rgba.size(); i += 4) image_->rgba[i] = 0;
+  for (int y = 0; y < kWhiteBlock; ++y)
+    for (int x = kAtlasStart - kWhiteBlock; x < kAtlasStart; ++x) image_->pixel(x, y)[3] = 255;
+}
+
+glm::vec2 GlyphAtlas::whiteUv() const {
+  float middle = static_cast<float>(kWhiteBlock) * 0.5f;
+  return {(static_cast<float>(kAtlasStart) - middle) / static_cast<float>(image_->width),
+          middle / static_cast<float>(image_->height)};
 }
 
 const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
@@ -61,7 +72,8 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
 bool GlyphAtlas::place(int w, int h, int& x, int& y) {
   if (full_) return false;
   while (true) {
-    if (shelfX_ + w > image_->width) {
+    int end = shelfY_ < kWhiteBlock ? kAtlasStart - kWhiteBlock : image_->width;
+    if (shelfX_ + w > end) {
       shelfY_ += shelfHeight_;
       shelfX_ = 0;
       shelfHeight_ = 0;

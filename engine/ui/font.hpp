@@ -7,6 +7,7 @@
 // a glyph is rasterised the first time some text needs it.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <list>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class GlyphAtlas {
   // RGB white, coverage in alpha (drawn with alphaOnly). `version` moves on as glyphs are added;
   // when the atlas grows this becomes a new, larger image.
   const std::shared_ptr<cb::Image>& image() const { return image_; }
+  // The middle of an opaque texel block of image(), for plain-colour quads drawn with the text.
+  glm::vec2 whiteUv() const;
 
  private:
   bool place(int w, int h, int& x, int& y);

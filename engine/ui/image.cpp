@@ -50,6 +50,7 @@ void Image::paint(PaintContext& ctx) {
   }
 
   TexturePtr image = texture;
+  glm::vec2 whiteUv{-1, -1};
   std::vector<UvQuad> pieces;
   UvQuad nine[9];
   if (radius > 0 && !radial) {
@@ -59,6 +60,7 @@ void Image::paint(PaintContext& ctx) {
     nineSlice(r, glm::vec4(radius), glm::vec4(uvBorder), nine);
     pieces.assign(std::begin(nine), std::end(nine));
     image = tex.image;
+    whiteUv = tex.whiteUv;
   } else if (type == ImageType::Sliced && texture && texture->width > 0 && texture->height > 0 &&
              glm::any(glm::greaterThan(border, glm::vec4(0)))) {
     glm::vec2 texSize{static_cast<float>(texture->width), static_cast<float>(texture->height)};
@@ -77,7 +79,7 @@ void Image::paint(PaintContext& ctx) {
   }
   glm::vec4 c = drawColor();
   for (UvQuad q : pieces)
-    if (clipQuad(q, keep)) ctx.quad(q, c, image);
+    if (clipQuad(q, keep)) ctx.quad(q, c, image, false, whiteUv);
 }
 
 void Image::paintShadow(PaintContext& ctx, const Rect& r, float radius) {
@@ -94,7 +96,7 @@ void Image::paintShadow(PaintContext& ctx, const Rect& r, float radius) {
   nineSlice(grown, glm::vec4(borderUnits), glm::vec4(uvBorder), nine);
   glm::vec4 c = shadowColor;
   c.a *= drawColor().a;
-  for (auto& q : nine) ctx.quad(q, c, tex.image);
+  for (auto& q : nine) ctx.quad(q, c, tex.image, false, tex.whiteUv);
 }
 
 // The swept part of the rectangle, as triangles from the centre that never cross a corner (the

@@ -7,13 +7,14 @@
 
 namespace cb::ui {
 
-void PaintContext::quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly) {
+void PaintContext::quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly,
+                        glm::vec2 whiteUv) {
   if (q.local.size.x <= 0 || q.local.size.y <= 0) return;
   glm::vec2 lo = q.local.min, hi = q.local.max();
   glm::vec2 corners[4] = {rect.localToScreen({lo.x, hi.y}), rect.localToScreen(hi),
                           rect.localToScreen({hi.x, lo.y}), rect.localToScreen(lo)};
   glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-  list.quad(corners, uvs, faded(color), image, clip, alphaOnly);
+  list.quad(corners, uvs, faded(color), image, clip, alphaOnly, whiteUv);
 }
 
 void PaintContext::polygon(const glm::vec2 (&local)[4], const glm::vec2 (&uv)[4], glm::vec4 color,

@@ -32,7 +32,9 @@ struct PaintContext {
   float canvasScale = 1;  // pixels per canvas unit
   double realTime = 0;    // seconds, unscaled (caret blinking)
 
-  void quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly = false);
+  // `whiteUv`: an opaque white texel of the image, when it has one (see DrawCommand2D).
+  void quad(const UvQuad& q, glm::vec4 color, const TexturePtr& image, bool alphaOnly = false,
+            glm::vec2 whiteUv = {-1, -1});
   // Four local points (clockwise as seen, from any corner) and their texture coordinates.
   void polygon(const glm::vec2 (&local)[4], const glm::vec2 (&uv)[4], glm::vec4 color,
                const TexturePtr& image);

@@ -26,6 +26,16 @@ void RectTransform::stretch(glm::vec4 m) {
 
 void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas,
                              bool parentAxisAligned) {
+  Inputs in{anchorMin,        anchorMax, pivot,
+            anchoredPosition, sizeDelta, {localScale.x, localScale.y},
+            rotation,         parent,    parentToCanvas,
+            parentAxisAligned};
+  if (laidOut_ && !asCanvas_ && in == inputs_) return;
+  inputs_ = in;
+  asCanvas_ = false;
+  const Rect oldRect = rect_;
+  const glm::mat3 oldToCanvas = toCanvas_;
+  const bool oldAligned = axisAligned_, wasLaidOut = laidOut_;
   glm::vec2 anchorLo = parent.min + anchorMin * parent.size;
   glm::vec2 anchorHi = parent.min + anchorMax * parent.size;
   glm::vec2 size = (anchorHi - anchorLo) + sizeDelta;
@@ -41,9 +51,16 @@ void RectTransform::layoutIn(const Rect& parent, const glm::mat3& parentToCanvas
   toCanvas_ = parentToCanvas * local;
   axisAligned_ = parentAxisAligned && std::fmod(std::abs(rotation), 360.0f) < 1e-4f;
   laidOut_ = true;
+  if (!wasLaidOut || rect_ != oldRect || toCanvas_ != oldToCanvas || axisAligned_ != oldAligned)
+    ++version_;
 }
 
 void RectTransform::layoutAsCanvas(glm::vec2 canvasSize) {
+  Rect r{-pivot * canvasSize, canvasSize};
+  if (laidOut_ && asCanvas_ && r == rect_ && toCanvas_[2] == glm::vec3(pivot * canvasSize, 1))
+    return;
+  asCanvas_ = true;
+  ++version_;
   rect_ = {-pivot * canvasSize, canvasSize};
   toCanvas_ = glm::mat3(1.0f);
   toCanvas_[2] = glm::vec3(pivot * canvasSize, 1);
@@ -52,6 +69,7 @@ void RectTransform::layoutAsCanvas(glm::vec2 canvasSize) {
 }
 
 void RectTransform::setCanvas(Canvas* canvas, float scale, float canvasHeight) {
+  if (canvas != canvas_ || scale != canvasScale_ || canvasHeight != canvasHeight_) ++version_;
   canvas_ = canvas;
   canvasScale_ = scale;
   canvasHeight_ = canvasHeight;

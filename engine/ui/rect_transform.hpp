@@ -11,6 +11,7 @@
 // the UiSystem's last layout pass (each frame, and before every driver query).
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/behaviour.hpp"
@@ -59,17 +60,24 @@ class RectTransform : public Behaviour {
   // No rotation anywhere above: local axes are screen axes (text snaps to whole pixels).
   bool axisAligned() const { return axisAligned_; }
   bool laidOut() const { return laidOut_; }
+  // Moves on whenever a layout changes what this element computed (its rectangle, its place on
+  // the canvas, its canvas): what is made from those can be kept while it stays.
+  std::uint64_t layoutVersion() const { return version_; }
   // The root canvas of the last layout; null when the element is under none.
   Canvas* canvas() const { return laidOut_ ? canvas_ : nullptr; }
 
   // ---- layout (UiSystem)
   // Lays this element out inside a parent of rectangle `parentRect` whose local units map to
-  // canvas units through `parentToCanvas`.
+  // canvas units through `parentToCanvas`. Nothing is computed when neither the parent nor this
+  // element's own values changed since the last time.
   void layoutIn(const Rect& parentRect, const glm::mat3& parentToCanvas, bool parentAxisAligned);
   // Makes this element the canvas itself: `canvasSize` units with the origin at the bottom left.
   void layoutAsCanvas(glm::vec2 canvasSize);
   void setCanvas(Canvas* canvas, float scale, float canvasHeight);
-  void clearLayout() { laidOut_ = false; }
+  void clearLayout() {
+    laidOut_ = false;
+    ++version_;
+  }
   const glm::mat3& localToCanvas() const { return toCanvas_; }
 
  private:
@@ -80,6 +88,18 @@ class RectTransform : public Behaviour {
   float canvasHeight_ = 0;
   bool axisAligned_ = true;
   bool laidOut_ = false;
+  std::uint64_t version_ = 1;
+  // What the last layoutIn was given, to skip one that would compute the same.
+  struct Inputs {
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale;
+    float rotation;
+    Rect parent;
+    glm::mat3 parentToCanvas;
+    bool parentAxisAligned;
+    bool operator==(const Inputs&) const = default;
+  };
+  Inputs inputs_{};
+  bool asCanvas_ = false;
 };
 
 }  // namespace cb::ui

@@ -35,7 +35,8 @@ RoundedRectTexture make(int radius, int softness) {
                     : std::clamp(0.5f - d, 0.0f, 1.0f);
       image->pixel(x, y)[3] = static_cast<std::uint8_t>(std::lround(a * 255));
     }
-  return {image, border};
+  float middle = (static_cast<float>(border) + 0.5f) / static_cast<float>(n);
+  return {image, border, glm::vec2(middle)};
 }
 
 }  // namespace

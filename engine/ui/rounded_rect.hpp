@@ -12,6 +12,7 @@ namespace cb::ui {
 struct RoundedRectTexture {
   TexturePtr image;
   int border = 0;  // texels from each edge to the stretched middle row and column
+  glm::vec2 whiteUv{-1, -1};  // the opaque white centre texel
 };
 
 // A rounded rectangle of corner radius `radius` texels reaching the texture's edges; with

@@ -34,8 +34,10 @@ void Selectable::onDisable() {
 bool Selectable::isInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   for (const SceneObject* o = &object(); o; o = o->parent())
-    for (auto* group : o->getAll<CanvasGroup>())
-      if (group->enabled() && !group->interactable) return false;
+    for (auto& b : o->behaviours())
+      if (auto* group = behaviourAs<CanvasGroup>(b.get());
+          group && group->enabled() && !group->interactable)
+        return false;
   return true;
 }
 

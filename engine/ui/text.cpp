@@ -26,17 +26,22 @@ void Text::operations(Operations& ops) { ops.add("setText", &Text::setText); }
 
 Font* Text::font() const { return Fonts::get().face(bold); }
 
-Text::Key Text::key() const {
-  RectTransform* rt = rectTransform();
-  return {text, fontSize, minSize,   maxSize,     bold,
-          wrap, bestFit,  alignment, lineSpacing, rt ? rt->rect() : Rect{}};
+// Field by field, so that the string is not copied once a frame to find it unchanged.
+bool Text::laidOutFor(const Key& k, const Rect& rect) const {
+  return k.fontSize == fontSize && k.minSize == minSize && k.maxSize == maxSize && k.bold == bold &&
+         k.wrap == wrap && k.bestFit == bestFit && k.alignment == alignment &&
+         k.lineSpacing == lineSpacing && k.rect == rect && k.text == text;
 }
 
 const TextLayout& Text::layout() {
-  Key k = key();
-  if (laidOut_ && k == laidOutFor_) return layout_;
+  RectTransform* rt = rectTransform();
+  const Rect rect = rt ? rt->rect() : Rect{};
+  if (laidOut_ && laidOutFor(laidOutFor_, rect)) return layout_;
   laidOut_ = true;
-  laidOutFor_ = k;
+  ++layoutGeneration_;
+  laidOutFor_ = {text, fontSize, minSize,   maxSize,     bold,
+                 wrap, bestFit,  alignment, lineSpacing, rect};
+  const Key& k = laidOutFor_;
   std::u32string chars;
   for (char32_t c : decodeUtf8(text)) chars.push_back(c);
   TextSettings s{font(), static_cast<float>(fontSize), k.rect, alignment, wrap, lineSpacing};
@@ -74,24 +79,46 @@ void Text::paint(PaintContext& ctx) {
   const float size = static_cast<float>(usedSize_);
   const int pixels = std::max(1, static_cast<int>(std::lround(size * ctx.canvasScale)));
   GlyphAtlas& atlas = face->atlas(pixels);
+  const glm::vec4 c = ctx.faded(drawColor());
+  if (mesh_.layoutGeneration != layoutGeneration_ ||
+      mesh_.rectVersion != ctx.rect.layoutVersion() || mesh_.pixels != pixels ||
+      mesh_.atlas != atlas.image())
+    makeMesh(ctx, l, atlas, pixels);
+  for (const GlyphQuad& q : mesh_.quads)
+    ctx.list.quad(q.corners, q.uvs, c, mesh_.atlas, ctx.clip, true, mesh_.whiteUv);
+  if (caretVisible_) {
+    Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};
+    ctx.quad({caret}, caretColor_, nullptr);
+  }
+}
+
+void Text::makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& atlas, int pixels) {
+  const float size = static_cast<float>(usedSize_);
   // Rasterise first: a glyph added later could grow the atlas under quads already made.
   for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
-  TexturePtr texture = atlas.image();
+  mesh_.layoutGeneration = layoutGeneration_;
+  mesh_.rectVersion = ctx.rect.layoutVersion();
+  mesh_.pixels = pixels;
+  mesh_.atlas = atlas.image();
+  mesh_.whiteUv = atlas.whiteUv();
+  mesh_.quads.clear();
+  const TexturePtr& texture = mesh_.atlas;
   const glm::vec2 texSize{static_cast<float>(texture->width), static_cast<float>(texture->height)};
   const float unitsPerTexel = size / static_cast<float>(pixels);
   const glm::vec2 pixelScale = ctx.rect.pixelScale();
   // Unrotated and unscaled text lands on whole pixels, one texel to a pixel.
   const bool snap = ctx.rect.axisAligned() && std::abs(pixelScale.x * unitsPerTexel - 1) < 0.02f &&
                     std::abs(pixelScale.y * unitsPerTexel - 1) < 0.02f;
-  const glm::vec4 c = ctx.faded(drawColor());
   for (const auto& g : l.glyphs) {
     const AtlasGlyph& a = atlas.glyph(g.codepoint);
     if (a.width <= 0) continue;
     glm::vec2 uvMin = glm::vec2(a.x, a.y) / texSize;
     glm::vec2 uvMax = glm::vec2(a.x + a.width, a.y + a.height) / texSize;
-    glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    GlyphQuad& q = mesh_.quads.emplace_back();
+    glm::vec2(&uvs)[4] = q.uvs;
+    uvs[0] = uvMin, uvs[1] = {uvMax.x, uvMin.y}, uvs[2] = uvMax, uvs[3] = {uvMin.x, uvMax.y};
     glm::vec2 topLeft = g.pen + glm::vec2(a.offsetX, -a.offsetY) * unitsPerTexel;
-    glm::vec2 corners[4];
+    glm::vec2(&corners)[4] = q.corners;
     if (snap) {
       glm::vec2 p = glm::round(ctx.rect.localToScreen(topLeft));
       glm::vec2 sz{static_cast<float>(a.width), static_cast<float>(a.height)};
@@ -104,11 +131,6 @@ void Text::paint(PaintContext& ctx) {
       corners[2] = ctx.rect.localToScreen(topLeft + glm::vec2(sz.x, -sz.y));
       corners[3] = ctx.rect.localToScreen(topLeft + glm::vec2(0, -sz.y));
     }
-    ctx.list.quad(corners, uvs, c, texture, ctx.clip, true);
-  }
-  if (caretVisible_) {
-    Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};
-    ctx.quad({caret}, caretColor_, nullptr);
   }
 }
 

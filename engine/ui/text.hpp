@@ -4,7 +4,10 @@
 // fit (bestFit, between minSize and maxSize). Glyphs come from an atlas rasterised at the size the
 // text has on screen, so labels stay crisp on every phone.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_layout.hpp"
@@ -12,6 +15,7 @@
 namespace cb::ui {
 
 class Font;
+class GlyphAtlas;
 
 class Text : public Graphic {
  public:
@@ -52,11 +56,28 @@ class Text : public Graphic {
     Rect rect;
     bool operator==(const Key&) const = default;
   };
-  Key key() const;
+  bool laidOutFor(const Key& k, const Rect& rect) const;
+  void makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& atlas, int pixels);
+
+  // The glyph quads of the last paint in window pixels, kept while the layout, the element's
+  // place on screen and the atlas stay the same.
+  struct GlyphQuad {
+    glm::vec2 corners[4];
+    glm::vec2 uvs[4];
+  };
+  struct Mesh {
+    std::uint64_t layoutGeneration = 0, rectVersion = 0;
+    int pixels = 0;
+    std::shared_ptr<cb::Image> atlas;
+    glm::vec2 whiteUv{-1};
+    std::vector<GlyphQuad> quads;
+  };
 
   TextLayout layout_;
   Key laidOutFor_{};
   bool laidOut_ = false;
+  std::uint64_t layoutGeneration_ = 0;
+  Mesh mesh_;
   int usedSize_ = 0;
   bool caretVisible_ = false;
   glm::vec4 caretColor_{0, 0, 0, 1};

@@ -9,6 +9,7 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/draw_batcher.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/pointer_handler.hpp"
@@ -67,6 +68,7 @@ void UiSystem::sceneUnloading(Scene&) {
   nodes_.clear();
   graphics_.clear();
   nodeOf_.clear();
+  nodeOfFilled_ = false;
   touched();
 }
 
@@ -79,8 +81,9 @@ std::vector<Canvas*> UiSystem::canvases() {
     // A canvas inside another is laid out as part of the outer one.
     bool nested = false;
     for (SceneObject* p = c->object().parent(); p && !nested; p = p->parent())
-      for (auto* outer : p->getAll<Canvas>())
-        if (outer->isActiveAndEnabled()) nested = true;
+      for (auto& b : p->behaviours())
+        if (auto* outer = behaviourAs<Canvas>(b.get()); outer && outer->isActiveAndEnabled())
+          nested = true;
     if (!nested) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(),
@@ -99,6 +102,7 @@ void UiSystem::layout() {
   nodes_.clear();
   graphics_.clear();
   nodeOf_.clear();
+  nodeOfFilled_ = false;
   for (Canvas* c : canvases()) layoutCanvas(*c);
 }
 
@@ -159,7 +163,6 @@ void UiSystem::visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect c
 
   Node node{&o, rt, &canvas, firstGraphic, 0, clip, clipped, alpha, blocks};
   node.graphicCount = graphics_.size() - node.firstGraphic;
-  nodeOf_[&o] = nodes_.size();
   nodes_.push_back(node);
 
   for (SceneObject* child : o.children())
@@ -213,6 +216,7 @@ void UiSystem::buildDrawList() {
       if (g->isActiveAndEnabled()) g->paint(ctx);
     }
   }
+  optimiseDrawList(drawList_, screen_);
 }
 
 // ---------------------------------------------------------------- hit testing
@@ -348,11 +352,21 @@ void UiSystem::input() {
 
 // ---------------------------------------------------------------- the driver
 
-std::optional<std::string> UiSystem::tapRefusal(const SceneObject& element) {
+// Only the driver asks by object: the index is made on its first question after a layout.
+const UiSystem::Node* UiSystem::nodeFor(const SceneObject& o) {
   ensureLayout();
-  auto it = nodeOf_.find(&element);
-  if (!element.activeInHierarchy() || it == nodeOf_.end()) return "hidden";
-  const Node& n = nodes_[it->second];
+  if (!nodeOfFilled_) {
+    nodeOfFilled_ = true;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) nodeOf_[nodes_[i].object] = i;
+  }
+  auto it = nodeOf_.find(&o);
+  return it == nodeOf_.end() ? nullptr : &nodes_[it->second];
+}
+
+std::optional<std::string> UiSystem::tapRefusal(const SceneObject& element) {
+  const Node* found = nodeFor(element);
+  if (!element.activeInHierarchy() || !found) return "hidden";
+  const Node& n = *found;
   if (!n.rect) return "hidden";
   Rect box = n.rect->screenRect();
   glm::vec2 centre = n.rect->screenCentre();
@@ -374,10 +388,9 @@ std::optional<std::string> UiSystem::tapRefusal(const SceneObject& element) {
 }
 
 glm::vec2 UiSystem::screenCentre(const SceneObject& element) {
-  ensureLayout();
-  auto it = nodeOf_.find(&element);
-  if (it == nodeOf_.end() || !nodes_[it->second].rect) return glm::vec2(NAN);
-  return nodes_[it->second].rect->screenCentre();
+  const Node* n = nodeFor(element);
+  if (!n || !n->rect) return glm::vec2(NAN);
+  return n->rect->screenCentre();
 }
 
 std::optional<std::string> UiSystem::tap(const SceneObject& element) {

@@ -141,6 +141,7 @@ class UiSystem : public EngineSystem {
   void visit(SceneObject& o, const Frame& parent, Canvas& canvas, Rect clip, bool clipped,
              float alpha, bool blocks, bool isCanvasRoot);
   PointerHandler* handlerFor(const SceneObject* o) const;
+  const Node* nodeFor(const SceneObject& o);
   void rescanCanvases();
   void navigate();
   void touched() { stale_ = true; }
@@ -152,6 +153,7 @@ class UiSystem : public EngineSystem {
   std::vector<Node> nodes_;
   std::vector<Graphic*> graphics_;
   std::unordered_map<const SceneObject*, std::size_t> nodeOf_;
+  bool nodeOfFilled_ = false;
   bool stale_ = true;
   DrawList2D drawList_;
   mutable bool listWanted_ = false;

@@ -1,13 +1,31 @@
 #include "engine/render/gl/gl_overlay.hpp"
 
 #include <cstddef>
+#include <string>
+
+#include "engine/render/gl/gl_program.hpp"
+#include "engine/render/gl/gl_shaders.hpp"
 
 namespace cb::gl {
+
+namespace {
+const char* const kPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+}  // namespace
 
 GlOverlay::GlOverlay(GLuint program) : program_(program) {
   screenLoc_ = glGetUniformLocation(program_, "uScreen");
   alphaOnlyLoc_ = glGetUniformLocation(program_, "uAlphaOnly");
   textureLoc_ = glGetUniformLocation(program_, "uTexture");
+  std::string error;
+  plainProgram_ = buildProgram(kOverlayVertex, kPlainFragment, &error);
+  if (plainProgram_) plainScreenLoc_ = glGetUniformLocation(plainProgram_, "uScreen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
@@ -26,6 +44,7 @@ GlOverlay::GlOverlay(GLuint program) : program_(program) {
 }
 
 GlOverlay::~GlOverlay() {
+  if (plainProgram_) glDeleteProgram(plainProgram_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
@@ -41,9 +60,15 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
   glEnable(GL_BLEND);
   // Colour blends by alpha; the frame's own alpha stays opaque for screenshots.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  const float sx = static_cast<float>(screen.x), sy = static_cast<float>(screen.y);
+  if (plainProgram_) {
+    glUseProgram(plainProgram_);
+    glUniform2f(plainScreenLoc_, sx, sy);
+  }
   glUseProgram(program_);
-  glUniform2f(screenLoc_, static_cast<float>(screen.x), static_cast<float>(screen.y));
+  glUniform2f(screenLoc_, sx, sy);
   glUniform1i(textureLoc_, 0);
+  GLuint current = program_;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   for (const DrawList2D* list : lists) {
@@ -65,10 +90,14 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      BoundTexture t = textures.overlay(c.image, frame, uploads);
-      glBindTexture(GL_TEXTURE_2D, t.texture);
-      glBindSampler(0, t.sampler);
-      glUniform1f(alphaOnlyLoc_, c.alphaOnly ? 1.0f : 0.0f);
+      const GLuint wanted = !c.image && plainProgram_ ? plainProgram_ : program_;
+      if (wanted != current) glUseProgram(current = wanted);
+      if (wanted == program_) {
+        BoundTexture t = textures.overlay(c.image, frame, uploads);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glBindSampler(0, t.sampler);
+        glUniform1f(alphaOnlyLoc_, c.alphaOnly ? 1.0f : 0.0f);
+      }
       ++drawCalls;
       if (!skipDraws)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,

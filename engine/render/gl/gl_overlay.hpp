@@ -1,6 +1,7 @@
 #pragma once
 // Draws 2D draw lists over the frame: window pixels, origin top left, alpha blended, clipped by
-// scissor, font atlases through their alpha.
+// scissor, font atlases through their alpha. Calls without an image take a program of their own
+// that fetches no texel: the same colour (the white texel multiplies by one) for less work a pixel.
 
 #include "engine/render/gl/gl_api.hpp"
 
@@ -27,6 +28,8 @@ class GlOverlay {
  private:
   GLuint program_;
   GLint screenLoc_, alphaOnlyLoc_, textureLoc_;
+  GLuint plainProgram_ = 0;  // 0 when it would not build: the textured program draws those too
+  GLint plainScreenLoc_ = -1;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };
 

@@ -1,0 +1,190 @@
+#include "engine/ui/draw_batcher.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace cb::ui {
+
+namespace {
+
+// A pixel box; empty unless lo < hi on both axes. Boxes that only touch share no pixel (the
+// rasteriser gives an edge to one side only).
+struct Box {
+  glm::vec2 lo{0}, hi{0};
+  bool empty() const { return !(lo.x < hi.x && lo.y < hi.y); }
+};
+
+bool overlaps(const Box& a, const Box& b) {
+  return a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y;
+}
+bool within(const Box& a, const Box& outer) {
+  return a.lo.x >= outer.lo.x && a.lo.y >= outer.lo.y && a.hi.x <= outer.hi.x &&
+         a.hi.y <= outer.hi.y;
+}
+Box cut(const Box& a, const Box& b) { return {glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)}; }
+Box merged(const Box& a, const Box& b) { return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)}; }
+bool noClip(const glm::ivec4& c) { return c.z < 0; }
+
+struct Quad {
+  std::uint32_t vertex;   // first of its four vertices
+  std::uint32_t command;  // where it came from (image, kind, white texel)
+  glm::ivec4 clip;        // none once the clip would cut nothing
+  Box box;                // the pixels it may touch
+  bool opaqueRect;        // an opaque, untextured, axis-aligned rectangle filling `box`
+  bool dropped;
+  bool bigPlain;       // untextured and too large to draw through a texture
+  std::uint32_t next;  // the next quad of its batch
+};
+
+struct Batch {
+  const DrawCommand2D* state;  // image, kind and white texel of the call
+  glm::ivec4 clip;
+  Box box;
+  std::uint32_t first, last, count;  // its quads, linked through Quad::next
+  bool bigPlain;                     // holds a big plain quad: stays untextured
+};
+constexpr std::uint32_t kEnd = ~0u;
+
+// Plain quads larger than this keep a call without a texture: the overlay then draws their many
+// pixels without fetching a texel, which costs more than the call saved.
+constexpr float kPlainJoinArea = 128 * 128;
+constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
+
+bool isQuadList(const DrawList2D& list) {
+  static constexpr std::uint32_t kPattern[6] = {0, 1, 2, 0, 2, 3};
+  if (list.indices.size() % 6 != 0 || list.vertices.size() != list.indices.size() / 6 * 4)
+    return false;
+  std::size_t next = 0;
+  for (const auto& c : list.commands) {
+    if (c.firstIndex != next || c.indexCount % 6 != 0) return false;
+    next += c.indexCount;
+  }
+  if (next != list.indices.size()) return false;
+  for (std::size_t i = 0; i < list.indices.size(); ++i)
+    if (list.indices[i] != (i / 6) * 4 + kPattern[i % 6]) return false;
+  return true;
+}
+
+}  // namespace
+
+void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
+  if (list.commands.empty() || !isQuadList(list)) return;
+  const Box screen{{0, 0}, glm::vec2(screenSize)};
+  // Kept from frame to frame: the UI batches every frame and need not allocate to do it.
+  thread_local std::vector<Quad> quads;
+  thread_local std::vector<Batch> batches;
+  thread_local DrawList2D out;
+  quads.clear();
+  batches.clear();
+  out.clear();
+
+  for (std::uint32_t ci = 0; ci < list.commands.size(); ++ci) {
+    const DrawCommand2D& c = list.commands[ci];
+    Box clipBox = screen;
+    if (!noClip(c.clip)) {
+      if (c.clip.z == 0 || c.clip.w <= 0) continue;  // the overlay draws nothing of it
+      clipBox = cut(screen, {{c.clip.x, c.clip.y}, {c.clip.x + c.clip.z, c.clip.y + c.clip.w}});
+    }
+    for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 6) {
+      const std::uint32_t v = i / 6 * 4;
+      const Vertex2D* q = &list.vertices[v];
+      Box own{q[0].position, q[0].position};
+      bool transparent = true, opaque = !c.image;
+      for (int k = 0; k < 4; ++k) {
+        own.lo = glm::min(own.lo, q[k].position);
+        own.hi = glm::max(own.hi, q[k].position);
+        transparent = transparent && q[k].color.a <= 0;
+        opaque = opaque && q[k].color.a >= 1;
+      }
+      Box box = cut(own, clipBox);
+      if (transparent || box.empty()) continue;
+      glm::ivec4 clip = within(own, clipBox) ? glm::ivec4(0, 0, -1, -1) : c.clip;
+      // Corners run clockwise from the top left; a rectangle has them on its box.
+      bool rect = q[0].position == own.lo && q[2].position == own.hi &&
+                  q[1].position == glm::vec2(own.hi.x, own.lo.y) &&
+                  q[3].position == glm::vec2(own.lo.x, own.hi.y);
+      const bool big = !c.image && (box.hi.x - box.lo.x) * (box.hi.y - box.lo.y) > kPlainJoinArea;
+      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd});
+    }
+  }
+
+  // An opaque plain rectangle over the whole screen paints over everything before it.
+  for (std::size_t k = quads.size(); k-- > 0;)
+    if (quads[k].opaqueRect && within(screen, quads[k].box)) {
+      for (std::size_t j = 0; j < k; ++j) quads[j].dropped = true;
+      break;
+    }
+
+  auto setUv = [&](const Quad& q, glm::vec2 uv) {
+    for (int k = 0; k < 4; ++k) list.vertices[q.vertex + k].uv = uv;
+  };
+  auto each = [&](const Batch& b, auto&& fn) {
+    for (std::uint32_t k = b.first; k != kEnd; k = quads[k].next)
+      if (fn(quads[k])) return true;
+    return false;
+  };
+  for (std::uint32_t qi = 0; qi < quads.size(); ++qi) {
+    Quad& q = quads[qi];
+    if (q.dropped) continue;
+    const DrawCommand2D& mine = list.commands[q.command];
+    bool joined = false;
+    std::size_t looked = 0;
+    for (std::size_t b = batches.size(); b-- > 0 && looked++ < kLookBack;) {
+      Batch& batch = batches[b];
+      const DrawCommand2D& theirs = *batch.state;
+      if (batch.clip == q.clip) {
+        bool same = theirs.image == mine.image && theirs.alphaOnly == mine.alphaOnly;
+        if (!same && !mine.image && !q.bigPlain && theirs.whiteUv.x >= 0) {
+          setUv(q, theirs.whiteUv);
+          same = true;
+        } else if (!same && !theirs.image && !batch.bigPlain && mine.whiteUv.x >= 0) {
+          each(batch, [&](const Quad& other) {
+            setUv(other, mine.whiteUv);
+            return false;
+          });
+          batch.state = &mine;
+          same = true;
+        }
+        if (same) {
+          quads[batch.last].next = qi;
+          batch.last = qi;
+          ++batch.count;
+          batch.bigPlain = batch.bigPlain || q.bigPlain;
+          batch.box = merged(batch.box, q.box);
+          joined = true;
+          break;
+        }
+      }
+      // The union box first; then quad by quad, as a batch's quads may lie far apart.
+      if (overlaps(batch.box, q.box) &&
+          each(batch, [&](const Quad& other) { return overlaps(other.box, q.box); }))
+        break;
+    }
+    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain});
+  }
+
+  out.vertices.reserve(list.vertices.size());
+  out.indices.reserve(list.indices.size());
+  out.commands.reserve(batches.size());
+  for (const Batch& batch : batches) {
+    DrawCommand2D c = *batch.state;
+    c.clip = batch.clip;
+    c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+    c.indexCount = batch.count * 6;
+    each(batch, [&](const Quad& q) {
+      auto base = static_cast<std::uint32_t>(out.vertices.size());
+      const Vertex2D* v = &list.vertices[q.vertex];
+      out.vertices.insert(out.vertices.end(), v, v + 4);
+      for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
+      return false;
+    });
+    out.commands.push_back(std::move(c));
+  }
+  list.vertices.swap(out.vertices);
+  list.indices.swap(out.indices);
+  list.commands.swap(out.commands);
+  out.commands.clear();  // lets go of last frame's images
+}
+
+}  // namespace cb::ui

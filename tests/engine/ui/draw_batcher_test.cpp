@@ -1,0 +1,158 @@
+#include "engine/ui/draw_batcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cb::DrawList2D;
+using cb::Image;
+
+constexpr glm::ivec2 kScreen{64, 48};
+constexpr glm::ivec4 kNoClip{0, 0, -1, -1};
+
+// A small stand-in for the overlay: pixel centres inside a triangle are drawn, textures sampled
+// at the nearest texel, the overlay's shader and alpha blending applied in order.
+std::vector<glm::vec3> render(const DrawList2D& list) {
+  std::vector<glm::vec3> px(static_cast<std::size_t>(kScreen.x * kScreen.y), glm::vec3(0.2f));
+  auto edge = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  };
+  for (const auto& c : list.commands)
+    for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 3) {
+      const cb::Vertex2D* v[3] = {&list.vertices[list.indices[i]],
+                                  &list.vertices[list.indices[i + 1]],
+                                  &list.vertices[list.indices[i + 2]]};
+      float area = edge(v[0]->position, v[1]->position, v[2]->position);
+      if (area == 0) continue;
+      for (int y = 0; y < kScreen.y; ++y)
+        for (int x = 0; x < kScreen.x; ++x) {
+          if (c.clip.z >= 0 && (x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.z ||
+                                y >= c.clip.y + c.clip.w))
+            continue;
+          glm::vec2 p{x + 0.5f, y + 0.5f};
+          float w0 = edge(v[1]->position, v[2]->position, p) / area;
+          float w1 = edge(v[2]->position, v[0]->position, p) / area;
+          float w2 = edge(v[0]->position, v[1]->position, p) / area;
+          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+          glm::vec2 uv = v[0]->uv * w0 + v[1]->uv * w1 + v[2]->uv * w2;
+          glm::vec4 t{1};
+          if (c.image) {
+            int tx = std::clamp(static_cast<int>(uv.x * c.image->width), 0, c.image->width - 1);
+            int ty = std::clamp(static_cast<int>(uv.y * c.image->height), 0, c.image->height - 1);
+            const auto* texel =
+                &c.image->rgba[(static_cast<std::size_t>(ty) * c.image->width + tx) * 4];
+            t = glm::vec4(texel[0], texel[1], texel[2], texel[3]) / 255.0f;
+          }
+          glm::vec4 col = v[0]->color;
+          glm::vec4 src = c.alphaOnly ? glm::vec4(glm::vec3(col), col.a * t.a) : col * t;
+          src = glm::clamp(src, 0.0f, 1.0f);
+          auto& d = px[static_cast<std::size_t>(y * kScreen.x + x)];
+          d = glm::vec3(src) * src.a + d * (1 - src.a);
+        }
+    }
+  return px;
+}
+
+// A 4x4 image: coloured stripes in the top half, opaque white in the bottom half.
+std::shared_ptr<Image> stripes(glm::u8vec4 colour) {
+  auto img = std::make_shared<Image>(4, 4);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      auto* p = img->pixel(x, y);
+      p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = x % 2 ? colour.a : 255;
+    }
+  return img;
+}
+const glm::vec2 kWhite{0.5f, 0.75f};
+
+void rect(DrawList2D& l, glm::vec2 lo, glm::vec2 hi, glm::vec4 colour,
+          const std::shared_ptr<Image>& image = nullptr, glm::ivec4 clip = kNoClip,
+          bool alphaOnly = false) {
+  glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  l.quad(corners, uvs, colour, image, clip, alphaOnly, image ? kWhite : glm::vec2(-1));
+}
+
+struct Case {
+  std::string name;
+  std::function<void(DrawList2D&)> build;
+  std::size_t calls;  // after batching
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const auto kA = stripes({255, 0, 0, 120});
+const auto kB = stripes({0, 0, 255, 200});
+const glm::vec4 kHalfGreen{0, 1, 0, 0.5f};
+
+const Case kCases[] = {
+    {"ButtonsApartShareTheirTexturesCalls",
+     [](DrawList2D& l) {
+       for (float x : {2.0f, 22.0f, 42.0f}) {
+         rect(l, {x, 4}, {x + 16, 20}, glm::vec4(1), kA);
+         rect(l, {x + 2, 6}, {x + 14, 18}, glm::vec4(1, 1, 1, 0.7f), kB);
+       }
+     },
+     2},
+    {"OverlapsKeepTheirOrder",
+     [](DrawList2D& l) {
+       rect(l, {2, 2}, {30, 30}, glm::vec4(1), kA);
+       rect(l, {10, 10}, {40, 40}, glm::vec4(1, 1, 1, 0.6f), kB);
+       rect(l, {20, 20}, {50, 44}, glm::vec4(1, 1, 1, 0.8f), kA);
+     },
+     3},
+    {"PlainColourJoinsATexturedCall",
+     [](DrawList2D& l) {
+       rect(l, {2, 2}, {20, 20}, glm::vec4(1), kA);
+       rect(l, {6, 6}, {16, 16}, kHalfGreen);
+       rect(l, {8, 8}, {12, 12}, glm::vec4(1), kA);
+       rect(l, {30, 2}, {40, 12}, glm::vec4(1, 0, 1, 1));
+       rect(l, {30, 20}, {40, 30}, glm::vec4(1), kB, kNoClip, true);
+       rect(l, {32, 22}, {38, 28}, kHalfGreen);
+     },
+     2},
+    {"AFullScreenOpaquePanelHidesWhatIsUnder",
+     [](DrawList2D& l) {
+       rect(l, {2, 2}, {30, 30}, glm::vec4(1), kA);
+       rect(l, {10, 10}, {40, 40}, kHalfGreen);
+       rect(l, {0, 0}, glm::vec2(kScreen), glm::vec4(0.1f, 0.2f, 0.3f, 1));
+       rect(l, {5, 5}, {20, 20}, glm::vec4(1), kB);
+     },
+     1},
+    {"ClipsThatCutNothingGoAndHiddenQuadsAreNotDrawn",
+     [](DrawList2D& l) {
+       rect(l, {2, 2}, {12, 12}, glm::vec4(1), kA);
+       rect(l, {4, 4}, {10, 10}, glm::vec4(1), kA, {0, 0, 20, 20});    // inside its clip
+       rect(l, {30, 30}, {40, 40}, glm::vec4(1), kA, {0, 0, 20, 20});  // outside it
+       rect(l, {15, 15}, {30, 30}, glm::vec4(1), kA, {0, 0, 20, 20});  // cut by it
+       rect(l, {40, 2}, {50, 12}, glm::vec4(1, 0, 0, 0), kB);          // transparent
+       rect(l, {70, 2}, {90, 12}, glm::vec4(1), kB);                   // off screen
+     },
+     2},
+};
+
+class Batching : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Batching, GivesTheSamePictureInFewerCalls) {
+  DrawList2D list;
+  GetParam().build(list);
+  const auto before = render(list);
+  const std::size_t callsBefore = list.commands.size();
+  cb::ui::optimiseDrawList(list, kScreen);
+  EXPECT_EQ(list.commands.size(), GetParam().calls) << "from " << callsBefore;
+  const auto after = render(list);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (glm::any(glm::greaterThan(glm::abs(before[i] - after[i]), glm::vec3(1e-5f)))) ++differ;
+  EXPECT_EQ(differ, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Batching, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
