@@ -89,12 +89,14 @@ RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm,
   auto* drawer = arrowTemplate.add<cb::ArrowDrawer>();
   drawer->color = kArrowColour;
   drawer->lift = kArrowsOnTheRoad;
-  // Broad enough to read from the chase camera 14 m behind the bus, and wider than the route
-  // line, so where both lie on one lane the arrows still show.
-  drawer->shape.shaftWidth = 2.2f;
-  drawer->shape.headWidth = 4.4f;
-  drawer->shape.headLength = 3.6f;
+  // Broad enough to read from the chase camera 14 m behind the bus, yet inside the 3.5 m lane
+  // (never over the centre line), and wider than the route line, so where both lie on one lane
+  // the arrows still show.
+  drawer->shape.shaftWidth = 1.6f;
+  drawer->shape.headWidth = 3.2f;
+  drawer->shape.headLength = 3.0f;
   drawer->shape.endGap = 0.6f;
+  drawer->shape.repeat = 10.0f;  // a row of arrows along a long straight, not one band
   arrowTemplate.setActive(false);
   pathway->arrowobj = drawer;
   out.pathway = pathway;

@@ -207,4 +207,106 @@ TEST_P(LevelGuidance, LiesOnTheBusSideOfTheRoadAheadOfTheBusTowardsTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelGuidance, ::testing::Range(0, CityPlan::kTripLevels));
 
+float pixelGap(cb::Image& a, cb::Image& b, int x, int y) {
+  const std::uint8_t* p = a.pixel(x, y);
+  const std::uint8_t* q = b.pixel(x, y);
+  int gap = 0;
+  for (int c = 0; c < 3; ++c) gap = std::max(gap, std::abs(int(p[c]) - int(q[c])));
+  return static_cast<float>(gap) / 255.0f;
+}
+
+// From the chase camera behind the bus at the start of level 1, with the route line aimed at a
+// place behind the bus (the worst case: its way there turns back past the bus) and the arrows
+// laid to the pick-up: drawn with the guidance, without it, and without guidance and bus, the
+// pixels of the bus's silhouette (where the bus changes the picture) are the same whether the
+// guidance shows or not, while the guidance does show elsewhere. The pictures go to
+// $CITYBUS_GUIDANCE_SHOTS when set (that is how docs/screenshots/guidance-*.png are made).
+TEST(GuidancePicture, TheRouteLineAndTheArrowsNeverCoverTheBus) {
+  testsupport::OffscreenRun offscreen("guidance-shots");
+  if (!offscreen.drawing()) GTEST_SKIP() << "no GL context on this machine";
+  app::Runtime& run = offscreen.run();
+  cb::Renderer& renderer = *run.renderer();
+  fs::path out = offscreen.shotsDir("CITYBUS_GUIDANCE_SHOTS");
+  app::Driver driver(run.engine(), run.frameTime(), &run.store());
+  driver.frameHook = [&run] { run.frame(); };
+  auto ask = [&](const nlohmann::json& r) {
+    nlohmann::json reply = nlohmann::json::parse(driver.handle(r.dump()));
+    EXPECT_EQ(reply["ok"], true) << r.dump() << " -> " << reply.dump();
+    return reply;
+  };
+  ask({{"cmd", "store.set"}, {"key", "selectedLevel"}, {"type", "int"}, {"value", 0}});
+  ask({{"cmd", "load"}, {"scene", "GamePlay"}});
+  ask({{"cmd", "frames"}, {"n", 10}});
+  ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "objectiveSelectBtnAction"}});
+  // The camera flight first: nothing of it is looked at.
+  renderer.setDrawCallsSkipped(true);
+  ask({{"cmd", "advance"}, {"seconds", 30}});
+  renderer.setDrawCallsSkipped(false);
+
+  cb::SceneObject& bus = *game::LevelPositions::This->CurrentPlayer.get();
+  cb::SceneObject& behind = run.engine().createObject("BehindTheBus");
+  behind.setPosition(bus.position() - bus.forward() * 40.0f);
+  ask({{"cmd", "set"}, {"target", "#CollectableSpawner"}, {"field", "Target"},
+       {"value", "/BehindTheBus"}});
+  ask({{"cmd", "frames"}, {"n", 30}});
+
+  auto* spawner = run.engine().findObjectOfType<game::CollectableSpawner>();
+  game::Pathway* pathway = game::Pathway::This.get();
+  ASSERT_TRUE(spawner && pathway && !pathway->arrows.empty());
+  auto showGuidance = [&](bool on) {
+    spawner->PathStatus(on);
+    for (auto& a : pathway->arrows)
+      if (a) a->setActive(on);
+  };
+  std::vector<cb::MeshRenderer*> body = bus.getAllInChildren<cb::MeshRenderer>();
+  auto picture = [&] {
+    renderer.draw();
+    return renderer.readFrame();
+  };
+  cb::Image with = picture();
+  showGuidance(false);
+  cb::Image without = picture();
+  std::vector<cb::MeshRenderer*> hidden;
+  for (cb::MeshRenderer* r : body)
+    if (r->enabled()) {
+      r->setEnabled(false);
+      hidden.push_back(r);
+    }
+  cb::Image noBus = picture();
+  for (cb::MeshRenderer* r : hidden) r->setEnabled(true);
+  showGuidance(true);
+  ASSERT_EQ(with.width, noBus.width);
+
+  constexpr float kChanged = 0.1f;
+  long silhouette = 0, covered = 0, guidance = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      bool ofBus = pixelGap(without, noBus, x, y) > kChanged;
+      bool ofGuidance = pixelGap(with, without, x, y) > kChanged;
+      silhouette += ofBus;
+      covered += ofBus && ofGuidance;
+      guidance += !ofBus && ofGuidance;
+    }
+  EXPECT_GT(silhouette, 5000) << "the bus is not in the picture";
+  EXPECT_GT(guidance, 500) << "no guidance in the picture";
+  // Edge pixels shared between the body and the road may blend a trace of the line.
+  EXPECT_LE(covered, silhouette / 500) << covered << " of " << silhouette << " bus pixels covered";
+
+  // Each guide alone, seen from above and behind the bus.
+  cb::SceneObject* camera = run.engine().findWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  cb::SceneObject& eye = *camera;
+  if (cb::Behaviour* chase = eye.getByTypeName("ChaseCamera")) chase->setEnabled(false);
+  eye.setPosition(bus.position() - bus.forward() * 12.0f + glm::vec3(0, 28, 0));
+  eye.lookAt(bus.position() + bus.forward() * 22.0f);
+  showGuidance(false);
+  spawner->PathStatus(true);
+  renderer.draw();
+  EXPECT_TRUE(renderer.screenshot((out / "guidance-ribbon.png").string()));
+  showGuidance(true);
+  spawner->PathStatus(false);
+  renderer.draw();
+  EXPECT_TRUE(renderer.screenshot((out / "guidance-arrows.png").string()));
+}
+
 }  // namespace
