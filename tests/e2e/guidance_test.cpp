@@ -49,7 +49,8 @@ RoadPlace placeOf(const glm::vec3& p) {
   bool nearNS = std::abs(dx) <= kHalfRoad, nearEW = std::abs(dz) <= kHalfRoad;
   // Turns sweep round the kerb's rounded corner at a crossing, a little outside the straight edges.
   constexpr float kCornerRoom = 1.5f;
-  bool atCorner = std::abs(dx) <= kHalfRoad + kCornerRoom && std::abs(dz) <= kHalfRoad + kCornerRoom;
+  bool atCorner =
+      std::abs(dx) <= kHalfRoad + kCornerRoom && std::abs(dz) <= kHalfRoad + kCornerRoom;
   r.onRoad = (nearNS || nearEW || atCorner) && std::abs(p.x) <= CityPlan::kHalfExtent + kHalfRoad &&
              std::abs(p.z) <= CityPlan::kHalfExtent + kHalfRoad;
   r.inCrossing = atCorner;
@@ -246,7 +247,9 @@ TEST(GuidancePicture, TheRouteLineAndTheArrowsNeverCoverTheBus) {
   cb::SceneObject& bus = *game::LevelPositions::This->CurrentPlayer.get();
   cb::SceneObject& behind = run.engine().createObject("BehindTheBus");
   behind.setPosition(bus.position() - bus.forward() * 40.0f);
-  ask({{"cmd", "set"}, {"target", "#CollectableSpawner"}, {"field", "Target"},
+  ask({{"cmd", "set"},
+       {"target", "#CollectableSpawner"},
+       {"field", "Target"},
        {"value", "/BehindTheBus"}});
   ask({{"cmd", "frames"}, {"n", 30}});
 

@@ -39,7 +39,8 @@ TEST(GuidanceRouteGeometry, TrimsTheStartAndMergesStraightRunsAndSlantsLaneChang
 
   // A straight lane drawn point by point is one segment; a bend keeps its shape; repeats go.
   V straight;
-  for (int z = 0; z <= 50; ++z) straight.push_back({0.01f * static_cast<float>(z % 2), 0, float(z)});
+  for (int z = 0; z <= 50; ++z)
+    straight.push_back({0.01f * static_cast<float>(z % 2), 0, float(z)});
   straight.push_back(straight.back());
   EXPECT_EQ(game::mergeStraightRuns(straight, 0.25f).size(), 2u);
   V bend;
@@ -99,8 +100,9 @@ class GuidanceRouteTest : public ::testing::Test {
         road->addQuad({50, 0, 10}, {60, 0, 10}, {60, 0, 60}, {50, 0, 60});
       }
       bus = &s.create("Bus");
-      s.create("Body", bus).add<cb::MeshRenderer>(cb::share(cb::makeBox({2.5f, 3, 12})),
-                                                  cb::makeMaterial({1, 1, 1, 1}));
+      s.create("Body", bus)
+          .add<cb::MeshRenderer>(cb::share(cb::makeBox({2.5f, 3, 12})),
+                                 cb::makeMaterial({1, 1, 1, 1}));
     });
   }
   void load() {
