@@ -145,6 +145,13 @@ std::vector<glm::vec3> mergeStraightRuns(const std::vector<glm::vec3>& points, f
 
 cb::NavPath guidanceRoute(cb::Engine& engine, const GuidanceStart& from, const glm::vec3& to) {
   cb::NavPath path;
+  if (horizontalLength(to - from.position) < from.ahead) {
+    // Arrived (the bus stands over the target, parking in a bay): nothing left to show, and no
+    // loop round the block for a target a step behind the bus's middle.
+    path.corners = {to, to};
+    path.status = cb::NavPathStatus::Complete;
+    return path;
+  }
   if (const cb::LaneRouter* router = routerFor(engine)) {
     cb::LaneRoute lanes = router->route(from.position, from.forward, to, glm::vec3(0));
     if (lanes.found()) {

@@ -29,6 +29,7 @@ struct GuidanceStart {
 GuidanceStart vehicleStart(const cb::SceneObject& vehicle);
 
 // Corners of the route, straight runs merged into one segment; status Failed when none is found.
+// A target within the start's `ahead` (under the bus) gives the target twice: nothing to draw.
 cb::NavPath guidanceRoute(cb::Engine& engine, const GuidanceStart& from, const glm::vec3& to);
 
 // The route's geometry, apart for tests: draws a lane change (a short sideways step between runs

@@ -145,6 +145,13 @@ TEST_F(GuidanceRouteTest, RunsAlongTheBusSideLanesFromAheadOfItsNoseEvenToATarge
   // Behind the bus the way lies round the block, not back through it.
   cb::NavPath behind = game::guidanceRoute(engine, start, {5.25f, 0, 10});
   EXPECT_GT(behind.length(), 150.0f);
+  // Standing over the target (parked in its bay) leaves nothing to draw, even a step past it.
+  for (float past : {3.0f, -3.0f}) {
+    cb::NavPath here = game::guidanceRoute(engine, start, {5.25f, 0, 30 + past});
+    ASSERT_TRUE(here.found());
+    ASSERT_EQ(here.corners.size(), 2u);
+    EXPECT_EQ(here.corners[0], here.corners[1]);
+  }
   // The same start and target give the same route: both guides draw one path.
   cb::NavPath again = game::guidanceRoute(engine, start, {5.25f, 0, 10});
   EXPECT_EQ(again.corners, behind.corners);
