@@ -5,7 +5,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/statics.hpp"
-#include "engine/nav/nav_system.hpp"
+#include "game/level/level_positions.hpp"
+#include "game/play/guidance_route.hpp"
 
 namespace game {
 
@@ -16,10 +17,7 @@ cb::Routine Pathway::DrawPath(glm::vec3 StartPoint, glm::vec3 Target) {
   co_await cb::waitSeconds(1);
   if (!self) co_return;
 
-  path = cb::NavPath{};
-  if (auto* nav = engine().system<cb::NavSystem>()) {
-    path = nav->findPath(StartPoint, Target, cb::NavKind::Drivable, cb::kNavAllAreas);
-  }
+  path = guidanceRoute(engine(), startFrom(StartPoint), Target);
   cb::logDebug(std::to_string(path.corners.size()));
 
   cb::ArrowDrawer* drawer = arrowobj.get();
@@ -40,6 +38,18 @@ cb::Routine Pathway::DrawPath(glm::vec3 StartPoint, glm::vec3 Target) {
     copy.setActive(true);
     arrows.emplace_back(&copy);
   }
+}
+
+GuidanceStart Pathway::startFrom(const glm::vec3& point) const {
+  // A leg starts where the bus stands (its spawn, the pick-up bay it is parked in): the arrows
+  // then start ahead of its nose and run the way it faces, as the route line does.
+  constexpr float kBusNear = 10;
+  LevelPositions* levels = LevelPositions::This.get();
+  cb::SceneObject* bus = levels ? levels->CurrentPlayer.get() : nullptr;
+  if (bus && glm::distance(bus->position(), point) < kBusNear) return vehicleStart(*bus);
+  GuidanceStart s;
+  s.position = point;
+  return s;
 }
 
 void Pathway::removearrow() {

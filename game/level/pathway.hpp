@@ -1,7 +1,8 @@
 #pragma once
 // The guidance arrows of the rider trip: DrawPath lays a row of arrows on the road along the
-// drivable navmesh path between two points, one arrow per path segment, and keeps the path for
-// the cut-scene camera. One per gameplay scene, reached through This.
+// guidance route between two points (the one the route line follows: guidance_route.hpp), one
+// arrow per segment, and keeps it for the cut-scene camera. One per gameplay scene, reached
+// through This.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/nav/nav_agent.hpp"
 #include "engine/nav/nav_path.hpp"
+#include "game/play/guidance_route.hpp"
 #include "packages/arrows/arrow_drawer.hpp"
 
 namespace game {
@@ -35,6 +37,7 @@ class Pathway : public cb::Behaviour {
   void describe(cb::Fields& f) override;
 
  private:
+  GuidanceStart startFrom(const glm::vec3& point) const;
   bool warnedNoTemplate_ = false;
 };
 

@@ -1,8 +1,8 @@
 #include "game/play/collectable_spawner.hpp"
 
 #include "engine/core/engine.hpp"
-#include "engine/nav/nav_system.hpp"
 #include "game/play/game_play_controller.hpp"
+#include "game/play/guidance_route.hpp"
 
 namespace game {
 
@@ -37,10 +37,8 @@ void CollectableSpawner::update() {
 void CollectableSpawner::computeRoute() {
   cb::SceneObject* bus = Player.get();
   cb::SceneObject* target = Target.get();
-  cb::NavSystem* nav = engine().system<cb::NavSystem>();
-  if (!bus || !target || !nav) return;
-  cb::NavPath route =
-      nav->findPath(bus->position(), target->position(), cb::NavKind::Drivable, cb::kNavAllAreas);
+  if (!bus || !target) return;
+  cb::NavPath route = guidanceRoute(engine(), vehicleStart(*bus), target->position());
   if (!route.found()) return;
 
   const glm::vec3 lift(0, PathHeightOffset, 0);

@@ -1,7 +1,8 @@
 #pragma once
-// The route guidance line: while a target (the next bus stop) is set, the shortest drivable
-// path from the bus to it is found again several times a second and drawn twice, on a line a
-// little above the road (`Path`) and on a wide line only the maps show (`pathForMap`).
+// The route guidance line: while a target (the next bus stop) is set, the route from the bus to
+// it (guidance_route.hpp: along the lanes from just ahead of the bus's nose) is found again
+// several times a second and drawn twice, on a line a little above the road (`Path`) and on a
+// wide line only the maps show (`pathForMap`).
 //
 // Refresh timer: with the defaults a route is computed on every frame of the first tenth of a
 // second of each cycle of about 0.35 s (PathUpdateSpeed + 0.1), then none while the countdown

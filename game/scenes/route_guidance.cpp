@@ -17,6 +17,10 @@ namespace {
 const glm::vec4 kRouteColour{0.25f, 0.85f, 1.0f, 1.0f};
 const glm::vec4 kMapRouteColour{0.2f, 0.7f, 1.0f, 1.0f};
 const glm::vec4 kArrowColour{1.0f, 0.9f, 0.05f, 1.0f};
+// Metres above the lanes (the asphalt): over the road markings (2-3 cm), under every vehicle.
+// The arrows lie a little higher, so where both guides share a lane the arrows stay whole.
+constexpr float kOnTheRoad = 0.05f;
+constexpr float kArrowsOnTheRoad = 0.1f;
 
 // Chevrons pointing along v (the line's length): bright marks on a softer band, so the scroll
 // reads as flow towards the stop.
@@ -56,10 +60,15 @@ RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm,
   auto& guidance = s.create("RouteGuidance");
   auto* spawner = guidance.add<CollectableSpawner>();
   spawner->gmControl = gm;
+  // Flat on the asphalt, just above the paint: vehicles stand on it and hide it, never the other
+  // way round.
+  spawner->PathHeightOffset = kOnTheRoad;
   if (gm) gm->mapPathMaker = spawner;
 
   auto& road = s.create("RouteLine", &guidance);
-  cb::LineRenderer& roadLine = addLine(road, 2.0f, kRouteColour, "RouteLine");
+  // Narrower than the arrows' shafts: where both guides share a lane the route line runs down
+  // the middle of the arrows and both stay in sight.
+  cb::LineRenderer& roadLine = addLine(road, 1.4f, kRouteColour, "RouteLine");
   roadLine.material->texture = chevronTexture();
   roadLine.material->textureScale = {1.0f, 0.4f};  // one chevron every 2.5 m
   auto* scroll = road.add<TextureUVOffsetForLine>();
@@ -79,13 +88,15 @@ RouteGuidanceObjects buildRouteGuidance(cb::Scene& s, GamePlayController* gm,
   auto& arrowTemplate = s.create("ArrowTemplate", &arrows);
   auto* drawer = arrowTemplate.add<cb::ArrowDrawer>();
   drawer->color = kArrowColour;
-  drawer->lift = 0.15f;
-  // Broad enough to read from the chase camera 14 m behind the bus, and wider than the route
-  // line, which may run above them.
-  drawer->shape.shaftWidth = 2.2f;
-  drawer->shape.headWidth = 4.4f;
-  drawer->shape.headLength = 3.6f;
+  drawer->lift = kArrowsOnTheRoad;
+  // Broad enough to read from the chase camera 14 m behind the bus, yet inside the 3.5 m lane
+  // (never over the centre line), and wider than the route line, so where both lie on one lane
+  // the arrows still show.
+  drawer->shape.shaftWidth = 1.6f;
+  drawer->shape.headWidth = 3.2f;
+  drawer->shape.headLength = 3.0f;
   drawer->shape.endGap = 0.6f;
+  drawer->shape.repeat = 10.0f;  // a row of arrows along a long straight, not one band
   arrowTemplate.setActive(false);
   pathway->arrowobj = drawer;
   out.pathway = pathway;

@@ -17,13 +17,18 @@ struct ArrowShape {
   // Left free at each end, so the arrows of neighbouring segments do not run into each other at
   // a corner. Short segments give up some of it: the arrow keeps at least 60 % of the segment.
   float endGap = 0.4f;
+  // Above 0: a long segment carries a row of arrows, one per this many metres (each a little over
+  // half as long, the last tip at the segment's end), so a long straight reads as arrows on the
+  // road rather than one painted band. 0: one arrow over the whole segment.
+  float repeat = 0;
 };
 
 // Where the arrow starts and ends along a segment of `length` metres (tail, tip).
 glm::vec2 arrowSpan(float length, const ArrowShape& shape);
 
 // The arrow for a segment of `length` metres: 7 vertices, 3 triangles, normals up, front faces
-// up. Empty for a length of zero.
+// up (a row of such arrows when the shape repeats and the segment is long enough). Empty for a
+// length of zero.
 Mesh buildArrowMesh(float length, const ArrowShape& shape);
 
 struct ArrowPose {

@@ -50,6 +50,32 @@ TEST(ArrowMesh, IsAFlatUpFacingArrowAsLongAsItsSpan) {
   EXPECT_TRUE(cb::buildArrowMesh(0, shape).positions.empty());
 }
 
+TEST(ArrowMesh, ARepeatingShapeLaysARowOfArrowsEndingAtTheSpansEnd) {
+  struct Case {
+    float length, repeat;
+    int arrows;
+  };
+  const std::vector<Case> cases = {
+      {100.8f, 10, 10}, {30.8f, 10, 3}, {12, 10, 1}, {5, 10, 1}, {100.8f, 0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.length << " m every " << k.repeat);
+    cb::ArrowShape shape;
+    shape.repeat = k.repeat;
+    cb::Mesh m = cb::buildArrowMesh(k.length, shape);
+    EXPECT_EQ(m.problem(), "");
+    ASSERT_EQ(m.triangleCount(), 3u * static_cast<std::size_t>(k.arrows));
+    glm::vec2 span = cb::arrowSpan(k.length, shape);
+    EXPECT_NEAR(m.bounds.max.z, span.y, 1e-4f);
+    // The tips (every seventh vertex) are evenly spaced, so the row reads as one rhythm.
+    std::vector<float> tips;
+    for (std::size_t v = 6; v < m.positions.size(); v += 7) tips.push_back(m.positions[v].z);
+    for (std::size_t i = 1; i < tips.size(); ++i) {
+      EXPECT_NEAR(tips[i] - tips[i - 1], (span.y - span.x) / static_cast<float>(k.arrows), 1e-3f);
+      EXPECT_GT(tips[i] - tips[i - 1], 0.9f * k.repeat) << "arrows crowd";
+    }
+  }
+}
+
 TEST(ArrowPose, PointsFromStartToEndWithoutRoll) {
   struct Case {
     glm::vec3 start, end;
