@@ -6,6 +6,7 @@
 #include "game/level/finsih_point.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/parking_trigger_handler.hpp"
+#include "game/level/task_controller.hpp"
 #include "game/scenes/stops_setup.hpp"
 #include "packages/waypoints/waypoint_path.hpp"
 
@@ -32,8 +33,10 @@ cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneO
   const glm::vec3 a = flat(from.position()), b = flat(to.position());
   const glm::vec3 fa = glm::normalize(flat(from.forward())),
                   fb = glm::normalize(flat(to.forward()));
+  // The climb runs on along the road ahead, so the first frames look down over the bus's street
+  // rather than up into the sky.
   const glm::vec3 points[] = {
-      a - fa * 18.0f + glm::vec3(0, 26, 0),      a + glm::vec3(0, kCruise, 0),
+      a - fa * 18.0f + glm::vec3(0, 30, 0),      a + fa * 50.0f + glm::vec3(0, kCruise, 0),
       b - fb * 70.0f + glm::vec3(0, kCruise, 0), b - fb * 55.0f + glm::vec3(0, 36, 0),
       b - fb * 30.0f + glm::vec3(0, 15, 0),
   };
@@ -61,7 +64,7 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   mover->cornerRadius = 30;
   mover->facing = cb::MoverFacing::TravelDirection;
   mover->lookAhead = 40;
-  mover->lookOffset = {0, -12, 0};
+  mover->lookOffset = {0, -30, 0};
   mover->rotationSpeed = 3;
   cam.setActive(false);
   out.cutSceneCamera = mover;
@@ -71,8 +74,21 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   levels->Car = {&bus};
   levels->CurrentPlayer = &bus;
   levels->CutSceneCamera = mover;
-  levels->Description = hud.objectiveLineTyper;
-  levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap};
+  levels->Description = hud.flightCaptionTyper;
+  // The whole HUD steps aside while the camera flies: the flight shows the way, the caption says
+  // where to.
+  levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap,
+                          hud.objectiveFullPanel};
+  // The task's objective panel waits until the first flight has shown the rider's stop.
+  TaskController* task = nullptr;
+  s.findFirst([&task](cb::SceneObject& o) { return (task = o.get<TaskController>()) != nullptr; });
+  if (task) {
+    task->openObjectiveAtStart = false;
+    cb::Ref<TaskController> taskRef = task;
+    levels->afterFlight = [taskRef](int flights) {
+      if (auto* t = taskRef.get(); t && flights == 1) t->openObjectiveIfUndecided();
+    };
+  }
   levels->spawnPedestriansList = city.pedestrianSpawners;
 
   int level = 0;

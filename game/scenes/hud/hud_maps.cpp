@@ -3,6 +3,7 @@
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "game/scenes/hud/big_map_marks.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
@@ -54,7 +55,10 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   auto* image = big.add<cb::MapImage>();
   image->shape = cb::MapShape::Square;
   big.add<ui::CanvasGroup>();
+  // The places marked on the map, under the bus's arrow.
+  auto& places = element(s, big, "Marks", Box::fill());
   auto& mark = marker(s, big, 44);
+  mark.color = kBusMark;
   h.bigMap = &big;
   h.bigMapImage = image;
 
@@ -87,6 +91,9 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   cam.setActive(false);
   h.bigMapCamera = &cam;
   h.bigMapView = map;
+  auto* marks = big.add<BigMapMarks>();
+  marks->map = map;
+  marks->marks = &places;
 }
 
 }  // namespace game::hud
