@@ -147,6 +147,9 @@ void LevelPositions::StartCutScene() {
       typer->startTyping();
     }
   }
+  // A camera that looks at a target looks at this leg's bay.
+  if (ParkingController* bay = pathcount >= 1 ? dropBay(*r) : pickUpBay(*r))
+    camera->lookAtTarget = &bay->object();
   camera->object().setActive(true);
   if (pathcount >= 0 && pathcount < static_cast<int>(r->path.size()))
     camera->setPath(r->path[pathcount].get());

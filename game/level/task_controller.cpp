@@ -128,6 +128,9 @@ void TaskController::awake() {
 void TaskController::start() {
   if (!buildTaskAtStart) return;
   buildTask();
+  // The level number is on the panel from the start, also when the task is taken on before the
+  // panel has opened.
+  setText(objectivetext, std::to_string(GameManager::Instance()->selectedLevel + 1));
   if (openObjectiveAtStart) OpenObjectivePanel();
 }
 

@@ -176,7 +176,7 @@ ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& nam
   };
   if (rules.namesStops) {
     t.pickUps = join(0, P);
-    t.drops = rules.drops == DropStops::FinalStop ? join(L - 1, L) : join(P, P + D);
+    t.drops = rules.drops == DropStops::FinalStop ? join(std::max(L - 1, 0), L) : join(P, P + D);
   }
   t.time = shortestNumber(totalTime) + rules.timeUnit;
   return t;

@@ -33,10 +33,8 @@ cb::WaypointPath& flight(cb::Scene& s, const std::string& name, const cb::SceneO
   const glm::vec3 a = flat(from.position()), b = flat(to.position());
   const glm::vec3 fa = glm::normalize(flat(from.forward())),
                   fb = glm::normalize(flat(to.forward()));
-  // The climb runs on along the road ahead, so the first frames look down over the bus's street
-  // rather than up into the sky.
   const glm::vec3 points[] = {
-      a - fa * 18.0f + glm::vec3(0, 30, 0),      a + fa * 50.0f + glm::vec3(0, kCruise, 0),
+      a - fa * 18.0f + glm::vec3(0, 26, 0),      a + glm::vec3(0, kCruise, 0),
       b - fb * 70.0f + glm::vec3(0, kCruise, 0), b - fb * 55.0f + glm::vec3(0, 36, 0),
       b - fb * 30.0f + glm::vec3(0, 15, 0),
   };
@@ -62,9 +60,11 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   auto* mover = cam.add<cb::WaypointMover>();
   mover->speed = 80;
   mover->cornerRadius = 30;
-  mover->facing = cb::MoverFacing::TravelDirection;
+  // The camera keeps the flight's target in view from the first frame on (LevelPositions points
+  // it at the leg's bay); it would look up into the sky on the climb if it faced its travel.
+  mover->facing = cb::MoverFacing::LookAtTarget;
   mover->lookAhead = 40;
-  mover->lookOffset = {0, -30, 0};
+  mover->lookOffset = {0, 0, 0};
   mover->rotationSpeed = 3;
   cam.setActive(false);
   out.cutSceneCamera = mover;

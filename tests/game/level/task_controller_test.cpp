@@ -191,8 +191,8 @@ TEST_F(TaskTest, StopsAreOrderedAndSwitchedOffByTheModesRule) {
        2,
        {"S1", "S3", "S4", "S2", "S5", "S0"},
        {"S5", "S0"},
-       "S1, S3, ",
-       "S4, S2, ",
+       "S1, S3",
+       "S4, S2",
        "120 S"},
   };
   for (const auto& c : cases) {
@@ -219,8 +219,8 @@ TEST_F(TaskTest, ModeOneShufflesEveryBuildButEndsAtTheLastStopAndGuidesThroughTh
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end() - 1),
               (std::set<std::string>{"S0", "S1", "S2", "S3", "S4"}));
     EXPECT_EQ(switchedOff(), (std::set<std::string>{names[2], names[3], names[4]}));
-    EXPECT_EQ(pickTxt->text, names[0] + ", " + names[1] + ", ");
-    EXPECT_EQ(dropTxt->text, "S5, ");
+    EXPECT_EQ(pickTxt->text, names[0] + ", " + names[1]);
+    EXPECT_EQ(dropTxt->text, "S5");
     EXPECT_EQ(timeTxt->text, "120");
     seen.insert(names);
   }
