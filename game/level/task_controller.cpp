@@ -431,8 +431,11 @@ void TaskController::AfterCompleteTaskFailed() {
   if (auto* b = skipbutton.get()) {
     b->onClick.removeAllListeners();
     cb::Ref<TaskController> self = this;
+    // Turning the extra time down ends the level on the lose panel, whose Retry and Home lead on.
+    // Playing the level again at once would replace the scene under the lose panel before the
+    // player ever saw it.
     b->onClick.addListener([self] {
-      if (auto* t = self.get()) t->TaskCompletePanelClose();
+      if (auto* t = self.get()) t->closeFailurePanel();
     });
     b->onClick.addListener([self] {
       auto* t = self.get();
@@ -441,6 +444,13 @@ void TaskController::AfterCompleteTaskFailed() {
     });
   }
   setShown(taskfailPnl, true);
+}
+
+void TaskController::closeFailurePanel() {
+  hideBanner();
+  clickSound();
+  logCompleted();
+  setShown(taskfailPnl, false);
 }
 
 void TaskController::TaskCompletePanelClose() {
@@ -567,6 +577,7 @@ void TaskController::operations(cb::Operations& ops) {
   ops.add("AfterCompleteTask", &TaskController::AfterCompleteTask);
   ops.add("AfterCompleteTaskFailed", &TaskController::AfterCompleteTaskFailed);
   ops.add("TaskCompletePanelClose", &TaskController::TaskCompletePanelClose);
+  ops.add("closeFailurePanel", &TaskController::closeFailurePanel);
   ops.add("watchVideo2xCoins", &TaskController::watchVideo2xCoins);
   ops.add("AddTimeWithReward", &TaskController::AddTimeWithReward);
   ops.add("afterWatchVideo2XCoin", &TaskController::afterWatchVideo2XCoin);

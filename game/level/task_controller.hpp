@@ -120,6 +120,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   void AfterCompleteTask() override;
   void AfterCompleteTaskFailed();
   void TaskCompletePanelClose();
+  // "No thanks" on the failure panel: the panel and its banner go, and the lose panel follows.
+  void closeFailurePanel();
   void watchVideo2xCoins();
   void AddTimeWithReward();
   // The rewarded video of either result panel. On the complete panel it pays the panel's reward a

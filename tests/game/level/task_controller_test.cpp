@@ -341,7 +341,7 @@ TEST_F(TaskTest, CompletionAdvancesStoredProgressOnlyFromTheNewestLevelAndNeverP
   }
 }
 
-TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndSkipPlaysAgainOnTheLosePanel) {
+TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndNoThanksEndsOnTheLosePanel) {
   EXPECT_EQ(game::TaskController::minutesSeconds(59.9f), "00:59");
   EXPECT_EQ(game::TaskController::minutesSeconds(150), "02:30");
   profile.totalTime = 150;
@@ -354,10 +354,14 @@ TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndSkipPlaysAgainOnTh
   task->AfterCompleteTaskFailed();
   EXPECT_EQ(valuesTxt->text, "02:30\n0\n20\n220\n200");
   EXPECT_TRUE(failPnl->activeSelf());
+  const int before = loads;
   skip->click();
   EXPECT_TRUE(losePnl->activeSelf());
+  EXPECT_FALSE(failPnl->activeSelf());
+  // The lose panel stays to be read: its own Retry and Home leave the level.
   engine.runFrame(kFrame);
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(loads, before);
+  EXPECT_TRUE(losePnl->activeSelf());
 }
 
 TEST_F(TaskTest, ExtraTimeCostsExactly150CoinsAndGivesAMinute) {
