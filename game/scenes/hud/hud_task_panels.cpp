@@ -88,7 +88,7 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
         Box::at({0, 1}, {32, -18}, {200, 26}));
   h.objectivetext =
       &label(s, head, "LevelNumber", "1", {52, kWhite, true, ui::TextAlign::UpperLeft},
-             Box::at({0, 1}, {32, -38}, {200, 60}));
+             Box::at({0, 1}, {32, -36}, {200, 64}));
   label(s, head, "Heading", "Bus route", {34, kWhite, true, ui::TextAlign::MiddleRight},
         Box::at({1, 1}, {-96, -24}, {360, 56}));
   iconImage(s, head, "Icon", Icon::Bus, Box::at({1, 1}, {-28, -24}, {56, 56}));
