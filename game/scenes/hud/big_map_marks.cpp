@@ -19,7 +19,30 @@ struct Look {
   glm::vec4 colour;
 };
 
+const Look& lookOf(MapPlace place) {
+  using hud::Icon;
+  namespace style = hud::style;
+  static const Look looks[] = {
+      {"PickUpMark", Icon::Person, style::kRiderPickUp},
+      {"DropMark", Icon::Flag, style::kRiderDrop},
+      {"TaskStopMark", Icon::Stop, style::kTaskStop},
+      {"FuelMark", Icon::Fuel, style::kFuelStation},
+  };
+  return looks[static_cast<int>(place)];
+}
+
 }  // namespace
+
+cb::SceneObject& makeMapMark(cb::SceneObject& parent, MapPlace place, float size) {
+  const Look& look = lookOf(place);
+  cb::Scene& s = parent.scene();
+  auto& o = hud::element(s, parent, look.name, hud::Box::at({0.5f, 0.5f}, {0, 0}, {size, size}));
+  hud::chip(o, look.colour, size * 0.5f).raycastTarget = false;
+  hud::iconImage(s, o, "Icon", look.icon, hud::Box::fill(glm::vec4(size * 0.2f)),
+                 hud::style::kWhite)
+      .raycastTarget = false;
+  return o;
+}
 
 void BigMapMarks::onEnable() {
   if (!built_) build();
@@ -46,20 +69,7 @@ void BigMapMarks::add(Kind kind, cb::SceneObject* at) {
   cb::SceneObject* parent = marks.get();
   cb::BigMap* big = map.get();
   if (!at || !parent || !big) return;
-  using hud::Icon;
-  namespace style = hud::style;
-  static const Look looks[] = {
-      {"PickUpMark", Icon::Person, style::kRiderPickUp},
-      {"DropMark", Icon::Flag, style::kRiderDrop},
-      {"TaskStopMark", Icon::Stop, style::kTaskStop},
-      {"FuelMark", Icon::Fuel, style::kFuelStation},
-  };
-  const Look& look = looks[static_cast<int>(kind)];
-  cb::Scene& s = parent->scene();
-  auto& o = hud::element(s, *parent, look.name, hud::Box::at({0.5f, 0.5f}, {0, 0}, {44, 44}));
-  hud::chip(o, look.colour, 22).raycastTarget = false;
-  hud::iconImage(s, o, "Icon", look.icon, hud::Box::fill(glm::vec4(9)), style::kWhite)
-      .raycastTarget = false;
+  auto& o = makeMapMark(*parent, kind, 44);
   big->pins.push_back({at, o.get<cb::ui::RectTransform>()});
   made_.push_back({kind, at, &o});
 }

@@ -11,6 +11,11 @@
 
 namespace game {
 
+// One kind of place on the big map, as its marks and the map's legend show it.
+enum class MapPlace { PickUp, Drop, TaskStop, FuelStation };
+// A round mark of the place's colour with its icon, `size` across, centred in `parent`.
+cb::SceneObject& makeMapMark(cb::SceneObject& parent, MapPlace place, float size);
+
 class BigMapMarks : public cb::Behaviour {
  public:
   cb::Ref<cb::BigMap> map;          // pins the marks
@@ -21,7 +26,7 @@ class BigMapMarks : public cb::Behaviour {
   void describe(cb::Fields& f) override;
 
  private:
-  enum class Kind { PickUp, Drop, TaskStop, FuelStation };
+  using Kind = MapPlace;
   struct Mark {
     Kind kind;
     cb::Ref<cb::SceneObject> at, mark;
