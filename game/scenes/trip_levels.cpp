@@ -78,7 +78,7 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   // The whole HUD steps aside while the camera flies: the flight shows the way, the caption says
   // where to.
   levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap,
-                          hud.objectiveFullPanel};
+                          hud.objectiveFullPanel, hud.taskHud};
   // The task's objective panel waits until the first flight has shown the rider's stop.
   TaskController* task = nullptr;
   s.findFirst([&task](cb::SceneObject& o) { return (task = o.get<TaskController>()) != nullptr; });

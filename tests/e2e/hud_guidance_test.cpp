@@ -20,10 +20,10 @@ const std::string kLine = "/HUD/ObjectiveFullPanel/ObjectiveLine";
 const std::string kCaption = "/HUD/FlightCaption/Caption";
 const std::string kPanel = "/HUD/ObjectivePanel";
 const std::string kCard = "/HUD/ObjectivePanel/Card/";
-const std::string kTaskStop = "/HUD/TaskStopChip/StopName";
+const std::string kTaskStop = "/HUD/TaskHud/TaskStopChip/StopName";
 // Hidden while a camera flies, back after it.
 const std::vector<std::string> kHud = {"/HUD/MainCanvasButtons", "/HUD/PlayerControls",
-                                       "/HUD/MiniMap", "/HUD/ObjectiveFullPanel"};
+                                       "/HUD/MiniMap", "/HUD/ObjectiveFullPanel", "/HUD/TaskHud"};
 
 class HudGuidance : public DriverSession {
  protected:
@@ -132,7 +132,7 @@ TEST_F(HudGuidance, TheObjectiveLineAndPanelNameTheSameStopsInEveryMode) {
 
     ASSERT_EQ(tap(kCard + "AcceptBtn")["ok"], true);
     ask({{"cmd", "frames"}, {"n", 2}});
-    ASSERT_TRUE(shown("/HUD/TaskStopChip"));
+    ASSERT_TRUE(shown("/HUD/TaskHud/TaskStopChip"));
     const std::string next = text(kTaskStop);
     const std::string pickUps = text(kCard + "PickUp/Value");
     if (!pickUps.empty()) {
@@ -162,7 +162,7 @@ TEST_F(HudGuidance, EveryObjectiveTextOfEveryLevelFitsItsBox) {
     ASSERT_EQ(tap(kCard + "AcceptBtn")["ok"], true);
     ask({{"cmd", "frames"}, {"n", 2}});
     expectFits(kTaskStop);
-    expectFits("/HUD/TimerPanel/TimerText");
+    expectFits("/HUD/TaskHud/TimerPanel/TimerText");
 
     riderBoards();
     advance(2.5);

@@ -46,6 +46,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("objectiveLineIcon", objectiveLineIcon);
   f.field("objectiveLineTyper", objectiveLineTyper);
   f.field("objectiveGoals", objectiveGoals);
+  f.field("taskHud", taskHud);
   f.field("taskStopChip", taskStopChip);
   f.field("taskStopTxt", taskStopTxt);
   f.field("flightCaption", flightCaption);

@@ -97,6 +97,7 @@ struct HudObjects {
   Img objectiveLineIcon;
   R<cb::TypewriterText> objectiveLineTyper;
   R<ObjectiveGoals> objectiveGoals;  // keeps the goal texts in step with the level
+  Obj taskHud;  // the timer, the next stop and the task buttons, as one
   // The running task's next bus stop, beside the timer.
   Obj taskStopChip;
   Txt taskStopTxt;

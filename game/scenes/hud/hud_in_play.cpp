@@ -160,7 +160,10 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   typer->text = &line;
   h.objectiveLineTyper = typer;
 
-  auto& timer = element(s, canvas, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
+  // The task's own pieces under one parent, which steps aside with the HUD during a flight.
+  auto& task = element(s, canvas, "TaskHud", Box::fill());
+  h.taskHud = &task;
+  auto& timer = element(s, task, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
   chip(timer, kChip, 30).raycastTarget = false;
   iconImage(s, timer, "Clock", Icon::Clock, Box::at(kLeft, {16, 0}, {32, 32}), kAccent);
   h.timerText =
@@ -169,7 +172,7 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.timerPnl = &timer;
 
   // Left of the timer: the bus stop the task goes to next, in the task's colour.
-  auto& next = element(s, canvas, "TaskStopChip", Box::at(kTop, {-236, -132}, {264, 60}));
+  auto& next = element(s, task, "TaskStopChip", Box::at(kTop, {-236, -132}, {264, 60}));
   chip(next, kChip, 30).raycastTarget = false;
   iconImage(s, next, "Stop", Icon::Stop, Box::at(kLeft, {14, 0}, {34, 34}), kTaskStop);
   label(s, next, "Caption", "NEXT STOP", {13, kFaint, true, ui::TextAlign::UpperLeft},
@@ -185,7 +188,7 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.taskStopTxt = &stop;
 
   // Beside the timer: the task's details again, and the bus straight into the next bay.
-  auto& tasks = element(s, canvas, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
+  auto& tasks = element(s, task, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
   const glm::vec2 small{kSmallButton, kSmallButton};
   h.taskShowBtn =
       &roundButton(s, tasks, "TaskShowBtn", Icon::Flag, Box::at(kLeft, {0, 0}, small), kChipSoft);
