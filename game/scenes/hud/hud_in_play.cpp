@@ -150,15 +150,11 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.objectiveLineIcon =
       &iconImage(s, strip, "Goal", Icon::Person, Box::at(kLeft, {20, 0}, {34, 34}), kRiderPickUp);
   // A long goal wraps to two lines and shrinks before it would leave the pill.
-  auto& line = label(s, strip, "ObjectiveLine", "", {24, kWhite, true, ui::TextAlign::MiddleLeft},
-                     Box::fill({66, 4, 26, 4}));
-  line.bestFit = true;
-  line.minSize = 12;
-  line.maxSize = 24;
+  auto& line = fitted(label(s, strip, "ObjectiveLine", "",
+                            {24, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({66, 4, 26, 4})),
+                      12, true);
   h.objectiveLineTxt = &line;
-  auto* typer = line.object().add<cb::TypewriterText>();
-  typer->text = &line;
-  h.objectiveLineTyper = typer;
+  h.objectiveLineTyper = &typed(line);
 
   // The task's own pieces under one parent, which steps aside with the HUD during a flight.
   auto& task = element(s, canvas, "TaskHud", Box::fill());
@@ -177,12 +173,9 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   iconImage(s, next, "Stop", Icon::Stop, Box::at(kLeft, {14, 0}, {34, 34}), kTaskStop);
   label(s, next, "Caption", "NEXT STOP", {13, kFaint, true, ui::TextAlign::UpperLeft},
         Box{{0, 1}, {1, 1}, {0.5f, 1}, {18, -7}, {-76, 18}});
-  auto& stop = label(s, next, "StopName", "", {22, kWhite, true, ui::TextAlign::LowerLeft},
-                     Box{{0, 0}, {1, 0}, {0.5f, 0}, {18, 7}, {-76, 28}});
-  stop.wrap = false;
-  stop.bestFit = true;
-  stop.minSize = 12;
-  stop.maxSize = 22;
+  auto& stop = fitted(label(s, next, "StopName", "", {22, kWhite, true, ui::TextAlign::LowerLeft},
+                            Box{{0, 0}, {1, 0}, {0.5f, 0}, {18, 7}, {-76, 28}}),
+                      12);
   next.setActive(false);
   h.taskStopChip = &next;
   h.taskStopTxt = &stop;
@@ -206,17 +199,13 @@ void buildFlightCaption(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   chip(caption, kChipSoft, 32).raycastTarget = false;
   h.flightCaptionIcon = &iconImage(s, caption, "Goal", Icon::Person,
                                    Box::at(kLeft, {24, 0}, {44, 44}), kRiderPickUp);
-  auto& text = label(s, caption, "Caption", "", {28, kWhite, true, ui::TextAlign::MiddleLeft},
-                     Box::fill({84, 8, 28, 8}));
-  text.bestFit = true;
-  text.minSize = 14;
-  text.maxSize = 28;
-  auto* typer = text.object().add<cb::TypewriterText>();
-  typer->text = &text;
+  auto& text = fitted(label(s, caption, "Caption", "", {28, kWhite, true, ui::TextAlign::MiddleLeft},
+                            Box::fill({84, 8, 28, 8})),
+                      14, true);
   caption.setActive(false);
   h.flightCaption = &caption;
   h.flightCaptionTxt = &text;
-  h.flightCaptionTyper = typer;
+  h.flightCaptionTyper = &typed(text);
 }
 
 void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {

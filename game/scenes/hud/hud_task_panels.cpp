@@ -100,16 +100,11 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   iconImage(s, rider, "Icon", Icon::Person, Box::at(kLeft, {18, 0}, {44, 44}), kRiderPickUp);
   label(s, rider, "Caption", "YOUR RIDER", {16, kMuted, true, ui::TextAlign::UpperLeft},
         Box{{0, 1}, {1, 1}, {0.5f, 1}, {38, -8}, {-96, 22}});
-  auto& route = label(s, rider, "Route", "", {24, kInk, true, ui::TextAlign::MiddleLeft},
-                      Box{{0, 0}, {1, 0}, {0.5f, 0}, {38, 6}, {-96, 40}});
-  route.wrap = false;
-  route.bestFit = true;
-  route.minSize = 12;
-  route.maxSize = 24;
+  auto& route = fitted(label(s, rider, "Route", "", {24, kInk, true, ui::TextAlign::MiddleLeft},
+                             Box{{0, 0}, {1, 0}, {0.5f, 0}, {38, 6}, {-96, 40}}),
+                       12);
   h.objectiveDescriptionTxt = &route;
-  auto* typer = route.object().add<cb::TypewriterText>();
-  typer->text = &route;
-  h.objectiveTyper = typer;
+  h.objectiveTyper = &typed(route);
 
   // Then the bus-stop task, whose stops carry the bus-stop sign in the task's blue.
   h.noOFPassenger = &infoTile(s, card, "Passengers", Icon::Person, "PASSENGERS", {-155, -212});
@@ -121,13 +116,9 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     iconImage(s, row, "Icon", Icon::Stop, Box::at(kLeft, {0, 0}, {26, 26}), kTaskStop);
     label(s, row, "Caption", std::move(caption), {18, kMuted, true, ui::TextAlign::MiddleLeft},
           Box::at(kLeft, {34, 0}, {116, 34}));
-    auto& value = label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft},
-                        Box::fill({154, 0, 0, 0}));
-    value.wrap = false;
-    value.bestFit = true;
-    value.minSize = 12;
-    value.maxSize = 22;
-    return value;
+    return fitted(label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft},
+                        Box::fill({154, 0, 0, 0})),
+                  12);
   };
   h.pickUpPlaces = &place("PickUp", "PICK UP", -310);
   h.dropPlaces = &place("DropOff", "DROP OFF", -348);
