@@ -129,6 +129,7 @@ TEST_F(HudGuidance, TheObjectiveLineAndPanelNameTheSameStopsInEveryMode) {
       EXPECT_FALSE(stops.ends_with(",") || stops.ends_with(", ")) << stops;
       EXPECT_EQ(shown(kCard + row), !stops.empty()) << row;
     }
+    EXPECT_EQ(shown(kCard + "RouteHint"), mode == 0) << "the stops unnamed, the hint in their place";
 
     ASSERT_EQ(tap(kCard + "AcceptBtn")["ok"], true);
     ask({{"cmd", "frames"}, {"n", 2}});
@@ -156,7 +157,7 @@ TEST_F(HudGuidance, EveryObjectiveTextOfEveryLevelFitsItsBox) {
     expectFits(kCaption);
     land();
     for (const char* row : {"Rider/Route", "PickUp/Value", "DropOff/Value", "Passengers/Value",
-                            "Time/Value", "Band/LevelNumber"})
+                            "Time/Value", "Band/LevelNumber", "RouteHint/Text"})
       expectFits(kCard + row);
     expectFits(kLine);
     ASSERT_EQ(tap(kCard + "AcceptBtn")["ok"], true);

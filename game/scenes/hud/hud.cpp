@@ -61,6 +61,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("pickUpPlaces", pickUpPlaces);
   f.field("dropPlaces", dropPlaces);
   f.field("totalTimeTxt", totalTimeTxt);
+  f.field("routeHint", routeHint);
   f.field("objectiveAcceptBtn", objectiveAcceptBtn);
   f.field("objectiveDeclineBtn", objectiveDeclineBtn);
   f.field("taskBtnPnl", taskBtnPnl);
@@ -141,6 +142,8 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   goals->riderRoute = h.objectiveDescriptionTxt;
   goals->taskStopChip = h.taskStopChip;
   goals->taskStopTxt = h.taskStopTxt;
+  goals->stopRows = {h.pickUpPlaces, h.dropPlaces};
+  goals->routeHint = h.routeHint;
   h.objectiveGoals = goals;
   return h;
 }

@@ -112,6 +112,7 @@ struct HudObjects {
   Txt objectiveDescriptionTxt;
   R<cb::TypewriterText> objectiveTyper;
   Txt noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt;
+  Obj routeHint;  // shown in place of the stop rows when the task names no stops
   Btn objectiveAcceptBtn, objectiveDeclineBtn;
   Obj taskBtnPnl;  // small task buttons beside the timer
   Btn taskShowBtn, moveToLocationBtn;

@@ -122,6 +122,14 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   };
   h.pickUpPlaces = &place("PickUp", "PICK UP", -310);
   h.dropPlaces = &place("DropOff", "DROP OFF", -348);
+  // Where the task names no stops, how it leads from one to the next.
+  auto& hint = element(s, card, "RouteHint", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -312}, {-60, 70}});
+  iconImage(s, hint, "Icon", Icon::Stop, Box::at(kLeft, {0, 0}, {26, 26}), kTaskStop);
+  fitted(label(s, hint, "Text", "The blue route line leads you to the nearest stops in turn.",
+               {20, kMuted, false, ui::TextAlign::MiddleLeft}, Box::fill({34, 0, 0, 0})),
+         12, true);
+  hint.setActive(false);
+  h.routeHint = &hint;
 
   const Icon no = Icon::Close, yes = Icon::Check;
   h.objectiveDeclineBtn =

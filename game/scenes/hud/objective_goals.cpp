@@ -68,6 +68,13 @@ void ObjectiveGoals::lateUpdate() {
   tint(captionIcon, colour);
   write(riderRoute, riderRouteText(pickUp, drop));
 
+  if (auto* hint = routeHint.get()) {
+    bool named = false;
+    for (const auto& row : stopRows)
+      if (auto* t = row.get()) named = named || !t->text.empty();
+    hint->setActive(!named);
+  }
+
   auto* task = findSingle<TaskController>();
   const std::string next = task ? nextTaskStop(*task) : "";
   if (auto* chip = taskStopChip.get()) chip->setActive(!next.empty());
@@ -82,6 +89,8 @@ void ObjectiveGoals::describe(cb::Fields& f) {
   f.field("riderRoute", riderRoute);
   f.field("taskStopChip", taskStopChip);
   f.field("taskStopTxt", taskStopTxt);
+  f.field("stopRows", stopRows);
+  f.field("routeHint", routeHint);
 }
 
 }  // namespace game

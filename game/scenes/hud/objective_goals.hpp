@@ -4,10 +4,11 @@
 // the rider is on board, then "Drop the rider at ..."), its icon and the flight caption's icon
 // take the colour of that goal's beacon, the objective panel's rider row names the rider's
 // pick-up and drop, and while the bus-stop task runs the chip beside the timer names the bus stop
-// the task guides to next. Texts are written only when they change, so a new goal types afresh.
+// the task guides to next. Where the task names no stops, the panel says how it leads instead. Texts are written only when they change, so a new goal types afresh.
 // Without a loaded level (a HUD preview) nothing is touched.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/ui/image.hpp"
@@ -26,6 +27,10 @@ class ObjectiveGoals : public cb::Behaviour {
   cb::Ref<cb::ui::Text> riderRoute;
   cb::Ref<cb::SceneObject> taskStopChip;
   cb::Ref<cb::ui::Text> taskStopTxt;
+  // The objective panel's stop rows (their parents show them), and the hint in their place when
+  // the task names no stops.
+  std::vector<cb::Ref<cb::ui::Text>> stopRows;
+  cb::Ref<cb::SceneObject> routeHint;
 
   // The short goals, as the objective line shows them.
   static std::string pickUpGoal(const std::string& stop);
