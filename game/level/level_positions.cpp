@@ -37,6 +37,19 @@ ParkingController* LevelPositions::pickUpBay(const PassengerData& rider) {
   return bay ? bay->get<ParkingController>() : nullptr;
 }
 
+ParkingController* LevelPositions::dropBay(const PassengerData& rider) {
+  cb::SceneObject* bay = childOf(rider.DropPoint, 2);
+  return bay ? bay->get<ParkingController>() : nullptr;
+}
+
+std::string LevelPositions::pickUpCaption(const std::string& stop) {
+  return "Pick the Passenger from " + stop + ".Be Quick he is Waiting!";
+}
+
+std::string LevelPositions::dropCaption(const std::string& stop) {
+  return "Take the Passenger to " + stop + ". Park in the orange bay to let him out.";
+}
+
 void LevelPositions::awake() {
   const int id = CarSelection::ID;
   if (id >= 0 && id < static_cast<int>(Car.size())) CurrentPlayer = Car[id];
@@ -78,7 +91,7 @@ void LevelPositions::LoadLevel() {
   ParkingController* bay = pickUpBay(r);
   const std::string bayName = bay ? bay->NameThisPoint : std::string();
 
-  const std::string line = "Pick the Passenger from " + bayName + ".Be Quick he is Waiting!";
+  const std::string line = pickUpCaption(bayName);
   if (auto* typer = Description.get()) {
     typer->setSourceText(line);
     if (auto* label = typer->object().get<cb::ui::Text>()) label->text = line;
@@ -118,7 +131,25 @@ void LevelPositions::LoadLevel() {
 void LevelPositions::StartCutScene() {
   cb::WaypointMover* camera = CutSceneCamera.get();
   PassengerData* r = currentRider();
-  if (!camera || !r) return;
+  if (!camera || !r) {
+    // No flight to watch: the HUD stays, and whatever waits for the flight goes on now.
+    ++pathcount;
+    if (afterFlight) afterFlight(pathcount);
+    return;
+  }
+  // The HUD steps aside for every flight, the caption says what it shows.
+  for (auto& o : objectToTrue) setShown(o, false);
+  if (auto* typer = Description.get()) {
+    if (cb::SceneObject* caption = typer->object().parent()) caption->setActive(true);
+    if (pathcount >= 1) {
+      ParkingController* bay = dropBay(*r);
+      typer->setSourceText(dropCaption(bay ? bay->NameThisPoint : std::string()));
+      typer->startTyping();
+    }
+  }
+  // A camera that looks at a target looks at this leg's bay.
+  if (ParkingController* bay = pathcount >= 1 ? dropBay(*r) : pickUpBay(*r))
+    camera->lookAtTarget = &bay->object();
   camera->object().setActive(true);
   if (pathcount >= 0 && pathcount < static_cast<int>(r->path.size()))
     camera->setPath(r->path[pathcount].get());
@@ -142,6 +173,7 @@ void LevelPositions::CallReachEnd() {
   if (auto* typer = Description.get())
     if (cb::SceneObject* panel = typer->object().parent()) panel->setActive(false);
   for (auto& o : objectToTrue) setShown(o, true);
+  if (afterFlight) afterFlight(pathcount);
 }
 
 void LevelPositions::PedestrianCheck() {

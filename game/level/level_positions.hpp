@@ -10,6 +10,7 @@
 // A trip point (pick-up or drop) has at least five children: child 2 carries the bay's
 // ParkingController (and its position ends one arrow path), child 4 is where the rider is spawned.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,12 +55,18 @@ class LevelPositions : public cb::Behaviour {
   int playerCar = 0;
   std::vector<LevelData> LevelsData;
   cb::Ref<cb::WaypointMover> CutSceneCamera;
+  // The flight's caption, typed letter by letter while the camera flies; its parent object is
+  // shown for each flight and closed when the flight ends.
   cb::Ref<cb::TypewriterText> Description;
+  // Hidden while a flight runs (controls, HUD, the objective line) and shown again after it.
   std::vector<cb::Ref<cb::SceneObject>> objectToTrue;
   // Any objects: they are switched on within 80 m of the car and off beyond.
   std::vector<cb::Ref<cb::SceneObject>> spawnPedestriansList;
   cb::Ref<cb::SceneObject> city;
   int pathcount = 0;
+  // Called when a flight has shown its target and the HUD is back, with the number of flights
+  // flown so far (1 after the flight to the pick-up, 2 after the one to the drop).
+  std::function<void(int flights)> afterFlight;
 
   static inline int PassengerCount = 0;
   static inline LevelData data;
@@ -69,6 +76,13 @@ class LevelPositions : public cb::Behaviour {
   static PassengerData* currentRider();
   // The pick-up bay of a record: the ParkingController on child 2 of its start point.
   static ParkingController* pickUpBay(const PassengerData& rider);
+  // The drop bay of a record: the ParkingController on child 2 of its drop point.
+  static ParkingController* dropBay(const PassengerData& rider);
+  // Whether the rider is on board and bound for the drop (the second flight has begun).
+  bool towardsDrop() const { return pathcount >= 2; }
+  // The flight captions of the two legs.
+  static std::string pickUpCaption(const std::string& stop);
+  static std::string dropCaption(const std::string& stop);
 
   void LoadLevel();
   void StartCutScene();

@@ -89,6 +89,8 @@ void creditCompletionReward(TaskController& t) {
                                                      t.currentProfile.totalCoins, finesOf(t));
   const bool alreadyPaid = shown(t.taskCompletePnl);
   setShown(t.taskCompleteRewardRow, reward.has_value());
+  // Doubling nothing is no offer: the button shows only beside a reward.
+  if (!alreadyPaid) setShown(t.watchVideo2xBtn, reward.value_or(0) > 0);
   if (!reward) return;
   if (cb::SceneObject* row = t.taskCompleteRewardRow.get())
     if (cb::SceneObject* value = row->find("Value"))
@@ -126,7 +128,10 @@ void TaskController::awake() {
 void TaskController::start() {
   if (!buildTaskAtStart) return;
   buildTask();
-  OpenObjectivePanel();
+  // The level number is on the panel from the start, also when the task is taken on before the
+  // panel has opened.
+  setText(objectivetext, std::to_string(GameManager::Instance()->selectedLevel + 1));
+  if (openObjectiveAtStart) OpenObjectivePanel();
 }
 
 void TaskController::update() {
@@ -226,6 +231,10 @@ void TaskController::setAllDistances() {
   setText(pickUpPlaces, texts.pickUps);
   setText(dropPlaces, texts.drops);
   setText(totalTimeTxt, texts.time);
+  // A row with no stops to name (the nearest-stops mode names none) is left out, caption and all.
+  for (const auto* row : {&pickUpPlaces, &dropPlaces})
+    if (auto* t = row->get())
+      if (cb::SceneObject* parent = t->object().parent()) parent->setActive(!t->text.empty());
 }
 
 void TaskController::resetTriggerOfUsableBusStops() {
@@ -291,6 +300,11 @@ void TaskController::OpenObjectivePanel() {
   currentBusStopForPathMakerTarget = 0;
   if (auto* gm = gmController.get()) gm->totalFine = gm->totalFineChallan = 0;
   clickSound();
+}
+
+void TaskController::openObjectiveIfUndecided() {
+  if (taskAccepted || busStopWithDistances.empty() || shown(objectivePnl)) return;
+  OpenObjectivePanel();
 }
 
 void TaskController::objectiveSelectBtnAction() {
@@ -417,8 +431,11 @@ void TaskController::AfterCompleteTaskFailed() {
   if (auto* b = skipbutton.get()) {
     b->onClick.removeAllListeners();
     cb::Ref<TaskController> self = this;
+    // Turning the extra time down ends the level on the lose panel, whose Retry and Home lead on.
+    // Playing the level again at once would replace the scene under the lose panel before the
+    // player ever saw it.
     b->onClick.addListener([self] {
-      if (auto* t = self.get()) t->TaskCompletePanelClose();
+      if (auto* t = self.get()) t->closeFailurePanel();
     });
     b->onClick.addListener([self] {
       auto* t = self.get();
@@ -427,6 +444,13 @@ void TaskController::AfterCompleteTaskFailed() {
     });
   }
   setShown(taskfailPnl, true);
+}
+
+void TaskController::closeFailurePanel() {
+  hideBanner();
+  clickSound();
+  logCompleted();
+  setShown(taskfailPnl, false);
 }
 
 void TaskController::TaskCompletePanelClose() {
@@ -522,6 +546,8 @@ void TaskController::describe(cb::Fields& f) {
   f.field("timerText", timerText);
   f.field("taskTotalTimerTxt", taskTotalTimerTxt);
   f.field("buildTaskAtStart", buildTaskAtStart);
+  f.field("openObjectiveAtStart", openObjectiveAtStart);
+  f.field("watchVideo2xBtn", watchVideo2xBtn);
   f.field("currentProfile", currentProfile);
   f.field("busStopWithDistances", busStopWithDistances);
   f.field("totalInstantiatePassengers", totalInstantiatePassengers);
@@ -541,6 +567,7 @@ void TaskController::operations(cb::Operations& ops) {
   ops.add("splitForMode2", &TaskController::splitForMode2);
   ops.add("setUnloadNamesOfPassengerStops", &TaskController::setUnloadNamesOfPassengerStops);
   ops.add("OpenObjectivePanel", &TaskController::OpenObjectivePanel);
+  ops.add("openObjectiveIfUndecided", &TaskController::openObjectiveIfUndecided);
   ops.add("objectiveSelectBtnAction", &TaskController::objectiveSelectBtnAction);
   ops.add("objectiveDeclineBtnAction", &TaskController::objectiveDeclineBtnAction);
   ops.add("nextBusStopFotPathMakerTarget", &TaskController::nextBusStopFotPathMakerTarget);
@@ -550,6 +577,7 @@ void TaskController::operations(cb::Operations& ops) {
   ops.add("AfterCompleteTask", &TaskController::AfterCompleteTask);
   ops.add("AfterCompleteTaskFailed", &TaskController::AfterCompleteTaskFailed);
   ops.add("TaskCompletePanelClose", &TaskController::TaskCompletePanelClose);
+  ops.add("closeFailurePanel", &TaskController::closeFailurePanel);
   ops.add("watchVideo2xCoins", &TaskController::watchVideo2xCoins);
   ops.add("AddTimeWithReward", &TaskController::AddTimeWithReward);
   ops.add("afterWatchVideo2XCoin", &TaskController::afterWatchVideo2XCoin);

@@ -68,6 +68,11 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   cb::Ref<cb::ui::Text> timerText, taskTotalTimerTxt;
   // Build the task and open the objective panel at start; off where a scene builds it itself.
   bool buildTaskAtStart = true;
+  // Open the objective panel at start; off where the level opens it later (after the first
+  // camera flight, through openObjectiveIfUndecided).
+  bool openObjectiveAtStart = true;
+  // The complete panel's "2x coins" button: shown only when the level paid a reward to double.
+  cb::Ref<cb::SceneObject> watchVideo2xBtn;
   // The drivable path from the bus to a bay; the scene's navmesh when empty.
   std::function<cb::NavPath(const glm::vec3& from, const glm::vec3& to)> findPath;
   // The visible body of task passenger `n` (with its Animator: "walk", "siting", "idle"); a bare
@@ -103,6 +108,9 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   void splitForMode3(int passs, int no);
   void setUnloadNamesOfPassengerStops();
   void OpenObjectivePanel();
+  // Opens the objective panel when there is a task the player has neither taken on nor turned
+  // down yet.
+  void openObjectiveIfUndecided();
   void objectiveSelectBtnAction();
   void objectiveDeclineBtnAction();
   void nextBusStopFotPathMakerTarget() override;
@@ -112,6 +120,8 @@ class TaskController : public cb::Behaviour, public BusStopTask, public TaskTime
   void AfterCompleteTask() override;
   void AfterCompleteTaskFailed();
   void TaskCompletePanelClose();
+  // "No thanks" on the failure panel: the panel and its banner go, and the lose panel follows.
+  void closeFailurePanel();
   void watchVideo2xCoins();
   void AddTimeWithReward();
   // The rewarded video of either result panel. On the complete panel it pays the panel's reward a

@@ -167,13 +167,16 @@ ObjectiveTexts objectiveTexts(TaskMode mode, const std::vector<std::string>& nam
   const auto [L, P, D] = taskSize(static_cast<int>(names.size()), pickUpStops, dropStops);
   ObjectiveTexts t;
   t.passengers = std::to_string(passengers);
+  // Names in a list read "A, B, C": a separator between two names, none after the last.
+  auto join = [&names](int from, int to) {
+    std::string list;
+    for (int i = from; i < to; ++i)
+      list += (list.empty() ? "" : ", ") + names[static_cast<std::size_t>(i)];
+    return list;
+  };
   if (rules.namesStops) {
-    for (int i = 0; i < P; ++i) t.pickUps += names[static_cast<std::size_t>(i)] + ", ";
-    if (rules.drops == DropStops::FinalStop) {
-      if (L > 0) t.drops = names.back() + ", ";
-    } else {
-      for (int i = P; i < P + D; ++i) t.drops += names[static_cast<std::size_t>(i)] + ", ";
-    }
+    t.pickUps = join(0, P);
+    t.drops = rules.drops == DropStops::FinalStop ? join(std::max(L - 1, 0), L) : join(P, P + D);
   }
   t.time = shortestNumber(totalTime) + rules.timeUnit;
   return t;

@@ -77,6 +77,7 @@ StopsObjects setUpStops(cb::Scene& scene, const CityObjects& city, const HudObje
   task->taskCompleteFinesTxt = hud.taskCompleteFinesTxt;
   if (auto* reward = hud.taskCompleteRewardTxt.get())
     task->taskCompleteRewardRow = reward->object().parent();
+  if (auto* doubling = hud.watchVideo2xBtn.get()) task->watchVideo2xBtn = &doubling->object();
   task->objectivetext = hud.objectivetext;
   task->timerText = hud.timerText;
   // Each passenger dressed differently, the same way each time the level is played.

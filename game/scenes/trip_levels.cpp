@@ -6,6 +6,7 @@
 #include "game/level/finsih_point.hpp"
 #include "game/level/parking_controller.hpp"
 #include "game/level/parking_trigger_handler.hpp"
+#include "game/level/task_controller.hpp"
 #include "game/scenes/stops_setup.hpp"
 #include "packages/waypoints/waypoint_path.hpp"
 
@@ -59,9 +60,11 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   auto* mover = cam.add<cb::WaypointMover>();
   mover->speed = 80;
   mover->cornerRadius = 30;
-  mover->facing = cb::MoverFacing::TravelDirection;
+  // The camera keeps the flight's target in view from the first frame on (LevelPositions points
+  // it at the leg's bay); it would look up into the sky on the climb if it faced its travel.
+  mover->facing = cb::MoverFacing::LookAtTarget;
   mover->lookAhead = 40;
-  mover->lookOffset = {0, -12, 0};
+  mover->lookOffset = {0, 0, 0};
   mover->rotationSpeed = 3;
   cam.setActive(false);
   out.cutSceneCamera = mover;
@@ -71,8 +74,21 @@ TripLevelObjects buildTripLevels(cb::Scene& s, const CityObjects& city, const Hu
   levels->Car = {&bus};
   levels->CurrentPlayer = &bus;
   levels->CutSceneCamera = mover;
-  levels->Description = hud.objectiveLineTyper;
-  levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap};
+  levels->Description = hud.flightCaptionTyper;
+  // The whole HUD steps aside while the camera flies: the flight shows the way, the caption says
+  // where to.
+  levels->objectToTrue = {hud.mainCanvasButtons, hud.playerControls, hud.miniMap,
+                          hud.objectiveFullPanel, hud.taskHud};
+  // The task's objective panel waits until the first flight has shown the rider's stop.
+  TaskController* task = nullptr;
+  s.findFirst([&task](cb::SceneObject& o) { return (task = o.get<TaskController>()) != nullptr; });
+  if (task) {
+    task->openObjectiveAtStart = false;
+    cb::Ref<TaskController> taskRef = task;
+    levels->afterFlight = [taskRef](int flights) {
+      if (auto* t = taskRef.get(); t && flights == 1) t->openObjectiveIfUndecided();
+    };
+  }
   levels->spawnPedestriansList = city.pedestrianSpawners;
 
   int level = 0;

@@ -98,12 +98,17 @@ void BigMap::refresh() {
     cam->farClipPlane = height + 200;
   }
 
+  auto pin = [&](const SceneObject& o, ui::RectTransform& m) {
+    m.anchorMin = m.anchorMax = mapPoint(o.position(), pose, fit.orthographicSize, aspect());
+    m.anchoredPosition = glm::vec2(0);
+  };
+  for (const MapPin& p : pins)
+    if (p.at && p.mark) pin(*p.at, *p.mark);
+
   SceneObject* t = target.get();
   ui::RectTransform* m = marker.get();
   if (!t || !m) return;
-  glm::vec2 at = mapPoint(t->position(), pose, fit.orthographicSize, aspect());
-  m->anchorMin = m->anchorMax = at;
-  m->anchoredPosition = glm::vec2(0);
+  pin(*t, *m);
   m->rotation = -headingDegrees(t->forward());
 }
 

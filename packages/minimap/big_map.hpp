@@ -8,8 +8,12 @@
 // Showing the big map is switching this object on (show, hide, or setActive): an inactive camera
 // draws nothing. It frames the city when switched on and follows the marker in the late per-frame
 // hook, so it works while the game runs nearly stopped behind it.
+//
+// Pins are further marks (UI elements over the view) kept where their world object is on the
+// picture; whoever adds them decides which of them show.
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/render/image.hpp"
@@ -23,6 +27,11 @@ namespace cb {
 
 class Camera;
 
+struct MapPin {
+  Ref<SceneObject> at;
+  Ref<ui::RectTransform> mark;
+};
+
 class BigMap : public Behaviour {
  public:
   glm::vec2 boundsMin{-300, -300};
@@ -34,6 +43,7 @@ class BigMap : public Behaviour {
   Ref<SceneObject> target;
   Ref<ui::Graphic> view;
   Ref<ui::RectTransform> marker;
+  std::vector<MapPin> pins;
 
   void describe(Fields& f) override;
   void operations(Operations& ops) override;

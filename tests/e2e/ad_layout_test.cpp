@@ -63,6 +63,8 @@ class AdLayout : public DriverSession {
     frames(30);
     ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
     frames(180);  // the network answers the facade's loads
+    // The objective panel opens once the first camera flight has shown the rider's stop.
+    for (int i = 0; i < 40 && !shown("/HUD/ObjectivePanel"); ++i) advance(0.5);
     ASSERT_TRUE(tap("/HUD/ObjectivePanel/Card/DeclineBtn"));
     for (int i = 0; i < 40 && !shown("/HUD/MainCanvasButtons"); ++i) advance(0.5);
     ASSERT_TRUE(shown("/HUD/MainCanvasButtons"));

@@ -36,6 +36,9 @@ TEST_F(AdMoments, PauseShowsTheRectangleBannerAndAFailedTaskOffersARewardedVideo
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   frames(180);  // three seconds: the network answers the loads the facade asked for
 
+  // The objective panel opens once the first camera flight has shown the rider's stop.
+  for (int i = 0; i < 40 && !shown("/HUD/ObjectivePanel"); ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_EQ(ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}})["ok"], true);
   for (int i = 0; i < 40 && !shown("/HUD/MainCanvasButtons"); ++i)
     ask({{"cmd", "advance"}, {"seconds", 0.5}});

@@ -34,8 +34,13 @@ TEST(GamePlay, TheCityLoadsWithTrafficAndTheBusDrivesThroughIt) {
   EXPECT_GE(ask({{"cmd", "objects"}, {"type", "TrafficCar"}})["objects"].size(), 20u);
   EXPECT_GE(ask({{"cmd", "objects"}, {"type", "SignalGroup"}})["objects"].size(), 12u);
 
-  // The level opens on the task's objective panel over the first camera flight: decline the
-  // task with a tap, and the HUD comes back when the flight is over.
+  // The level opens on the first camera flight; when it has shown the rider's stop the HUD comes
+  // back with the task's objective panel: decline the task with a tap.
+  for (int i = 0;
+       i < 40 && !ask({{"cmd", "find"}, {"target", "/HUD/ObjectivePanel"}})["activeInHierarchy"]
+                      .get<bool>();
+       ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.5}});
   json decline = ask({{"cmd", "get"}, {"target", "#TaskController"}, {"field", "objectivePnl"}});
   ASSERT_EQ(decline["ok"], true);
   std::string declineButton;

@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
+#include "game/scenes/hud/objective_goals.hpp"
 
 namespace game {
 
@@ -42,7 +43,16 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("bigMapView", bigMapView);
   f.field("objectiveFullPanel", objectiveFullPanel);
   f.field("objectiveLineTxt", objectiveLineTxt);
+  f.field("objectiveLineIcon", objectiveLineIcon);
   f.field("objectiveLineTyper", objectiveLineTyper);
+  f.field("objectiveGoals", objectiveGoals);
+  f.field("taskHud", taskHud);
+  f.field("taskStopChip", taskStopChip);
+  f.field("taskStopTxt", taskStopTxt);
+  f.field("flightCaption", flightCaption);
+  f.field("flightCaptionTxt", flightCaptionTxt);
+  f.field("flightCaptionIcon", flightCaptionIcon);
+  f.field("flightCaptionTyper", flightCaptionTyper);
   f.field("objectivePnl", objectivePnl);
   f.field("objectivetext", objectivetext);
   f.field("objectiveDescriptionTxt", objectiveDescriptionTxt);
@@ -51,6 +61,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("pickUpPlaces", pickUpPlaces);
   f.field("dropPlaces", dropPlaces);
   f.field("totalTimeTxt", totalTimeTxt);
+  f.field("routeHint", routeHint);
   f.field("objectiveAcceptBtn", objectiveAcceptBtn);
   f.field("objectiveDeclineBtn", objectiveDeclineBtn);
   f.field("taskBtnPnl", taskBtnPnl);
@@ -112,6 +123,7 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   buildMinimap(s, canvas, h, options);
   buildButtons(s, canvas, h);
   buildObjectiveLine(s, canvas, h);
+  buildFlightCaption(s, canvas, h);
   buildMessagePopup(s, canvas, h);
   buildBigMap(s, canvas, h, options);
   buildObjectivePanel(s, canvas, h);
@@ -121,6 +133,18 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   buildLoadingPanel(s, canvas, h);
   buildFadeImage(s, canvas, h);
   buildTouchEffect(s, canvas, h);
+
+  auto* goals = canvas.add<ObjectiveGoals>();
+  goals->goalLine = h.objectiveLineTxt;
+  goals->goalTyper = h.objectiveLineTyper;
+  goals->goalIcon = h.objectiveLineIcon;
+  goals->captionIcon = h.flightCaptionIcon;
+  goals->riderRoute = h.objectiveDescriptionTxt;
+  goals->taskStopChip = h.taskStopChip;
+  goals->taskStopTxt = h.taskStopTxt;
+  goals->stopRows = {h.pickUpPlaces, h.dropPlaces};
+  goals->routeHint = h.routeHint;
+  h.objectiveGoals = goals;
   return h;
 }
 

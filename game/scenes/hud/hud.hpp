@@ -5,13 +5,14 @@
 // no clicks: every button's click list is left empty for the scene to fill.
 //
 // At 1280x720: coins top left with the three control-scheme buttons under them; respawn, sound
-// and pause along the top right, the round minimap under pause with the big-map button on its
-// edge; the objective line top centre with the task timer below it; the speed and fuel gauges
+// and pause along the top right, the round minimap under pause with the big-map button beside its
+// lower left; the objective line top centre with the task timer below it; the speed and fuel gauges
 // bottom centre between the steering region (bottom left) and the pedal region (bottom right),
 // the engine button's slot beside them; the refuel button on the right above the pedals.
 //
 // Shown at the start: the HUD buttons, the minimap, the objective line and the (empty) driving
-// controls. Everything else starts hidden. A tap anywhere leaves a fading ring where the finger
+// controls. The selected control scheme's button is lit in the accent colour. The big map marks
+// the bus, the rider's pick-up and drop, the running task's stops and the filling stations. Everything else starts hidden. A tap anywhere leaves a fading ring where the finger
 // came off. Modal panels slide up and fade in whenever they are
 // switched on, and leave through their animator's "out" (real time, so they move during a pause).
 
@@ -24,6 +25,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/play/message_system.hpp"
+#include "game/scenes/hud/objective_goals.hpp"
 #include "game/ui/touch_action.hpp"
 #include "packages/minimap/big_map.hpp"
 #include "packages/minimap/map_image.hpp"
@@ -88,14 +90,29 @@ struct HudObjects {
   R<cb::BigMap> bigMapView;
 
   // ---- objective
-  Obj objectiveFullPanel;  // the objective line at the top
+  // The objective line at the top: the rider's current goal in short form, its icon tinted as the
+  // goal's beacon.
+  Obj objectiveFullPanel;
   Txt objectiveLineTxt;
+  Img objectiveLineIcon;
   R<cb::TypewriterText> objectiveLineTyper;
+  R<ObjectiveGoals> objectiveGoals;  // keeps the goal texts in step with the level
+  Obj taskHud;  // the timer, the next stop and the task buttons, as one
+  // The running task's next bus stop, beside the timer.
+  Obj taskStopChip;
+  Txt taskStopTxt;
+  // The caption over a camera flight, typed as the camera flies.
+  Obj flightCaption;
+  Txt flightCaptionTxt;
+  Img flightCaptionIcon;
+  R<cb::TypewriterText> flightCaptionTyper;
   Obj objectivePnl;   // the task's objective panel
   Txt objectivetext;  // the level number
+  // The rider's trip on the objective panel: its pick-up and drop stops.
   Txt objectiveDescriptionTxt;
   R<cb::TypewriterText> objectiveTyper;
   Txt noOFPassenger, pickUpPlaces, dropPlaces, totalTimeTxt;
+  Obj routeHint;  // shown in place of the stop rows when the task names no stops
   Btn objectiveAcceptBtn, objectiveDeclineBtn;
   Obj taskBtnPnl;  // small task buttons beside the timer
   Btn taskShowBtn, moveToLocationBtn;

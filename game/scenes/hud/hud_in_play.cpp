@@ -3,6 +3,7 @@
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "game/scenes/hud/control_scheme_buttons.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
@@ -51,6 +52,10 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
       &roundButton(s, schemes, "TiltBtn", Icon::Tilt, Box::at(kLeft, {64, 0}, small), kChipSoft);
   h.controlArrowsBtn = &roundButton(s, schemes, "ArrowsBtn", Icon::Arrows,
                                     Box::at(kLeft, {128, 0}, small), kChipSoft);
+  auto* lit = schemes.add<ControlSchemeButtons>();
+  lit->wheel = h.controlWheelBtn->object().get<ui::Image>();
+  lit->tilt = h.controlTiltBtn->object().get<ui::Image>();
+  lit->arrows = h.controlArrowsBtn->object().get<ui::Image>();
 
   // Along the top right: respawn, sound, pause.
   const glm::vec2 round{kRoundButton, kRoundButton};
@@ -80,9 +85,9 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   h.pauseBtn = &roundButton(s, buttons, "PauseBtn", Icon::Pause,
                             Box::at(kTopRight, {-kMargin, -20}, round), kChip);
 
-  // On the minimap's lower left edge.
+  // Clear of the minimap, beside its lower left (the minimap ends 232 from the right edge).
   h.bigMapBtn = &roundButton(s, buttons, "BigMapBtn", Icon::Map,
-                             Box::at(kTopRight, {-202, -286}, {60, 60}, kMiddle), kAccent);
+                             Box::at(kTopRight, {-246, -252}, {64, 64}), kAccent);
 
   // Speed and fuel, bottom centre between the two driving regions.
   auto& gauges = element(s, buttons, "Gauges", Box::at(kBottom, {0, 20}, {380, 96}));
@@ -142,19 +147,19 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& strip = element(s, canvas, "ObjectiveFullPanel", Box::at(kTop, {0, -62}, {600, 60}));
   chip(strip, kChipSoft, 30).raycastTarget = false;
   h.objectiveFullPanel = &strip;
-  iconImage(s, strip, "Flag", Icon::Flag, Box::at(kLeft, {20, 0}, {34, 34}), kAccent);
-  auto& line = label(s, strip, "ObjectiveLine", "", {24, kWhite, true, ui::TextAlign::MiddleLeft},
-                     Box::fill({66, 0, 22, 0}));
-  line.wrap = false;
-  line.bestFit = true;
-  line.minSize = 16;
-  line.maxSize = 24;
+  h.objectiveLineIcon =
+      &iconImage(s, strip, "Goal", Icon::Person, Box::at(kLeft, {20, 0}, {34, 34}), kRiderPickUp);
+  // A long goal wraps to two lines and shrinks before it would leave the pill.
+  auto& line = fitted(label(s, strip, "ObjectiveLine", "",
+                            {24, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({66, 4, 26, 4})),
+                      12, true);
   h.objectiveLineTxt = &line;
-  auto* typer = line.object().add<cb::TypewriterText>();
-  typer->text = &line;
-  h.objectiveLineTyper = typer;
+  h.objectiveLineTyper = &typed(line);
 
-  auto& timer = element(s, canvas, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
+  // The task's own pieces under one parent, which steps aside with the HUD during a flight.
+  auto& task = element(s, canvas, "TaskHud", Box::fill());
+  h.taskHud = &task;
+  auto& timer = element(s, task, "TimerPanel", Box::at(kTop, {0, -132}, {176, 60}));
   chip(timer, kChip, 30).raycastTarget = false;
   iconImage(s, timer, "Clock", Icon::Clock, Box::at(kLeft, {16, 0}, {32, 32}), kAccent);
   h.timerText =
@@ -162,8 +167,21 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   timer.setActive(false);
   h.timerPnl = &timer;
 
+  // Left of the timer: the bus stop the task goes to next, in the task's colour.
+  auto& next = element(s, task, "TaskStopChip", Box::at(kTop, {-236, -132}, {264, 60}));
+  chip(next, kChip, 30).raycastTarget = false;
+  iconImage(s, next, "Stop", Icon::Stop, Box::at(kLeft, {14, 0}, {34, 34}), kTaskStop);
+  label(s, next, "Caption", "NEXT STOP", {13, kFaint, true, ui::TextAlign::UpperLeft},
+        Box{{0, 1}, {1, 1}, {0.5f, 1}, {18, -7}, {-76, 18}});
+  auto& stop = fitted(label(s, next, "StopName", "", {22, kWhite, true, ui::TextAlign::LowerLeft},
+                            Box{{0, 0}, {1, 0}, {0.5f, 0}, {18, 7}, {-76, 28}}),
+                      12);
+  next.setActive(false);
+  h.taskStopChip = &next;
+  h.taskStopTxt = &stop;
+
   // Beside the timer: the task's details again, and the bus straight into the next bay.
-  auto& tasks = element(s, canvas, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
+  auto& tasks = element(s, task, "TaskButtonPanel", Box::at(kTop, {0, -132}, {420, 60}));
   const glm::vec2 small{kSmallButton, kSmallButton};
   h.taskShowBtn =
       &roundButton(s, tasks, "TaskShowBtn", Icon::Flag, Box::at(kLeft, {0, 0}, small), kChipSoft);
@@ -171,6 +189,23 @@ void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
                                      Box::at(kRight, {0, 0}, small), kChipSoft);
   tasks.setActive(false);
   h.taskBtnPnl = &tasks;
+}
+
+void buildFlightCaption(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
+  using namespace style;
+  // Low on the screen, where the flight's road and sky leave it room; the camera looks down on
+  // the way, so the caption hides no target.
+  auto& caption = element(s, canvas, "FlightCaption", Box::at(kBottom, {0, 36}, {880, 92}));
+  chip(caption, kChipSoft, 32).raycastTarget = false;
+  h.flightCaptionIcon = &iconImage(s, caption, "Goal", Icon::Person,
+                                   Box::at(kLeft, {24, 0}, {44, 44}), kRiderPickUp);
+  auto& text = fitted(label(s, caption, "Caption", "", {28, kWhite, true, ui::TextAlign::MiddleLeft},
+                            Box::fill({84, 8, 28, 8})),
+                      14, true);
+  caption.setActive(false);
+  h.flightCaption = &caption;
+  h.flightCaptionTxt = &text;
+  h.flightCaptionTyper = &typed(text);
 }
 
 void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {

@@ -1,8 +1,11 @@
 // The round minimap in the corner and the full-screen big map, each with the camera that draws it.
 
+#include <optional>
+
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "game/scenes/hud/big_map_marks.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
@@ -54,7 +57,10 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   auto* image = big.add<cb::MapImage>();
   image->shape = cb::MapShape::Square;
   big.add<ui::CanvasGroup>();
+  // The places marked on the map, under the bus's arrow.
+  auto& places = element(s, big, "Marks", Box::fill());
   auto& mark = marker(s, big, 44);
+  mark.color = kBusMark;
   h.bigMap = &big;
   h.bigMapImage = image;
 
@@ -63,6 +69,34 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   iconImage(s, title, "Icon", Icon::Map, Box::at({0, 0.5f}, {20, 0}, {34, 34}), kAccent);
   label(s, title, "Text", "City map", {26, kWhite, true, ui::TextAlign::MiddleLeft},
         Box::fill({66, 0, 12, 0}));
+  // What the marks stand for, bottom left beside the map.
+  struct Entry {
+    std::optional<MapPlace> place;  // none: the bus's arrow
+    const char* caption;
+  };
+  const Entry entries[] = {{std::nullopt, "Your bus"},
+                           {MapPlace::PickUp, "Rider pick-up"},
+                           {MapPlace::Drop, "Rider drop"},
+                           {MapPlace::TaskStop, "Bus stop"},
+                           {MapPlace::FuelStation, "Filling station"}};
+  constexpr float kRow = 40;
+  auto& legend = element(s, big, "Legend",
+                         Box::at({0, 0}, {kMargin, kMargin}, {236, kRow * 5 + 20}, {0, 0}));
+  chip(legend, kChipSoft, 24).raycastTarget = false;
+  float y = -10 - kRow / 2;
+  for (const Entry& e : entries) {
+    auto& row = element(s, legend, e.caption, Box{{0, 1}, {1, 1}, {0.5f, 0.5f}, {0, y}, {0, kRow}});
+    auto& slot = element(s, row, "Mark", Box::at({0, 0.5f}, {16, 0}, {30, 30}, {0, 0.5f}));
+    if (e.place) {
+      makeMapMark(slot, *e.place, 30);
+    } else {
+      marker(s, slot, 30).color = kBusMark;
+    }
+    label(s, row, "Caption", e.caption, {19, kWhite, true, ui::TextAlign::MiddleLeft},
+          Box::fill({56, 0, 10, 0}));
+    y -= kRow;
+  }
+
   h.bigMapCloseBtn = &roundButton(s, big, "CloseBtn", Icon::Close,
                                   Box::at({1, 1}, {-kMargin, -20}, {72, 72}), kChip);
 
@@ -87,6 +121,9 @@ void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hud
   cam.setActive(false);
   h.bigMapCamera = &cam;
   h.bigMapView = map;
+  auto* marks = big.add<BigMapMarks>();
+  marks->map = map;
+  marks->marks = &places;
 }
 
 }  // namespace game::hud

@@ -72,11 +72,11 @@ HudObjects buildHudPreview(cb::Scene& s, HudPreview show) {
   h.objectivetext->setText("3");
   h.noOFPassenger->setText("6");
   h.totalTimeTxt->setText("150 S");
-  h.pickUpPlaces->setText("Maple Street, Harbour Road, ");
-  h.dropPlaces->setText("City Hall, Station Square, ");
-  h.objectiveDescriptionTxt->setText(
-      "Collect 6 passengers from two stops and take them to City Hall and Station Square before "
-      "the clock runs out.");
+  h.pickUpPlaces->setText("Harbour Road, Elm Street");
+  h.dropPlaces->setText("City Hall, Station Square");
+  h.objectiveDescriptionTxt->setText("Maple Street to Oak Lane");
+  h.taskStopTxt->setText("Harbour Road");
+  h.taskStopChip->setActive(true);
   h.taskCompleteResultTxt->setText("6");
   h.taskCompleteRewardTxt->setText("+220");
   h.taskCompleteFinesTxt->setText("-20");

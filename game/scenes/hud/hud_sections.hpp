@@ -14,6 +14,8 @@ void buildMinimap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hu
 void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 // The objective line, the task timer and the task buttons beside it.
 void buildObjectiveLine(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
+// The caption typed over a camera flight, low on the screen.
+void buildFlightCaption(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 void buildMessagePopup(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h);
 // The full-screen big map and its camera.
 void buildBigMap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const HudOptions& o);

@@ -23,6 +23,15 @@ inline constexpr glm::vec4 kDim{0.02f, 0.04f, 0.08f, 0.58f};
 inline constexpr glm::vec4 kDanger{0.90f, 0.26f, 0.22f, 1};
 inline constexpr glm::vec4 kStarOff{0.84f, 0.86f, 0.90f, 1};
 
+// What the player is guided to, each in the colour it has in the city and on the big map: the
+// rider's pick-up (the green beacon), the rider's drop (the orange beacon), the task's bus stops,
+// the filling stations (their cyan markers), and the bus itself.
+inline constexpr glm::vec4 kRiderPickUp{0.22f, 0.80f, 0.40f, 1};
+inline constexpr glm::vec4 kRiderDrop{1.0f, 0.58f, 0.12f, 1};
+inline constexpr glm::vec4 kTaskStop{0.30f, 0.56f, 1.0f, 1};
+inline constexpr glm::vec4 kFuelStation{0.10f, 0.82f, 0.90f, 1};
+inline constexpr glm::vec4 kBusMark{1, 1, 1, 1};
+
 inline constexpr float kMinTarget = 48;
 inline constexpr float kMargin = 24;
 inline constexpr float kRoundButton = 72;

@@ -88,37 +88,48 @@ void buildObjectivePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
         Box::at({0, 1}, {32, -18}, {200, 26}));
   h.objectivetext =
       &label(s, head, "LevelNumber", "1", {52, kWhite, true, ui::TextAlign::UpperLeft},
-             Box::at({0, 1}, {32, -38}, {200, 60}));
+             Box::at({0, 1}, {32, -36}, {200, 64}));
   label(s, head, "Heading", "Bus route", {34, kWhite, true, ui::TextAlign::MiddleRight},
         Box::at({1, 1}, {-96, -24}, {360, 56}));
   iconImage(s, head, "Icon", Icon::Bus, Box::at({1, 1}, {-28, -24}, {56, 56}));
 
-  h.noOFPassenger = &infoTile(s, card, "Passengers", Icon::Person, "PASSENGERS", {-155, -124});
-  h.totalTimeTxt = &infoTile(s, card, "Time", Icon::Clock, "TIME", {155, -124});
+  // The rider's trip first, in the rider's colours: the same stops the objective line and the
+  // beacons name.
+  auto& rider = element(s, card, "Rider", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-60, 76}});
+  chip(rider, kCardBand, 20, false).raycastTarget = false;
+  iconImage(s, rider, "Icon", Icon::Person, Box::at(kLeft, {18, 0}, {44, 44}), kRiderPickUp);
+  label(s, rider, "Caption", "YOUR RIDER", {16, kMuted, true, ui::TextAlign::UpperLeft},
+        Box{{0, 1}, {1, 1}, {0.5f, 1}, {38, -8}, {-96, 22}});
+  auto& route = fitted(label(s, rider, "Route", "", {24, kInk, true, ui::TextAlign::MiddleLeft},
+                             Box{{0, 0}, {1, 0}, {0.5f, 0}, {38, 6}, {-96, 40}}),
+                       12);
+  h.objectiveDescriptionTxt = &route;
+  h.objectiveTyper = &typed(route);
+
+  // Then the bus-stop task, whose stops carry the bus-stop sign in the task's blue.
+  h.noOFPassenger = &infoTile(s, card, "Passengers", Icon::Person, "PASSENGERS", {-155, -212});
+  h.totalTimeTxt = &infoTile(s, card, "Time", Icon::Clock, "TIME", {155, -212});
 
   auto place = [&](std::string name, std::string caption, float y) -> ui::Text& {
     auto& row =
-        element(s, card, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-60, 32}});
-    label(s, row, "Caption", std::move(caption), {20, kMuted, true, ui::TextAlign::MiddleLeft},
-          Box::at(kLeft, {0, 0}, {120, 32}));
-    auto& value = label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft},
-                        Box::fill({124, 0, 0, 0}));
-    value.wrap = false;
-    value.bestFit = true;
-    value.minSize = 14;
-    value.maxSize = 22;
-    return value;
+        element(s, card, std::move(name), Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-60, 34}});
+    iconImage(s, row, "Icon", Icon::Stop, Box::at(kLeft, {0, 0}, {26, 26}), kTaskStop);
+    label(s, row, "Caption", std::move(caption), {18, kMuted, true, ui::TextAlign::MiddleLeft},
+          Box::at(kLeft, {34, 0}, {116, 34}));
+    return fitted(label(s, row, "Value", "", {22, kInk, false, ui::TextAlign::MiddleLeft},
+                        Box::fill({154, 0, 0, 0})),
+                  12);
   };
-  h.pickUpPlaces = &place("PickUp", "PICK UP", -226);
-  h.dropPlaces = &place("DropOff", "DROP OFF", -264);
-
-  auto& description = label(s, card, "Description", "", {24, kInk, false, ui::TextAlign::UpperLeft},
-                            Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -308}, {-60, 84}});
-  description.lineSpacing = 1.1f;
-  h.objectiveDescriptionTxt = &description;
-  auto* typer = description.object().add<cb::TypewriterText>();
-  typer->text = &description;
-  h.objectiveTyper = typer;
+  h.pickUpPlaces = &place("PickUp", "PICK UP", -310);
+  h.dropPlaces = &place("DropOff", "DROP OFF", -348);
+  // Where the task names no stops, how it leads from one to the next.
+  auto& hint = element(s, card, "RouteHint", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -312}, {-60, 70}});
+  iconImage(s, hint, "Icon", Icon::Stop, Box::at(kLeft, {0, 0}, {26, 26}), kTaskStop);
+  fitted(label(s, hint, "Text", "The blue route line leads you to the nearest stops in turn.",
+               {20, kMuted, false, ui::TextAlign::MiddleLeft}, Box::fill({34, 0, 0, 0})),
+         12, true);
+  hint.setActive(false);
+  h.routeHint = &hint;
 
   const Icon no = Icon::Close, yes = Icon::Check;
   h.objectiveDeclineBtn =

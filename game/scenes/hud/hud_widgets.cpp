@@ -54,6 +54,20 @@ ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::st
   return *t;
 }
 
+ui::Text& fitted(ui::Text& t, int minSize, bool wrap) {
+  t.wrap = wrap;
+  t.bestFit = true;
+  t.minSize = minSize;
+  t.maxSize = t.fontSize;
+  return t;
+}
+
+cb::TypewriterText& typed(ui::Text& t) {
+  auto* typer = t.object().add<cb::TypewriterText>();
+  typer->text = &t;
+  return *typer;
+}
+
 namespace {
 void pressTints(ui::Button& b, ui::Graphic& target) {
   b.targetGraphic = &target;

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/scenes/hud/hud_icons.hpp"
+#include "packages/typewriter/typewriter_text.hpp"
 
 namespace game::hud {
 
@@ -51,6 +52,11 @@ ui::Image& iconImage(cb::Scene& s, cb::SceneObject& parent, std::string name, Ic
                      const Box& box, glm::vec4 colour = glm::vec4(1));
 ui::Text& label(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
                 const TextStyle& st, const Box& box);
+// Shrinks the label from its font size down to `minSize` until its text fits its box, on one
+// line unless `wrap`.
+ui::Text& fitted(ui::Text& t, int minSize, bool wrap = false);
+// A typewriter that types into the label.
+cb::TypewriterText& typed(ui::Text& t);
 
 // A round chip with an icon; the chip shows the pressed tint.
 ui::Button& roundButton(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,

@@ -191,8 +191,8 @@ TEST_F(TaskTest, StopsAreOrderedAndSwitchedOffByTheModesRule) {
        2,
        {"S1", "S3", "S4", "S2", "S5", "S0"},
        {"S5", "S0"},
-       "S1, S3, ",
-       "S4, S2, ",
+       "S1, S3",
+       "S4, S2",
        "120 S"},
   };
   for (const auto& c : cases) {
@@ -219,8 +219,8 @@ TEST_F(TaskTest, ModeOneShufflesEveryBuildButEndsAtTheLastStopAndGuidesThroughTh
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end() - 1),
               (std::set<std::string>{"S0", "S1", "S2", "S3", "S4"}));
     EXPECT_EQ(switchedOff(), (std::set<std::string>{names[2], names[3], names[4]}));
-    EXPECT_EQ(pickTxt->text, names[0] + ", " + names[1] + ", ");
-    EXPECT_EQ(dropTxt->text, "S5, ");
+    EXPECT_EQ(pickTxt->text, names[0] + ", " + names[1]);
+    EXPECT_EQ(dropTxt->text, "S5");
     EXPECT_EQ(timeTxt->text, "120");
     seen.insert(names);
   }
@@ -341,7 +341,7 @@ TEST_F(TaskTest, CompletionAdvancesStoredProgressOnlyFromTheNewestLevelAndNeverP
   }
 }
 
-TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndSkipPlaysAgainOnTheLosePanel) {
+TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndNoThanksEndsOnTheLosePanel) {
   EXPECT_EQ(game::TaskController::minutesSeconds(59.9f), "00:59");
   EXPECT_EQ(game::TaskController::minutesSeconds(150), "02:30");
   profile.totalTime = 150;
@@ -354,10 +354,14 @@ TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndSkipPlaysAgainOnTh
   task->AfterCompleteTaskFailed();
   EXPECT_EQ(valuesTxt->text, "02:30\n0\n20\n220\n200");
   EXPECT_TRUE(failPnl->activeSelf());
+  const int before = loads;
   skip->click();
   EXPECT_TRUE(losePnl->activeSelf());
+  EXPECT_FALSE(failPnl->activeSelf());
+  // The lose panel stays to be read: its own Retry and Home leave the level.
   engine.runFrame(kFrame);
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(loads, before);
+  EXPECT_TRUE(losePnl->activeSelf());
 }
 
 TEST_F(TaskTest, ExtraTimeCostsExactly150CoinsAndGivesAMinute) {

@@ -225,9 +225,9 @@ TEST(TaskPlan, ObjectiveTextsNameTheStopsTheModeShows) {
   };
   const std::vector<Case> cases = {
       {TaskMode::NearestStops, 1, 2, 120, {"6", "", "", "120 S"}},
-      {TaskMode::RandomToFinalStop, 2, 1, 120, {"6", "S0, S1, ", "S5, ", "120"}},
-      {TaskMode::NearPickUpsFarDrops, 2, 2, 90.5f, {"6", "S0, S1, ", "S2, S3, ", "90.5 S"}},
-      {TaskMode::NearPickUpsFarDrops, 4, 4, 60, {"6", "S0, S1, S2, S3, ", "S4, S5, ", "60 S"}},
+      {TaskMode::RandomToFinalStop, 2, 1, 120, {"6", "S0, S1", "S5", "120"}},
+      {TaskMode::NearPickUpsFarDrops, 2, 2, 90.5f, {"6", "S0, S1", "S2, S3", "90.5 S"}},
+      {TaskMode::NearPickUpsFarDrops, 4, 4, 60, {"6", "S0, S1, S2, S3", "S4, S5", "60 S"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));

@@ -19,7 +19,9 @@ class FuelPulse : public DriverSession {
 TEST_F(FuelPulse, TheFuelCheckPulsesTheHudButtonOnAnEmptyTankUntilThereIsFuel) {
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   ask({{"cmd", "frames"}, {"n", 5}});
-  // Past the objective panel and the first camera flight, to the HUD in play.
+  // Past the first camera flight and the objective panel it opens, to the HUD in play.
+  for (int i = 0; i < 40 && !shown("/HUD/ObjectivePanel"); ++i)
+    ask({{"cmd", "advance"}, {"seconds", 0.5}});
   ask({{"cmd", "tap"}, {"target", "/HUD/ObjectivePanel/Card/DeclineBtn"}});
   auto hudShown = [&] { return shown("/HUD/MainCanvasButtons"); };
   for (int i = 0; i < 60 && !hudShown(); ++i) ask({{"cmd", "advance"}, {"seconds", 0.5}});
