@@ -115,7 +115,9 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
     // Not started yet: enabled after this frame's starts ran; it starts next frame.
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+    if (!b || !b->started_ || !b->enabled_ || b->destroyed_ || !b->object_ ||
+        !b->object_->activeInHierarchy())
+      continue;
     (b->*hook)();
   }
   --iterating_;
@@ -502,6 +504,7 @@ bool Engine::findable(const Behaviour& b, bool includeInactive) const {
 }
 
 bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {
+  if (&a == &b) return false;  // a strict order, as sorting needs
   const SceneObject* x = a.object_;
   const SceneObject* y = b.object_;
   if (x == y) {
