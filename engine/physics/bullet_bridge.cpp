@@ -120,6 +120,10 @@ World::World()
   // Resting and static objects keep their boxes; the system refreshes the ones it moves.
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // A moved box that leaves its leaf in the broadphase tree is re-inserted and paired afresh.
+  // Leaves grown ahead of the motion by half the object's size keep a car driving along a street
+  // in its leaf for several steps instead of re-inserting it every step.
+  broadphase_->setVelocityPrediction(kBroadphasePrediction);
 }
 
 World::~World() {
