@@ -7,18 +7,20 @@
 // benchmark as manual time, so the ratio line compares the two medians); the counters give the
 // median and the 99th percentile in milliseconds, the frames run, and the simulated seconds per
 // wall second. The last line is the ratio of the medians: what playing the trip costs a frame
-// over the scene alone.
+// over the scene alone; before it, the peak resident memory of the whole run.
 // Run: build/default/bench/trip/bench_trip
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/runtime.hpp"
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
                              "frame CPU, trip played / autopilot idle");
     gRuntime = nullptr;
   }
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    std::printf("peak memory (ru_maxrss): %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::filesystem::remove_all(dir);
   return rc;
 }
