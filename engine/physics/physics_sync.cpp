@@ -31,9 +31,9 @@ void PhysicsSystem::teleport(RigidBody& b) {
   if (b.inWorld_) world_->dynamics().updateSingleAabb(&rb);
 }
 
-bool PhysicsSystem::colliderChanged(const Collider& c) const {
+bool PhysicsSystem::colliderChanged(const Collider& c, bool poseChanged) const {
   return c.isTrigger != c.builtTrigger_ || !(c.shapeParams() == c.builtParams_) ||
-         glm::abs(c.object().lossyScale()) != c.builtScale_;
+         (poseChanged && glm::abs(c.object().lossyScale()) != c.builtScale_);
 }
 
 void PhysicsSystem::syncParts(RigidBody& b) {
@@ -68,9 +68,11 @@ void PhysicsSystem::syncBeforeStep(double dt) {
   // step); a collider placed afresh already has its pose.
   for (Collider* c : colliders_) {
     SceneObject& o = c->object();
-    if (o.parent() != c->seenParent_ || o.root() != c->seenRoot_)
+    const bool poseChanged = o.poseVersion() != c->checkedPose_;
+    if (poseChanged && (o.parent() != c->seenParent_ || o.root() != c->seenRoot_))
       if (RigidBody* owner = findOwner(*c); owner != c->owner_) rehome(*c, owner);
-    if (colliderChanged(*c)) {
+    c->checkedPose_ = o.poseVersion();
+    if (colliderChanged(*c, poseChanged)) {
       const bool triggerChanged = c->isTrigger != c->builtTrigger_;
       unplace(*c);
       if (triggerChanged) tracker_->forget(*c);
