@@ -469,17 +469,14 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  forEachObject([&](SceneObject& o) {
-    if (!found && o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) found = &o;
-  });
-  return found;
+  return findObject([&](SceneObject& o) { return o.tag == tag && findable(o, false); });
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  forEachObject([&](SceneObject& o) {
-    if (o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) out.push_back(&o);
+  findObject([&](SceneObject& o) {
+    if (o.tag == tag && findable(o, false)) out.push_back(&o);
+    return false;
   });
   return out;
 }
