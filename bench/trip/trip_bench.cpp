@@ -6,8 +6,9 @@
 // Each repetition is one whole run. Its time is the median CPU cost of a frame (given to the
 // benchmark as manual time, so the ratio line compares the two medians); the counters give the
 // median and the 99th percentile in milliseconds, the frames run, and the simulated seconds per
-// wall second and per CPU second of the frames. The last line is the ratio of the medians: what playing the trip costs a frame
-// over the scene alone; before it, the peak resident memory of the whole run.
+// wall second and per CPU second of the frames. The last line is the ratio of the medians: what
+// playing the trip costs a frame over the scene alone; before it, the peak resident memory of the
+// whole run.
 // Run: build/default/bench/trip/bench_trip
 
 #include <benchmark/benchmark.h>
