@@ -1,15 +1,17 @@
 // Per-frame engine overhead: one frame of 10,000 behaviours with a per-frame hook, against a plain
-// loop calling the same virtual function on the same objects. Read the two times side by side:
-// their ratio is what the engine's frame costs on top of the game's own work. Run with
+// loop calling the same virtual function on the same objects. The last line printed is the ratio
+// of the two medians: what the engine's frame costs on top of the game's own work. Run with
 // `build/default/bench/core/bench_core`.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/ratio_main.hpp"
 #include "engine/core/core.hpp"
 
 namespace {
 
 constexpr int kBehaviours = 10'000;
+constexpr int kRepetitions = 9;
 
 struct Ticker : cb::Behaviour {
   float value = 0;
@@ -33,7 +35,7 @@ void BM_EngineFrame(benchmark::State& state) {
   for (auto _ : state) engine.runFrame(1.0 / 60);
   state.counters["behaviours"] = kBehaviours;
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
   cb::Engine engine;
@@ -52,8 +54,12 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
   state.counters["behaviours"] = kBehaviours;
 }
-BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualLoop)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  cb::Log::get().setEcho(false);
+  return bench::runWithRatio(argc, argv, "BM_EngineFrame", "BM_PlainVirtualLoop",
+                             "engine frame / plain virtual-call loop");
+}

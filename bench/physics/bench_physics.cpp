@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/core.hpp"
+#include "engine/physics/bullet_bridge.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace {
@@ -200,6 +201,7 @@ struct BareWorld {
     const Street& st = street();
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    broadphase.setVelocityPrediction(cb::bullet::kBroadphasePrediction);
     body(0, keep(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100))), pose({0, -0.5f, 0}),
          kStaticSolid, kQuery | kDynamic | kBodyTrigger);
     for (auto& z : st.zones) {

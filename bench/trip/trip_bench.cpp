@@ -6,19 +6,22 @@
 // Each repetition is one whole run. Its time is the median CPU cost of a frame (given to the
 // benchmark as manual time, so the ratio line compares the two medians); the counters give the
 // median and the 99th percentile in milliseconds, the frames run, and the simulated seconds per
-// wall second. The last line is the ratio of the medians: what playing the trip costs a frame
-// over the scene alone.
+// wall second and per CPU second of the frames. The last line is the ratio of the medians: what
+// playing the trip costs a frame over the scene alone; before it, the peak resident memory of the
+// whole run.
 // Run: build/default/bench/trip/bench_trip
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/runtime.hpp"
@@ -96,6 +99,10 @@ struct Frames {
     state.counters["p99_ms"] = pct(0.99);
     state.counters["frames"] = static_cast<double>(costs.size());
     state.counters["sim_s_per_wall_s"] = wall > 0 ? gameSeconds / wall : 0;
+    // The same on the frames' own CPU time: what a machine busy with other work still shows.
+    double cpu = 0;
+    for (double c : costs) cpu += c / 1000.0;
+    state.counters["sim_s_per_cpu_s"] = cpu > 0 ? gameSeconds / cpu : 0;
   }
 };
 
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
                              "frame CPU, trip played / autopilot idle");
     gRuntime = nullptr;
   }
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    std::printf("peak memory (ru_maxrss): %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::filesystem::remove_all(dir);
   return rc;
 }

@@ -149,7 +149,9 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
     // Not started yet: enabled after this frame's starts ran; it starts next frame.
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+    if (!b || !b->started_ || !b->enabled_ || b->destroyed_ || !b->object_ ||
+        !b->object_->activeInHierarchy())
+      continue;
     (b->*hook)();
   }
   --iterating_;
@@ -610,17 +612,14 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  forEachObject([&](SceneObject& o) {
-    if (!found && o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) found = &o;
-  });
-  return found;
+  return findObject([&](SceneObject& o) { return o.tag == tag && findable(o, false); });
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  forEachObject([&](SceneObject& o) {
-    if (o.tag == tag && o.activeInHierarchy() && !o.destroyPending()) out.push_back(&o);
+  findObject([&](SceneObject& o) {
+    if (o.tag == tag && findable(o, false)) out.push_back(&o);
+    return false;
   });
   return out;
 }
@@ -645,6 +644,7 @@ bool Engine::findable(const Behaviour& b, bool includeInactive) const {
 }
 
 bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {
+  if (&a == &b) return false;  // a strict order, as sorting needs
   const SceneObject* x = a.object_;
   const SceneObject* y = b.object_;
   if (x == y) {

@@ -291,7 +291,21 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  if (BehaviourType::countLive<T>() == 0) return out;
+  const std::size_t candidates = BehaviourType::countLive<T>();
+  if (candidates == 0) return out;
+  if (candidates <= kFewCandidates) {
+    // A few of them in a big scene: put them in scene order rather than walk every object.
+    std::vector<Behaviour*> found;
+    found.reserve(candidates);
+    BehaviourType::forEachLive<T>([&](Behaviour& b) {
+      if (findable(b, includeInactive)) found.push_back(&b);
+    });
+    std::sort(found.begin(), found.end(),
+              [this](const Behaviour* a, const Behaviour* b) { return precedes(*a, *b); });
+    out.reserve(found.size());
+    for (Behaviour* b : found) out.push_back(behaviourAs<T>(b));
+    return out;
+  }
   findObject([&](SceneObject& o) {
     if (!findable(o, includeInactive)) return false;
     for (auto& b : o.behaviours())

@@ -191,24 +191,36 @@ void SceneObject::setLocalScale(const glm::vec3& s) {
   markWorldDirty();
 }
 
-const glm::mat4& SceneObject::localToWorld() const {
-  if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    worldDirty_ = false;
+void SceneObject::refreshWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorld() * local;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    worldScale_ = parent_->lossyScale() * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
   }
+  worldDirty_ = false;
+}
+
+const glm::mat4& SceneObject::localToWorld() const {
+  if (worldDirty_) refreshWorld();
   return world_;
 }
 
 glm::vec3 SceneObject::position() const { return glm::vec3(localToWorld()[3]); }
 
 glm::quat SceneObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (worldDirty_) refreshWorld();
+  return worldRotation_;
 }
 
 glm::vec3 SceneObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (worldDirty_) refreshWorld();
+  return worldScale_;
 }
 
 void SceneObject::setPosition(const glm::vec3& p) {

@@ -118,6 +118,7 @@ class SceneObject : public Handled {
   friend class Scene;
   friend class Engine;
   void markWorldDirty();
+  void refreshWorld() const;
   // Recomputes the cached activity of this object and its subtree from the parent chain.
   void refreshActivity();
   Behaviour* attach(std::unique_ptr<Behaviour> b);
@@ -134,7 +135,10 @@ class SceneObject : public Handled {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // World values, worked out together when first asked for after a change.
   mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
   mutable bool worldDirty_ = true;
   std::uint64_t poseVersion_ = 0;
 };

@@ -108,6 +108,29 @@ struct World::Filter : btOverlapFilterCallback {
   }
 };
 
+namespace {
+
+// The broadphase pairs objects whose grown leaves overlap; their own boxes (kept up to date for
+// everything that moves, and grown by the contact threshold) may still be apart. Such a pair can
+// have no contact within the breaking threshold, so its narrowphase is skipped and whatever points
+// its manifolds held are dropped, as the narrowphase itself would have dropped them.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  const btBroadphaseProxy* p0 = pair.m_pProxy0;
+  const btBroadphaseProxy* p1 = pair.m_pProxy1;
+  if (TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+
+}  // namespace
+
 World::World()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
@@ -120,6 +143,11 @@ World::World()
   // Resting and static objects keep their boxes; the system refreshes the ones it moves.
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // A moved box that leaves its leaf in the broadphase tree is re-inserted and paired afresh.
+  // Leaves grown ahead of the motion by half the object's size keep a car driving along a street
+  // in its leaf for several steps instead of re-inserting it every step.
+  broadphase_->setVelocityPrediction(kBroadphasePrediction);
+  dispatcher_->setNearCallback(nearCallback);
 }
 
 World::~World() {

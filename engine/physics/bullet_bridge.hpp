@@ -40,6 +40,9 @@ enum Group : int {
 };
 int maskOf(int group);
 
+// How far ahead of a moving object's box its broadphase leaf reaches, in half sizes of the box.
+inline constexpr btScalar kBroadphasePrediction = 1.0f;
+
 // What a Bullet object's user pointer points at.
 enum class Kind : int { None = 0, Collider = 1, Body = 2 };
 

@@ -93,6 +93,9 @@ class Collider : public Behaviour {
   // hierarchy may give it another body.
   const SceneObject* seenParent_ = nullptr;
   const SceneObject* seenRoot_ = nullptr;
+  // The object's pose version when its parents and scale were last compared with the built ones:
+  // a new parent anywhere above, or a new scale, bumps that version.
+  std::uint64_t checkedPose_ = ~std::uint64_t{0};
   bool warned_ = false;
 };
 

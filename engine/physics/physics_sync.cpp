@@ -31,9 +31,9 @@ void PhysicsSystem::teleport(RigidBody& b) {
   if (b.inWorld_) world_->dynamics().updateSingleAabb(&rb);
 }
 
-bool PhysicsSystem::colliderChanged(const Collider& c) const {
+bool PhysicsSystem::colliderChanged(const Collider& c, bool poseChanged) const {
   return c.isTrigger != c.builtTrigger_ || !(c.shapeParams() == c.builtParams_) ||
-         glm::abs(c.object().lossyScale()) != c.builtScale_;
+         (poseChanged && glm::abs(c.object().lossyScale()) != c.builtScale_);
 }
 
 void PhysicsSystem::syncParts(RigidBody& b) {
@@ -63,16 +63,22 @@ void PhysicsSystem::moveColliderObject(Collider& c, bool updateBox) {
 }
 
 void PhysicsSystem::syncBeforeStep(double dt) {
-  // Changed configuration first: it may rebuild shapes and re-add bodies.
+  // Changed configuration first: it may rebuild shapes and re-add bodies. Colliders with objects
+  // of their own take their new poses in the same pass (one visit of each collider and object a
+  // step); a collider placed afresh already has its pose.
   for (Collider* c : colliders_) {
     SceneObject& o = c->object();
-    if (o.parent() != c->seenParent_ || o.root() != c->seenRoot_)
+    const bool poseChanged = o.poseVersion() != c->checkedPose_;
+    if (poseChanged && (o.parent() != c->seenParent_ || o.root() != c->seenRoot_))
       if (RigidBody* owner = findOwner(*c); owner != c->owner_) rehome(*c, owner);
-    if (!colliderChanged(*c)) continue;
-    const bool triggerChanged = c->isTrigger != c->builtTrigger_;
-    unplace(*c);
-    if (triggerChanged) tracker_->forget(*c);
-    place(*c);
+    c->checkedPose_ = o.poseVersion();
+    if (colliderChanged(*c, poseChanged)) {
+      const bool triggerChanged = c->isTrigger != c->builtTrigger_;
+      unplace(*c);
+      if (triggerChanged) tracker_->forget(*c);
+      place(*c);
+    }
+    if (c->object_ && o.poseVersion() != c->seenPose_) moveColliderObject(*c, false);
   }
   for (RigidBody* b : bodies_) {
     if (b->wanted() != b->applied_) markCompound(*b);
@@ -119,8 +125,6 @@ void PhysicsSystem::syncBeforeStep(double dt) {
     }
   }
 
-  for (Collider* c : colliders_)
-    if (c->object_ && c->object().poseVersion() != c->seenPose_) moveColliderObject(*c, false);
 }
 
 void PhysicsSystem::syncAfterStep() {

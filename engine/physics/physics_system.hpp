@@ -125,7 +125,9 @@ class PhysicsSystem : public EngineSystem {
   void syncBeforeStep(double dt);
   void syncAfterStep();
   void syncParts(RigidBody& b);
-  bool colliderChanged(const Collider& c) const;
+  // Whether the collider's shape must be built again; its scale is only compared when its
+  // object's pose changed since the last look.
+  bool colliderChanged(const Collider& c, bool poseChanged) const;
   void moveColliderObject(Collider& c, bool updateBox);
 
   Engine& engine_;

@@ -1,5 +1,5 @@
-// Finds by class and by class name: the first hit in scene order, whatever order the behaviours
-// were made in, and the same answer a walk of the whole scene gives.
+// Finds by class and by class name: the first hit (or all of them) in scene order, whatever order
+// the behaviours were made in, and the same answer a walk of the whole scene gives.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,17 @@ T* walkFirst(const cb::Engine& engine, bool includeInactive) {
   engine.forEachObject([&](cb::SceneObject& o) {
     if (found || o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
     found = o.get<T>();
+  });
+  return found;
+}
+
+// Every T a walk meets, in its order.
+template <class T>
+std::vector<T*> walkAll(const cb::Engine& engine, bool includeInactive) {
+  std::vector<T*> found;
+  engine.forEachObject([&](cb::SceneObject& o) {
+    if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
+    for (T* t : o.getAll<T>()) found.push_back(t);
   });
   return found;
 }
@@ -64,6 +75,10 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
       EXPECT_EQ(engine.findObjectOfType<Clickable>(inactive),
                 walkFirst<Clickable>(engine, inactive));
       EXPECT_EQ(engine.findByTypeName("Round", inactive), walkFirst<Round>(engine, inactive));
+      EXPECT_EQ(engine.findObjectsOfType<Shape>(inactive), walkAll<Shape>(engine, inactive));
+      EXPECT_EQ(engine.findObjectsOfType<Marker>(inactive), walkAll<Marker>(engine, inactive));
+      EXPECT_EQ(engine.findObjectsOfType<Clickable>(inactive),
+                walkAll<Clickable>(engine, inactive));
     }
   };
   agree("as made");
