@@ -39,7 +39,8 @@ const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::in
       g.owner = mesh;
     }
     g.version = mesh->version;
-    std::string why = mesh->problem();
+    std::string why = mesh->released ? "its CPU copy was dropped before it was uploaded"
+                                     : mesh->problem();
     g.drawable = why.empty();
     if (g.drawable) {
       upload(g, *mesh);
@@ -117,6 +118,33 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
   glBindVertexArray(0);
 }
 
+bool GlMeshCache::readBack(const Mesh& mesh, Mesh& out) const {
+  auto it = meshes_.find(&mesh);
+  if (it == meshes_.end() || !it->second.drawable) return false;
+  const GpuMesh& g = it->second;
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+  const auto* v = static_cast<const GpuVertex*>(
+      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.vertexBytes), GL_MAP_READ_BIT));
+  if (!v) return false;
+  std::size_t n = g.vertexBytes / sizeof(GpuVertex);
+  out.positions.resize(n);
+  out.colors.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    out.positions[i] = {v[i].position[0], v[i].position[1], v[i].position[2]};
+    out.colors[i] = glm::vec4(v[i].color[0], v[i].color[1], v[i].color[2], v[i].color[3]) / 255.0f;
+  }
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, g.indexBuffer);
+  const auto* idx = static_cast<const std::uint32_t*>(
+      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.indexBytes), GL_MAP_READ_BIT));
+  if (!idx) return false;
+  out.indices.assign(idx, idx + g.indexBytes / sizeof(std::uint32_t));
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
 void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
@@ -132,7 +160,9 @@ void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
 
 void GlMeshCache::sweep(std::int64_t frame) {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+    auto owner = it->second.owner.lock();
+    bool stale = owner && frame - it->second.lastUsedFrame > kKeepUnusedFrames && !owner->released;
+    if (!owner || stale) {
       release(it->second);
       it = meshes_.erase(it);
     } else {

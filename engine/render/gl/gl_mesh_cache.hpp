@@ -61,7 +61,12 @@ class GlMeshCache {
                      int& uploads);
   // Points the instance attributes of the bound vertex array at `byteOffset` into `buffer`.
   static void bindInstances(GLuint buffer, std::size_t byteOffset);
+  // Entries whose mesh is gone are deleted; unused ones too, unless their mesh dropped its CPU
+  // copy (the GPU one is then the only one).
   void sweep(std::int64_t frame);
+  // Positions, colours and indices of an uploaded mesh read back from its buffers (for
+  // measuring, where the CPU copy was dropped); false when it is not on the GPU.
+  bool readBack(const Mesh& mesh, Mesh& out) const;
   std::size_t size() const { return meshes_.size(); }
 
  private:

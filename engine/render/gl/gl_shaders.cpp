@@ -47,6 +47,8 @@ void main() {
 }
 )";
 
+// Compiled once per fog mode and with or without a texture (see sceneFragmentDefines): a software
+// rasteriser runs every branch of a shader for every pixel, so the choices are made here, once.
 const char* const kSceneFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
@@ -57,20 +59,32 @@ uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, en
 out vec4 fragColor;
 
 void main() {
+#if TEXTURED
   vec4 c = vColor * texture(uTexture, vUv);
+#else
+  vec4 c = vColor;
+#endif
+#if FOG_MODE == 0
+  fragColor = c;
+#else
   float distance = length(vFromCamera);
-  float keep = 1.0;
-  if (uFog.x > 2.5) {
-    float d = uFog.y * distance;
-    keep = exp(-d * d);
-  } else if (uFog.x > 1.5) {
-    keep = exp(-uFog.y * distance);
-  } else if (uFog.x > 0.5) {
-    keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-  }
+#if FOG_MODE == 3
+  float d = uFog.y * distance;
+  float keep = exp(-d * d);
+#elif FOG_MODE == 2
+  float keep = exp(-uFog.y * distance);
+#else
+  float keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+#endif
   fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
+#endif
 }
 )";
+
+std::string sceneFragmentDefines(int fogMode, bool textured) {
+  return "#define FOG_MODE " + std::to_string(fogMode) + "\n#define TEXTURED " +
+         (textured ? "1" : "0") + "\n";
+}
 
 // One triangle over the whole viewport at the far plane.
 const char* const kSkyVertex = R"(
