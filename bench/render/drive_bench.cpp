@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
   std::vector<double> drawnMs, rawMs;
   std::vector<double> sampleTriangles;
   int peakBeforeSamples = 0;
+  double meshMb = 0;
   {
     app::Options options;
     options.offscreen = true;
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
       const cb::RenderStats& s = renderer->stats();
       FrameRecord r{(now() - t0) * 1000.0, s.drawCalls, s.instancedDrawCalls,
                     static_cast<double>(s.triangles)};
+      meshMb = static_cast<double>(s.meshBytes) / 1e6;
       if (n < 180) start.frames.push_back(r);
       else if (isDriving) driving.frames.push_back(r);
       if (n >= 180 && isDriving && ++drivenFrames % 200 == 0 && !peakBeforeSamples)
@@ -308,5 +310,6 @@ int main(int argc, char** argv) {
               "MB: %.2fx\n",
               peakBeforeSamples, drawnPeak, headless,
               headless > 0 ? static_cast<double>(peakBeforeSamples) / headless : 0.0);
+  std::printf("vertex and index buffers held at the end %.1f MB\n", meshMb);
   return 0;
 }

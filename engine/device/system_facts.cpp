@@ -51,6 +51,17 @@ std::optional<int> readPeakResidentMb() {
   return text ? parsePeakResidentMb(*text) : std::nullopt;
 }
 
+std::optional<int> parseResidentMb(std::string_view status) {
+  auto kb = kilobytesAfter(status, "VmRSS:");
+  if (!kb) return std::nullopt;
+  return static_cast<int>(*kb / 1024);
+}
+
+std::optional<int> readResidentMb() {
+  auto text = readText("/proc/self/status");
+  return text ? parseResidentMb(*text) : std::nullopt;
+}
+
 std::optional<int> parseMemTotalMb(std::string_view text) {
   auto kb = kilobytesAfter(text, "MemTotal:");
   if (!kb) return std::nullopt;

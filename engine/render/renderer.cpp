@@ -296,6 +296,7 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     hasFrame = true;
 
+    stats.meshBytes = static_cast<std::int64_t>(meshes->bytes());
     if (frameNumber % kSweepEveryFrames == 0) {
       meshes->sweep(frameNumber);
       textures->sweep(frameNumber);
@@ -379,7 +380,10 @@ struct Renderer::Impl {
   void batch() {
     instances.clear();
     groups.clear();
+    // Untextured before textured (one program change between them), then by material and mesh.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      bool ta = a.material->texture != nullptr, tb = b.material->texture != nullptr;
+      if (ta != tb) return tb;
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
       return a.submesh < b.submesh;

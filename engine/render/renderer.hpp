@@ -36,6 +36,7 @@ struct RenderStats {
   int cameras = 0;
   int meshUploads = 0;
   int textureUploads = 0;
+  std::int64_t meshBytes = 0;  // vertex and index buffers held on the GPU after the frame
 };
 
 class Renderer : public EngineSystem {

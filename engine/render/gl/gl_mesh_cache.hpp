@@ -13,13 +13,17 @@
 
 namespace cb::gl {
 
+// 32 bytes: the normal packed in 10-bit signed parts, colour and emission in bytes (a third less
+// to store and to fetch per vertex than floats; the faces are flat and the colours are bytes on
+// screen anyway). Texture coordinates stay floats: road stripes tile far past half precision.
 struct GpuVertex {
   float position[3];
-  float normal[3];
+  std::uint32_t normal;  // GL_INT_2_10_10_10_REV, x in the low bits
   float uv[2];
   std::uint8_t color[4];
-  float emission;
+  std::uint8_t emission[4];  // the first byte; the rest keeps the vertex 4-byte aligned
 };
+static_assert(sizeof(GpuVertex) == 32);
 
 // Per instance: the model matrix, the normal matrix and the renderer's tint.
 struct InstanceData {
@@ -68,6 +72,8 @@ class GlMeshCache {
   // measuring, where the CPU copy was dropped); false when it is not on the GPU.
   bool readBack(const Mesh& mesh, Mesh& out) const;
   std::size_t size() const { return meshes_.size(); }
+  // Bytes of vertex and index buffers held now.
+  std::size_t bytes() const;
 
  private:
   void upload(GpuMesh& g, const Mesh& m);
