@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
@@ -312,9 +313,24 @@ struct Renderer::Impl {
     return buf;
   }
 
+  // How far this camera sees anything: past the end of linear fog every pixel is the fog's colour,
+  // and where that is the sky's colour at the horizon the sky drawn there looks the same.
+  static float visibleDistance(const Camera& cam) {
+    const RenderSettings& rs = RenderSettings::current();
+    bool fogIsSky = glm::all(glm::lessThan(glm::abs(rs.fogColor - rs.skyHorizonColor), glm::vec3(0.01f)));
+    if (!cam.fog || rs.fogMode != FogMode::Linear || cam.clearFlags != CameraClear::Sky || !fogIsSky)
+      return std::numeric_limits<float>::infinity();
+    return std::max(rs.fogEnd, rs.fogStart);
+  }
+
+  static float nearestDistance(const Bounds& b, const glm::vec3& eye) {
+    return glm::length(glm::clamp(eye, b.min, b.max) - eye);
+  }
+
   void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye) {
     opaque.clear();
     transparent.clear();
+    const float farthest = visibleDistance(cam);
     auto push = [&](const DrawItem& item) {
       (item.material->transparent ? transparent : opaque).push_back(item);
       ++stats.objectsDrawn;
@@ -337,7 +353,7 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      if (!frustum.intersects(b)) {
+      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest) {
         ++stats.objectsCulled;
         continue;
       }

@@ -145,7 +145,7 @@ TEST_F(RenderScene, LitBoxesOnGroundWithOverlayLookRightAndBatch) {
 }
 
 // Fog by distance per pixel: a huge ground plane (whose corners are far off) stays clear near
-// the camera, while a tower past the fog's end is only fog.
+// the camera, while a tower past the fog's end is only fog (and so is left out).
 TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   cb::RenderSettings& rs = cb::RenderSettings::current();
   rs.fogMode = cb::FogMode::Linear;
@@ -165,10 +165,13 @@ TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   EXPECT_NEAR(far.r, fog.r, 3);
   EXPECT_NEAR(far.g, fog.g, 3);
   EXPECT_NEAR(far.b, fog.b, 3);
+  // Wholly past the fog's end, in fog the sky's colour at the horizon: not drawn at all.
+  EXPECT_EQ(renderer->stats().objectsCulled, 1);
 
   // A camera that leaves the fog out (a map's) sees the tower in its own red.
   camera->fog = false;
   frame();
+  EXPECT_EQ(renderer->stats().objectsCulled, 0);
   Pixel clear = at(renderer->readFrame(), screenOf({0, 20, 445}));
   EXPECT_GT(clear.r, clear.g + 60) << clear.r << "," << clear.g << "," << clear.b;
 }
