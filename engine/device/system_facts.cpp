@@ -40,38 +40,24 @@ std::optional<std::string> readText(const char* path) {
 
 }  // namespace
 
-std::optional<int> parsePeakResidentMb(std::string_view status) {
-  auto kb = kilobytesAfter(status, "VmHWM:");
-  if (!kb) return std::nullopt;
-  return static_cast<int>(*kb / 1024);
+namespace {
+std::optional<int> megabytesAfter(std::string_view text, std::string_view key) {
+  auto kb = kilobytesAfter(text, key);
+  return kb ? std::optional<int>(static_cast<int>(*kb / 1024)) : std::nullopt;
 }
 
-std::optional<int> readPeakResidentMb() {
-  auto text = readText("/proc/self/status");
-  return text ? parsePeakResidentMb(*text) : std::nullopt;
+std::optional<int> megabytesIn(const char* path, std::string_view key) {
+  auto text = readText(path);
+  return text ? megabytesAfter(*text, key) : std::nullopt;
 }
+}  // namespace
 
-std::optional<int> parseResidentMb(std::string_view status) {
-  auto kb = kilobytesAfter(status, "VmRSS:");
-  if (!kb) return std::nullopt;
-  return static_cast<int>(*kb / 1024);
-}
-
-std::optional<int> readResidentMb() {
-  auto text = readText("/proc/self/status");
-  return text ? parseResidentMb(*text) : std::nullopt;
-}
-
-std::optional<int> parseMemTotalMb(std::string_view text) {
-  auto kb = kilobytesAfter(text, "MemTotal:");
-  if (!kb) return std::nullopt;
-  return static_cast<int>(*kb / 1024);
-}
-
-std::optional<int> readSystemMemoryMb() {
-  auto text = readText("/proc/meminfo");
-  return text ? parseMemTotalMb(*text) : std::nullopt;
-}
+std::optional<int> parsePeakResidentMb(std::string_view s) { return megabytesAfter(s, "VmHWM:"); }
+std::optional<int> readPeakResidentMb() { return megabytesIn("/proc/self/status", "VmHWM:"); }
+std::optional<int> parseResidentMb(std::string_view s) { return megabytesAfter(s, "VmRSS:"); }
+std::optional<int> readResidentMb() { return megabytesIn("/proc/self/status", "VmRSS:"); }
+std::optional<int> parseMemTotalMb(std::string_view s) { return megabytesAfter(s, "MemTotal:"); }
+std::optional<int> readSystemMemoryMb() { return megabytesIn("/proc/meminfo", "MemTotal:"); }
 
 NetworkReachability classifyInterface(std::string_view name) {
   for (std::string_view carrier : {"wwan", "rmnet", "ccmni", "pdp", "ppp"})

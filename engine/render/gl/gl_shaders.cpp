@@ -86,19 +86,23 @@ std::string sceneFragmentDefines(int fogMode, bool textured) {
          (textured ? "1" : "0") + "\n";
 }
 
-// One triangle over the whole viewport at the far plane.
+// One triangle over the whole viewport at the far plane. The view ray from the near plane to the
+// far plane is affine in screen position (both planes map to the screen affinely), so it is found
+// at the corners and interpolated; only its direction is normalised per pixel.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
@@ -106,9 +110,7 @@ uniform vec3 uSunColor;
 out vec4 fragColor;
 
 void main() {
-  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vRay);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 sky = mix(uHorizon, uTop, smoothstep(0.0, 0.55, up));
   // A soft glow around the sun.
