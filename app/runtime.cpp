@@ -39,6 +39,9 @@ void Runtime::openPlatform(const Options& options) {
         showsWindow_ = !sdl.offscreen && window->videoDriver() != "offscreen" &&
                        window->videoDriver() != "dummy";
         platform_ = std::move(window);
+        // A window nobody takes pictures of gets its frames drawn straight in, with no copy.
+        if (showsWindow_ && options.screenshot.empty() && !options.drive)
+          renderer_->setFrameKept(false);
       } else {
         cb::logWarning("no renderer (" + why + "); running headless");
       }

@@ -12,29 +12,52 @@
 
 namespace cb {
 
-std::optional<int> parseMemTotalMb(std::string_view text) {
-  constexpr std::string_view kKey = "MemTotal:";
+namespace {
+
+// The kB figure after `key` at the start of a line of a /proc text.
+std::optional<long long> kilobytesAfter(std::string_view text, std::string_view key) {
   std::size_t at = 0;
-  while ((at = text.find(kKey, at)) != std::string_view::npos) {
+  while ((at = text.find(key, at)) != std::string_view::npos) {
     if (at == 0 || text[at - 1] == '\n') break;
-    at += kKey.size();
+    at += key.size();
   }
   if (at == std::string_view::npos) return std::nullopt;
-  std::size_t i = at + kKey.size();
+  std::size_t i = at + key.size();
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   long long kb = 0;
   auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), kb);
   if (ec != std::errc() || end == text.data() + i || kb <= 0) return std::nullopt;
-  return static_cast<int>(kb / 1024);
+  return kb;
 }
 
-std::optional<int> readSystemMemoryMb() {
-  std::ifstream in("/proc/meminfo");
+std::optional<std::string> readText(const char* path) {
+  std::ifstream in(path);
   if (!in) return std::nullopt;
   std::stringstream ss;
   ss << in.rdbuf();
-  return parseMemTotalMb(ss.str());
+  return ss.str();
 }
+
+}  // namespace
+
+namespace {
+std::optional<int> megabytesAfter(std::string_view text, std::string_view key) {
+  auto kb = kilobytesAfter(text, key);
+  return kb ? std::optional<int>(static_cast<int>(*kb / 1024)) : std::nullopt;
+}
+
+std::optional<int> megabytesIn(const char* path, std::string_view key) {
+  auto text = readText(path);
+  return text ? megabytesAfter(*text, key) : std::nullopt;
+}
+}  // namespace
+
+std::optional<int> parsePeakResidentMb(std::string_view s) { return megabytesAfter(s, "VmHWM:"); }
+std::optional<int> readPeakResidentMb() { return megabytesIn("/proc/self/status", "VmHWM:"); }
+std::optional<int> parseResidentMb(std::string_view s) { return megabytesAfter(s, "VmRSS:"); }
+std::optional<int> readResidentMb() { return megabytesIn("/proc/self/status", "VmRSS:"); }
+std::optional<int> parseMemTotalMb(std::string_view s) { return megabytesAfter(s, "MemTotal:"); }
+std::optional<int> readSystemMemoryMb() { return megabytesIn("/proc/meminfo", "MemTotal:"); }
 
 NetworkReachability classifyInterface(std::string_view name) {
   for (std::string_view carrier : {"wwan", "rmnet", "ccmni", "pdp", "ppp"})

@@ -25,6 +25,9 @@ class Platform {
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   int targetFrameRate() const { return targetFrameRate_; }
   virtual bool hasWindow() const { return false; }
+  // Whether what was drawn is still in the window's buffer after present() (an offscreen
+  // surface), so it can be read back any time without a copy kept aside.
+  virtual bool frameSurvivesPresent() const { return false; }
   // Where the engine's mixer sends its sound, as the window and the input come from here too: the
   // sound device, or a null output that mixes into nothing when headless. Nullptr (and the reason
   // in `why`) when the device cannot be opened.

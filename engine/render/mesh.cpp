@@ -40,6 +40,17 @@ void Mesh::makeFlatShaded() {
   *this = std::move(flat);
 }
 
+void Mesh::releaseCpuCopy() {
+  if (submeshes.empty()) submeshes.push_back({0, static_cast<std::uint32_t>(indices.size())});
+  positions = {};
+  normals = {};
+  uvs = {};
+  colors = {};
+  emission = {};
+  indices = {};
+  released = true;
+}
+
 std::string Mesh::problem() const {
   std::size_t n = positions.size();
   if (n == 0 || indices.empty()) return "no triangles";

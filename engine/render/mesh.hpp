@@ -38,6 +38,11 @@ struct Mesh {
   std::uint64_t version = 1;
   // Changes (nearly) every frame: particles, lines being edited.
   bool dynamic = false;
+  // Static scenery that nothing reads back: once the renderer has it on the GPU it drops the
+  // vertex and index lists here (bounds and submeshes stay), so the drawn game does not hold the
+  // city twice. Without a renderer (headless) nothing is dropped.
+  bool releaseAfterUpload = false;
+  bool released = false;  // the lists were dropped; the GPU copy is the only one
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }
@@ -49,6 +54,8 @@ struct Mesh {
   void makeFlatShaded();
   // Empty string when the mesh can be drawn; otherwise what is wrong with it.
   std::string problem() const;
+  // Drops the vertex and index lists, keeping bounds and the submesh runs (made explicit).
+  void releaseCpuCopy();
   void clear();
 };
 

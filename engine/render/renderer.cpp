@@ -4,9 +4,12 @@
 #include "engine/render/gl/gl_api.hpp"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
@@ -18,6 +21,7 @@
 #include "engine/render/gl/gl_shaders.hpp"
 #include "engine/render/gl/gl_texture_cache.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/mesh_merger.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
@@ -58,7 +62,9 @@ struct FrameTarget {
   GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;  // drawn into when multisampling
   glm::ivec2 size{0};
   int samples = 0;
+  bool direct = false;  // no framebuffer of its own: drawn straight into the window's
   GLuint drawFramebuffer() const { return msaaFramebuffer ? msaaFramebuffer : framebuffer; }
+  GLuint readFramebuffer() const { return framebuffer; }
 };
 
 void releaseTarget(FrameTarget& t) {
@@ -69,8 +75,13 @@ void releaseTarget(FrameTarget& t) {
   t = FrameTarget{};
 }
 
-bool makeTarget(FrameTarget& t, glm::ivec2 size, int samples) {
+bool makeTarget(FrameTarget& t, glm::ivec2 size, int samples, bool direct) {
   releaseTarget(t);
+  if (direct) {
+    t.size = size;
+    t.direct = true;
+    return true;
+  }
   auto attach = [&](GLuint& fb, GLuint& color, GLuint& depth, int s) {
     glGenFramebuffers(1, &fb);
     glGenRenderbuffers(1, &color);
@@ -119,7 +130,19 @@ struct Renderer::Impl {
   int version = 0;
   std::string description;
 
-  GLuint sceneProgram = 0, skyProgram = 0, overlayProgram = 0;
+  // The scene program per fog mode (0..3) and with a texture (+4), built when first drawn with.
+  struct SceneProgram {
+    GLuint id = 0;
+    SceneUniforms u{};
+    std::int64_t lightsSetInPass = -1;
+  };
+  std::array<SceneProgram, 8> scenePrograms{};
+  std::int64_t passNumber = 0;
+  int passFogMode = 0;
+  glm::mat4 passViewProjection{1.0f};
+  glm::vec3 passEye{0.0f};
+  SceneProgram* current = nullptr;
+  GLuint skyProgram = 0, overlayProgram = 0;
   SceneUniforms su{};
   SkyUniforms ku{};
   GLuint emptyVao = 0;
@@ -131,11 +154,16 @@ struct Renderer::Impl {
   std::unique_ptr<gl::GlOverlay> overlay;
   FrameTarget frame;
   bool hasFrame = false;
+  bool keepFrame = true;
+  bool windowHasDepth = false;
 
   std::vector<const DrawList2D*> overlays;
   RenderStats stats;
   std::int64_t frameNumber = 0;
   bool skipDraws = false;
+  bool keepView = false;
+  std::vector<DrawItem> keptView;
+  glm::mat4 keptViewProjection{1.0f};
   std::set<GLenum> reportedErrors;
   bool reportedNoCamera = false;
 
@@ -156,7 +184,7 @@ struct Renderer::Impl {
     meshes.reset();
     textures.reset();
     releaseTarget(frame);
-    glDeleteProgram(sceneProgram);
+    for (SceneProgram& p : scenePrograms) glDeleteProgram(p.id);
     glDeleteProgram(skyProgram);
     glDeleteProgram(overlayProgram);
     glDeleteVertexArrays(1, &emptyVao);
@@ -174,19 +202,14 @@ struct Renderer::Impl {
       return false;
     }
     std::string error;
-    sceneProgram = gl::buildProgram(gl::kSceneVertex, gl::kSceneFragment, &error);
-    if (sceneProgram) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
+    // The plainest variant is built now, so a context that cannot compile it fails here.
+    if (scene(0, false, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
     if (skyProgram)
       overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
     if (!overlayProgram) {
       if (why) *why = "shaders: " + error;
       return false;
     }
-    auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
-    su = {u("uViewProjection"), u("uCameraPosition"),   u("uToSun"),
-          u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
-          u("uColor"),          u("uTextureTransform"), u("uLit"),
-          u("uTexture"),        u("uFogColor"),         u("uFog")};
     auto k = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
     ku = {k("uInverseViewProjection"), k("uTop"), k("uHorizon"), k("uToSun"), k("uSunColor")};
     glGenVertexArrays(1, &emptyVao);
@@ -195,6 +218,17 @@ struct Renderer::Impl {
     textures = std::make_unique<gl::GlTextureCache>();
     overlay = std::make_unique<gl::GlOverlay>(overlayProgram);
     defaultMaterial->name = "Default";
+    // Drawing straight into the window needs a depth buffer there.
+    GLint type = GL_NONE, bits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    windowHasDepth = bits >= 16;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glFrontFace(GL_CW);  // see the winding rule in mesh.hpp
     glCullFace(GL_BACK);
     return true;
@@ -206,9 +240,11 @@ struct Renderer::Impl {
     glm::ivec2 screen = platform.screenSize();
     if (screen.x <= 0 || screen.y <= 0) return;
     int samples = std::max(options.msaaSamples, 0);
-    if (frame.size != screen || triedSamples != samples) {
+    const bool direct =
+        samples == 0 && windowHasDepth && (platform.frameSurvivesPresent() || !keepFrame);
+    if (frame.size != screen || triedSamples != samples || frame.direct != direct) {
       triedSamples = samples;
-      if (!makeTarget(frame, screen, samples)) {
+      if (!makeTarget(frame, screen, samples, direct)) {
         logError("the frame buffer of " + std::to_string(screen.x) + "x" +
                  std::to_string(screen.y) + " is incomplete");
         frame.size = {0, 0};
@@ -252,13 +288,16 @@ struct Renderer::Impl {
       glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (!frame.direct) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     hasFrame = true;
 
+    stats.meshBytes = static_cast<std::int64_t>(meshes->bytes());
     if (frameNumber % kSweepEveryFrames == 0) {
       meshes->sweep(frameNumber);
       textures->sweep(frameNumber);
@@ -274,9 +313,24 @@ struct Renderer::Impl {
     return buf;
   }
 
+  // How far this camera sees anything: past the end of linear fog every pixel is the fog's colour,
+  // and where that is the sky's colour at the horizon the sky drawn there looks the same.
+  static float visibleDistance(const Camera& cam) {
+    const RenderSettings& rs = RenderSettings::current();
+    bool fogIsSky = glm::all(glm::lessThan(glm::abs(rs.fogColor - rs.skyHorizonColor), glm::vec3(0.01f)));
+    if (!cam.fog || rs.fogMode != FogMode::Linear || cam.clearFlags != CameraClear::Sky || !fogIsSky)
+      return std::numeric_limits<float>::infinity();
+    return std::max(rs.fogEnd, rs.fogStart);
+  }
+
+  static float nearestDistance(const Bounds& b, const glm::vec3& eye) {
+    return glm::length(glm::clamp(eye, b.min, b.max) - eye);
+  }
+
   void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye) {
     opaque.clear();
     transparent.clear();
+    const float farthest = visibleDistance(cam);
     auto push = [&](const DrawItem& item) {
       (item.material->transparent ? transparent : opaque).push_back(item);
       ++stats.objectsDrawn;
@@ -299,7 +353,7 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      if (!frustum.intersects(b)) {
+      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest) {
         ++stats.objectsCulled;
         continue;
       }
@@ -342,7 +396,10 @@ struct Renderer::Impl {
   void batch() {
     instances.clear();
     groups.clear();
+    // Untextured before textured (one program change between them), then by material and mesh.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      bool ta = a.material->texture != nullptr, tb = b.material->texture != nullptr;
+      if (ta != tb) return tb;
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
       return a.submesh < b.submesh;
@@ -371,9 +428,56 @@ struct Renderer::Impl {
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
   }
 
-  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
+  // The scene program variant, built on first use; null when it does not compile (logged once).
+  SceneProgram* scene(int fogMode, bool textured, std::string* why = nullptr) {
+    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0))];
+    if (p.id) return &p;
+    if (p.lightsSetInPass == -2) return nullptr;
+    std::string error;
+    p.id = gl::buildProgram(gl::kSceneVertex,
+                            gl::sceneFragmentDefines(fogMode, textured) + gl::kSceneFragment,
+                            &error);
+    if (!p.id) {
+      p.lightsSetInPass = -2;
+      if (why) *why = error;
+      else logError("scene shader: " + error);
+      return nullptr;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.u = {u("uViewProjection"), u("uCameraPosition"),   u("uToSun"),
+           u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
+           u("uColor"),          u("uTextureTransform"), u("uLit"),
+           u("uTexture"),        u("uFogColor"),         u("uFog")};
+    return &p;
+  }
+
+  // Makes the variant for `textured` current, its pass-wide uniforms set once per pass.
+  bool useScene(bool textured) {
+    SceneProgram* p = scene(passFogMode, textured);
+    if (!p) p = scene(0, false);
+    if (!p) return false;
+    su = p->u;
+    if (p != current) {
+      glUseProgram(p->id);
+      current = p;
+    }
+    if (p->lightsSetInPass != passNumber) {
+      p->lightsSetInPass = passNumber;
+      setLightUniforms(passViewProjection, passEye);
+    }
+    return true;
+  }
+
+  void beginScenePass(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
+    ++passNumber;
+    passViewProjection = viewProjection;
+    passEye = eye;
+    passFogMode = fog ? std::clamp(static_cast<int>(RenderSettings::current().fogMode), 0, 3) : 0;
+    current = nullptr;
+  }
+
+  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye) {
     const RenderSettings& rs = RenderSettings::current();
-    glUseProgram(sceneProgram);
     glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(su.cameraPosition, 1, glm::value_ptr(eye));
     glm::vec3 toSun = -rs.sunDirection;
@@ -383,8 +487,7 @@ struct Renderer::Impl {
     glUniform3fv(su.ambient, 1, glm::value_ptr(rs.ambientColor));
     glUniform1f(su.emissionStrength, rs.emissionStrength);
     glUniform3fv(su.fogColor, 1, glm::value_ptr(rs.fogColor));
-    const FogMode mode = fog ? rs.fogMode : FogMode::Off;
-    glUniform4f(su.fog, static_cast<float>(mode), rs.fogDensity, rs.fogStart, rs.fogEnd);
+    glUniform4f(su.fog, static_cast<float>(passFogMode), rs.fogDensity, rs.fogStart, rs.fogEnd);
     glUniform1i(su.texture, 0);
   }
 
@@ -407,6 +510,7 @@ struct Renderer::Impl {
       const Material& m = *item.material;
       if (&m != bound) {
         bound = &m;
+        if (!useScene(m.texture != nullptr)) return;
         glUniform4fv(su.color, 1, glm::value_ptr(m.color));
         glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                     m.textureOffset.y);
@@ -419,6 +523,8 @@ struct Renderer::Impl {
       }
       const gl::GpuMesh* gpu = meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads);
       if (!gpu) continue;
+      if ((*item.mesh)->releaseAfterUpload && !(*item.mesh)->released && !(*item.mesh)->dynamic)
+        (*item.mesh)->releaseCpuCopy();
       SubMesh sub = (*item.mesh)->submesh(item.submesh);
       if (sub.indexCount == 0) continue;
       if (item.line) {
@@ -512,11 +618,16 @@ struct Renderer::Impl {
     Frustum frustum = Frustum::fromMatrix(viewProjection);
     collect(cam, frustum, eye);
     batch();
-    setLightUniforms(viewProjection, eye, cam.fog);
+    beginScenePass(viewProjection, eye, cam.fog);
+    if (keepView && !cam.targetTexture) {
+      keptView = opaque;
+      keptView.insert(keptView.end(), transparent.begin(), transparent.end());
+      keptViewProjection = viewProjection;
+    }
     drawGroups(false);
     if (cam.clearFlags == CameraClear::Sky) drawSky(viewProjection);
     if (!transparent.empty()) {
-      glUseProgram(sceneProgram);
+      current = nullptr;  // the sky changed the program
       drawGroups(true);
     }
     glDepthMask(GL_TRUE);
@@ -530,7 +641,7 @@ struct Renderer::Impl {
     img.height = frame.size.y;
     img.rgba.assign(static_cast<std::size_t>(img.width) * img.height * 4, 0);
     std::vector<std::uint8_t> raw(img.rgba.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.readFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -596,6 +707,44 @@ bool Renderer::screenshot(const std::string& path) const {
   }
   logInfo("screenshot written to '" + path + "'");
   return true;
+}
+
+void Renderer::setFrameKept(bool keep) { impl_->keepFrame = keep; }
+
+void Renderer::setViewKept(bool keep) {
+  impl_->keepView = keep;
+  if (!keep) impl_->keptView.clear();
+}
+
+Mesh Renderer::bakeLastView(glm::mat4* viewProjection) const {
+  if (viewProjection) *viewProjection = impl_->keptViewProjection;
+  MeshMerger merger;
+  Mesh fromGpu;
+  for (const DrawItem& item : impl_->keptView) {
+    const Mesh* source = item.mesh->get();
+    if (source->released) {
+      fromGpu = Mesh{};
+      if (!impl_->meshes->readBack(*source, fromGpu)) continue;
+      fromGpu.submeshes = source->submeshes;
+      source = &fromGpu;
+    }
+    const Mesh& m = *source;
+    SubMesh sub = m.submesh(item.submesh);
+    // Only the corners the submesh uses.
+    Mesh piece;
+    std::unordered_map<std::uint32_t, std::uint32_t> at;
+    for (std::uint32_t k = 0; k < sub.indexCount; ++k) {
+      std::uint32_t i = m.indices[sub.firstIndex + k];
+      auto [it, fresh] = at.try_emplace(i, static_cast<std::uint32_t>(piece.positions.size()));
+      if (fresh) {
+        piece.positions.push_back(m.positions[i]);
+        piece.colors.push_back(i < m.colors.size() ? m.colors[i] : glm::vec4(1));
+      }
+      piece.indices.push_back(it->second);
+    }
+    merger.add(piece, *item.world, item.material->color * item.tint);
+  }
+  return merger.build();
 }
 
 void Renderer::setDrawCallsSkipped(bool skip) { impl_->skipDraws = skip; }

@@ -1,9 +1,10 @@
 #pragma once
 // Draws the frame with OpenGL ES 3.0 (or desktop OpenGL 3.3 core): every enabled camera in depth
 // order (cameras drawing into render textures first), then the 2D overlays in the order added.
-// Objects are culled against each camera's view; renderers sharing mesh and material are drawn
+// Objects are culled against each camera's view, and past the end of linear fog where the fog is the
+// sky's horizon colour (nothing there shows); renderers sharing mesh and material are drawn
 // in one instanced call. Opaque things draw first, then the sky behind them, then transparent
-// things far to near. The frame is kept after it is shown, for screenshots.
+// things far to near. The last frame can be read back after it is shown, for screenshots.
 //
 // The renderer exists only where there is a GL context (made by the SDL platform, windowed or
 // with SDL's offscreen driver); without it the components just hold their data.
@@ -17,6 +18,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/render/draw_list_2d.hpp"
 #include "engine/render/image.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace cb {
 
@@ -35,6 +37,7 @@ struct RenderStats {
   int cameras = 0;
   int meshUploads = 0;
   int textureUploads = 0;
+  std::int64_t meshBytes = 0;  // vertex and index buffers held on the GPU after the frame
 };
 
 class Renderer : public EngineSystem {
@@ -58,6 +61,17 @@ class Renderer : public EngineSystem {
   Image readFrame() const;
   // Writes the last frame as a PNG; false (and a log line) when it cannot.
   bool screenshot(const std::string& path) const;
+  // Whether frames are drawn aside and copied to the window, so the last one can be read after
+  // it was shown. Where the window's own buffer survives presenting (offscreen), or without
+  // multisampling when no one will read frames, they go straight to the window: no copy.
+  // On by default; a windowed run that takes no screenshots turns it off.
+  void setFrameKept(bool keep);
+
+  // For measuring: the last window camera's view as one mesh in world space, every piece's
+  // material colour and tint baked into its vertex colours, and that camera's view-projection.
+  // Kept only while view keeping is on (it copies the frame's draw list).
+  void setViewKept(bool keep);
+  Mesh bakeLastView(glm::mat4* viewProjection) const;
 
   // For measuring: the frame does everything but issue its draw calls (still counted).
   void setDrawCallsSkipped(bool skip);

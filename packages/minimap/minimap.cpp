@@ -74,8 +74,27 @@ void Minimap::follow() {
   if (ui::RectTransform* m = marker.get()) m->rotation = rotateWithTarget ? 0.0f : -heading_;
 }
 
+int Minimap::pictureSizeFor(float viewPixels, int maxSize) {
+  // In steps of 64 pixels, so a view that grows a little keeps its picture.
+  int wanted = (static_cast<int>(std::ceil(std::max(viewPixels, 1.0f))) + 63) / 64 * 64;
+  return std::clamp(wanted, 64, std::clamp(maxSize, 16, 4096));
+}
+
+void Minimap::fitPicture() {
+  ui::Graphic* v = view.get();
+  if (!v || !v->object().activeInHierarchy()) return;
+  auto* rt = v->object().get<ui::RectTransform>();
+  if (!rt) return;
+  ui::Rect r = rt->screenRect();
+  int size = pictureSizeFor(std::max(r.size.x, r.size.y), textureSize);
+  if (texture_ && texture_->width == size) return;
+  texture_ = makeRenderTexture(size, size);
+  if (Camera* cam = camera()) cam->targetTexture = texture_;
+}
+
 void Minimap::lateUpdate() {
   follow();
+  fitPicture();
   ui::Graphic* v = view.get();
   showMapTexture(v, texture_);
   if (Camera* cam = camera()) {

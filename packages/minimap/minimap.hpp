@@ -2,7 +2,8 @@
 // The minimap: on the minimap camera's object, it keeps that camera `height` above the target
 // (the bus) looking straight down over `viewSize` metres (half the picture's height), turned with
 // the bus (rotateWithTarget, the bus pointing up) or north-up, drawing into a square render
-// texture that `view` (a MapImage or a RawImage in the HUD corner) shows. The bus marker, a UI
+// texture that `view` (a MapImage or a RawImage in the HUD corner) shows, of as many pixels as
+// the view covers on screen (textureSize at most). The bus marker, a UI
 // image at the view's centre, points up when the map turns with the bus and turns with the bus's
 // heading on a north-up map.
 //
@@ -46,8 +47,12 @@ class Minimap : public Behaviour {
   float heading() const { return heading_; }
   // Moves the camera to the target now (set-up, and after the target jumps).
   void follow();
+  // The side of the picture for a view `viewPixels` wide on screen: as many pixels as the view
+  // shows (rounded up to 64), at most `maxSize`. More would be drawn and then thrown away.
+  static int pictureSizeFor(float viewPixels, int maxSize);
 
  private:
+  void fitPicture();
   ImagePtr texture_;
   float heading_ = 0;
   bool reportedNoTarget_ = false;

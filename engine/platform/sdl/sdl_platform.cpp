@@ -101,8 +101,8 @@ bool SdlPlatform::open(const SdlPlatformOptions& o, std::string* why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The renderer draws into its own frame buffer with depth; the window needs colour only.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws straight into the window where it can, so the window has depth too.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // Each attempt gets its own window: a window's pixel format may be tied to the first context.
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

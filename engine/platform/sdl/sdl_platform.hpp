@@ -56,6 +56,8 @@ class SdlPlatform : public Platform {
   void present() override;
   glm::ivec2 screenSize() const override { return size_; }
   bool hasWindow() const override { return true; }
+  // The offscreen driver draws into an EGL pbuffer, which swapping leaves as it is.
+  bool frameSurvivesPresent() const override { return driver_ == "offscreen"; }
   // SDL's audio device (SDL_AUDIODRIVER picks the driver; "dummy" pulls with no hardware).
   std::unique_ptr<AudioOutput> openAudio(std::string* why = nullptr) override;
   void startTextInput() override;

@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_mesh_cache.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/render_registry.hpp"
@@ -13,6 +14,15 @@ constexpr std::int64_t kKeepUnusedFrames = 600;
 
 std::uint8_t unorm(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// A unit vector as GL_INT_2_10_10_10_REV, read back normalized (x / 511).
+std::uint32_t packNormal(const glm::vec3& n) {
+  auto part = [](float v) {
+    auto i = static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+    return static_cast<std::uint32_t>(i) & 0x3FFu;
+  };
+  return part(n.x) | (part(n.y) << 10) | (part(n.z) << 20);
 }
 }  // namespace
 
@@ -39,7 +49,8 @@ const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::in
       g.owner = mesh;
     }
     g.version = mesh->version;
-    std::string why = mesh->problem();
+    std::string why = mesh->released ? "its CPU copy was dropped before it was uploaded"
+                                     : mesh->problem();
     g.drawable = why.empty();
     if (g.drawable) {
       upload(g, *mesh);
@@ -60,13 +71,14 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     const glm::vec3& p = m.positions[i];
     const glm::vec3& nr = m.normals[i];
     v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
-    v.normal[0] = nr.x, v.normal[1] = nr.y, v.normal[2] = nr.z;
+    v.normal = packNormal(nr);
     glm::vec2 uv = m.uvs.empty() ? glm::vec2(0) : m.uvs[i];
     v.uv[0] = uv.x, v.uv[1] = uv.y;
     glm::vec4 c = m.colors.empty() ? glm::vec4(1) : m.colors[i];
     v.color[0] = unorm(c.r), v.color[1] = unorm(c.g), v.color[2] = unorm(c.b),
     v.color[3] = unorm(c.a);
-    v.emission = m.emission.empty() ? 0.0f : m.emission[i];
+    v.emission[0] = m.emission.empty() ? 0 : unorm(m.emission[i]);
+    v.emission[1] = v.emission[2] = v.emission[3] = 0;
   }
   GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   if (!g.vao) {
@@ -82,7 +94,7 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(GpuVertex, position)));
     glEnableVertexAttribArray(kAttrNormal);
-    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kAttrNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
                           at(offsetof(GpuVertex, normal)));
     glEnableVertexAttribArray(kAttrUv);
     glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
@@ -90,7 +102,7 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           at(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(kAttrEmission);
-    glVertexAttribPointer(kAttrEmission, 1, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kAttrEmission, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           at(offsetof(GpuVertex, emission)));
     for (GLuint a = kAttrModel0; a <= kAttrTint; ++a) {
       glEnableVertexAttribArray(a);
@@ -117,6 +129,33 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
   glBindVertexArray(0);
 }
 
+bool GlMeshCache::readBack(const Mesh& mesh, Mesh& out) const {
+  auto it = meshes_.find(&mesh);
+  if (it == meshes_.end() || !it->second.drawable) return false;
+  const GpuMesh& g = it->second;
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+  const auto* v = static_cast<const GpuVertex*>(
+      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.vertexBytes), GL_MAP_READ_BIT));
+  if (!v) return false;
+  std::size_t n = g.vertexBytes / sizeof(GpuVertex);
+  out.positions.resize(n);
+  out.colors.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    out.positions[i] = {v[i].position[0], v[i].position[1], v[i].position[2]};
+    out.colors[i] = glm::vec4(v[i].color[0], v[i].color[1], v[i].color[2], v[i].color[3]) / 255.0f;
+  }
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, g.indexBuffer);
+  const auto* idx = static_cast<const std::uint32_t*>(
+      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.indexBytes), GL_MAP_READ_BIT));
+  if (!idx) return false;
+  out.indices.assign(idx, idx + g.indexBytes / sizeof(std::uint32_t));
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
 void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
@@ -130,9 +169,17 @@ void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
   glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
 }
 
+std::size_t GlMeshCache::bytes() const {
+  std::size_t total = 0;
+  for (const auto& [key, g] : meshes_) total += g.vertexBytes + g.indexBytes;
+  return total;
+}
+
 void GlMeshCache::sweep(std::int64_t frame) {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+    auto owner = it->second.owner.lock();
+    bool stale = owner && frame - it->second.lastUsedFrame > kKeepUnusedFrames && !owner->released;
+    if (!owner || stale) {
       release(it->second);
       it = meshes_.erase(it);
     } else {

@@ -13,13 +13,17 @@
 
 namespace cb::gl {
 
+// 32 bytes: the normal packed in 10-bit signed parts, colour and emission in bytes (a third less
+// to store and to fetch per vertex than floats; the faces are flat and the colours are bytes on
+// screen anyway). Texture coordinates stay floats: road stripes tile far past half precision.
 struct GpuVertex {
   float position[3];
-  float normal[3];
+  std::uint32_t normal;  // GL_INT_2_10_10_10_REV, x in the low bits
   float uv[2];
   std::uint8_t color[4];
-  float emission;
+  std::uint8_t emission[4];  // the first byte; the rest keeps the vertex 4-byte aligned
 };
+static_assert(sizeof(GpuVertex) == 32);
 
 // Per instance: the model matrix, the normal matrix and the renderer's tint.
 struct InstanceData {
@@ -61,8 +65,15 @@ class GlMeshCache {
                      int& uploads);
   // Points the instance attributes of the bound vertex array at `byteOffset` into `buffer`.
   static void bindInstances(GLuint buffer, std::size_t byteOffset);
+  // Entries whose mesh is gone are deleted; unused ones too, unless their mesh dropped its CPU
+  // copy (the GPU one is then the only one).
   void sweep(std::int64_t frame);
+  // Positions, colours and indices of an uploaded mesh read back from its buffers (for
+  // measuring, where the CPU copy was dropped); false when it is not on the GPU.
+  bool readBack(const Mesh& mesh, Mesh& out) const;
   std::size_t size() const { return meshes_.size(); }
+  // Bytes of vertex and index buffers held now.
+  std::size_t bytes() const;
 
  private:
   void upload(GpuMesh& g, const Mesh& m);

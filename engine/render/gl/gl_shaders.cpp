@@ -47,6 +47,8 @@ void main() {
 }
 )";
 
+// Compiled once per fog mode and with or without a texture (see sceneFragmentDefines): a software
+// rasteriser runs every branch of a shader for every pixel, so the choices are made here, once.
 const char* const kSceneFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
@@ -57,34 +59,50 @@ uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, en
 out vec4 fragColor;
 
 void main() {
+#if TEXTURED
   vec4 c = vColor * texture(uTexture, vUv);
+#else
+  vec4 c = vColor;
+#endif
+#if FOG_MODE == 0
+  fragColor = c;
+#else
   float distance = length(vFromCamera);
-  float keep = 1.0;
-  if (uFog.x > 2.5) {
-    float d = uFog.y * distance;
-    keep = exp(-d * d);
-  } else if (uFog.x > 1.5) {
-    keep = exp(-uFog.y * distance);
-  } else if (uFog.x > 0.5) {
-    keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-  }
+#if FOG_MODE == 3
+  float d = uFog.y * distance;
+  float keep = exp(-d * d);
+#elif FOG_MODE == 2
+  float keep = exp(-uFog.y * distance);
+#else
+  float keep = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+#endif
   fragColor = vec4(mix(uFogColor, c.rgb, keep), c.a);
+#endif
 }
 )";
 
-// One triangle over the whole viewport at the far plane.
+std::string sceneFragmentDefines(int fogMode, bool textured) {
+  return "#define FOG_MODE " + std::to_string(fogMode) + "\n#define TEXTURED " +
+         (textured ? "1" : "0") + "\n";
+}
+
+// One triangle over the whole viewport at the far plane. The view ray from the near plane to the
+// far plane is affine in screen position (both planes map to the screen affinely), so it is found
+// at the corners and interpolated; only its direction is normalised per pixel.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
@@ -92,9 +110,7 @@ uniform vec3 uSunColor;
 out vec4 fragColor;
 
 void main() {
-  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vRay);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 sky = mix(uHorizon, uTop, smoothstep(0.0, 0.55, up));
   // A soft glow around the sun.

@@ -5,10 +5,14 @@
 // face and costs nothing extra), fog per fragment (distance is not linear across big ground
 // triangles). Vertex attribute locations match GpuVertex and InstanceData in gl_mesh_cache.hpp.
 
+#include <string>
+
 namespace cb::gl {
 
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
+// Put before kSceneFragment: FOG_MODE (the FogMode's number) and TEXTURED (0 or 1).
+std::string sceneFragmentDefines(int fogMode, bool textured);
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOverlayVertex;

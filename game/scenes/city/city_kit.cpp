@@ -2,9 +2,16 @@
 
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
+#include "engine/render/mesh_chunks.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
 namespace game::city {
+
+namespace {
+// Pieces of a baked block this wide at most: a quarter of a block (a hundred metres and its
+// pavements) is about what a street-level camera sees of it past a corner.
+constexpr float kBakeChunkSize = 50.0f;
+}  // namespace
 
 Materials Materials::make() {
   Materials m;
@@ -42,7 +49,11 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material) {
 
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name) {
   if (b.empty()) return;
-  addMesh(o, cb::share(b.build(name)), material);
+  // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view.
+  for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), kBakeChunkSize)) {
+    piece.releaseAfterUpload = true;  // scenery: nothing reads it back once it is drawn
+    addMesh(o, cb::share(std::move(piece)), material);
+  }
 }
 
 namespace {

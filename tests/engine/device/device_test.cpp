@@ -146,6 +146,11 @@ TEST(DeviceFacts, MemoryFromMeminfoOrTheOverride) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(cb::parseMemTotalMb(c.text), c.mb) << c.text;
+  // The peak and the present resident set of a process's status, read the same way.
+  const char* status = "VmPeak:  900000 kB\nVmHWM:   307200 kB\nVmRSS:   204800 kB\n";
+  EXPECT_EQ(cb::parsePeakResidentMb(status), 300);
+  EXPECT_EQ(cb::parseResidentMb(status), 200);
+  EXPECT_EQ(cb::parsePeakResidentMb("VmRSS: 5 kB\n"), std::nullopt);
 
   Device& d = Device::get();
   d.setMemoryOverrideMb(0);

@@ -3,8 +3,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/camera.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/mesh_chunks.hpp"
+#include "engine/render/mesh_merger.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
@@ -141,7 +145,7 @@ TEST_F(RenderScene, LitBoxesOnGroundWithOverlayLookRightAndBatch) {
 }
 
 // Fog by distance per pixel: a huge ground plane (whose corners are far off) stays clear near
-// the camera, while a tower past the fog's end is only fog.
+// the camera, while a tower past the fog's end is only fog (and so is left out).
 TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   cb::RenderSettings& rs = cb::RenderSettings::current();
   rs.fogMode = cb::FogMode::Linear;
@@ -161,10 +165,13 @@ TEST_F(RenderScene, FogHidesTheDistanceButNotTheNearGround) {
   EXPECT_NEAR(far.r, fog.r, 3);
   EXPECT_NEAR(far.g, fog.g, 3);
   EXPECT_NEAR(far.b, fog.b, 3);
+  // Wholly past the fog's end, in fog the sky's colour at the horizon: not drawn at all.
+  EXPECT_EQ(renderer->stats().objectsCulled, 1);
 
   // A camera that leaves the fog out (a map's) sees the tower in its own red.
   camera->fog = false;
   frame();
+  EXPECT_EQ(renderer->stats().objectsCulled, 0);
   Pixel clear = at(renderer->readFrame(), screenOf({0, 20, 445}));
   EXPECT_GT(clear.r, clear.g + 60) << clear.r << "," << clear.g << "," << clear.b;
 }
@@ -349,3 +356,99 @@ TEST_F(DesktopGl, FallbackContextDrawsTheSameLitScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of two frames that differ by more than a rounding step.
+int differingPixels(const cb::Image& a, const cb::Image& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+    for (std::size_t k = 0; k < 3; ++k)
+      if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > 2) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// A street of boxes far into the distance and off to the side, baked into one mesh.
+cb::Mesh streetBake() {
+  cb::MeshMerger m;
+  cb::Mesh box = cb::makeBox({3, 4, 3});
+  for (int i = 0; i < 30; ++i)
+    for (float side : {-6.0f, 6.0f})
+      m.add(box, glm::translate(glm::mat4(1), {side + (i % 3) * 40.0f, 2, i * 8.0f - 40}),
+            {0.4f + 0.02f * i, 0.5f, 0.6f, 1});
+  m.add(cb::makePlane({300, 300}, 1, {0.5f, 0.5f, 0.5f, 1}), glm::mat4(1));
+  return m.build();
+}
+
+}  // namespace
+
+// The same bake drawn whole and in pieces: the picture is the same, while the pieces out of view
+// (behind the camera, off to the side) are culled and a piece only partly in view is kept.
+TEST_F(RenderScene, BakePiecesOutOfViewAreCulledAndThePictureStaysTheSame) {
+  auto material = cb::makeMaterial({1, 1, 1, 1});
+  auto& o = engine->createObject("Bake");
+  auto* whole = o.add<cb::MeshRenderer>(cb::share(streetBake()), material);
+  frame();
+  const cb::Image before = renderer->readFrame();
+  const std::int64_t allTriangles = renderer->stats().triangles;
+  const int culledWhole = renderer->stats().objectsCulled;
+
+  whole->setEnabled(false);
+  std::vector<cb::Mesh> pieces = cb::splitIntoChunks(streetBake(), 30);
+  ASSERT_GT(pieces.size(), 6u);
+  cb::Frustum view =
+      cb::Frustum::fromMatrix(camera->projectionMatrix(camera->aspect(size)) * camera->viewMatrix());
+  int outside = 0;
+  for (cb::Mesh& p : pieces) {
+    if (!view.intersects(p.bounds)) ++outside;
+    o.add<cb::MeshRenderer>(cb::share(std::move(p)), material);
+  }
+  ASSERT_GT(outside, 0);
+  frame();
+  const cb::Image after = renderer->readFrame();
+  EXPECT_EQ(renderer->stats().objectsCulled - culledWhole, outside);
+  EXPECT_EQ(renderer->stats().objectsDrawn, static_cast<int>(pieces.size()) - outside);
+  EXPECT_LT(renderer->stats().triangles, allTriangles);
+  // The ground piece under the camera reaches out of view on both sides and is still drawn.
+  EXPECT_LT(differingPixels(before, after), static_cast<int>(size.x * size.y / 500));
+}
+
+// Boxes sharing mesh and material go in one instanced call; given a material each they take a
+// call each. Both draw the same picture.
+TEST_F(RenderScene, InstancedAndSingleDrawsGiveTheSamePicture) {
+  auto box = cb::share(cb::makeBox({1.5f, 1.5f, 1.5f}));
+  auto shared = cb::makeMaterial({0.8f, 0.7f, 0.6f, 1});
+  std::vector<cb::MeshRenderer*> boxes;
+  for (int i = 0; i < 5; ++i)
+    boxes.push_back(place(box, shared, {i * 2.5f - 5, 0.75f + 0.3f * i, i * 0.5f},
+                          {1, 0.2f * i + 0.2f, 0.5f, 1}));
+  boxes.back()->object().setEulerAngles({0, 30, 10});
+  frame();
+  ASSERT_EQ(renderer->stats().instancedDrawCalls, 1);
+  const cb::Image instanced = renderer->readFrame();
+  for (cb::MeshRenderer* r : boxes) r->setMaterial(cb::makeMaterial(shared->color));
+  frame();
+  EXPECT_EQ(renderer->stats().instancedDrawCalls, 0);
+  EXPECT_EQ(renderer->stats().drawCalls, 6);  // five boxes and the sky
+  EXPECT_EQ(differingPixels(instanced, renderer->readFrame()), 0);
+}
+
+// Scenery that drops its CPU copy once uploaded goes on drawing the same from the GPU's.
+TEST_F(RenderScene, SceneryDrawsOnAfterItsCpuCopyIsDropped) {
+  cb::Mesh street = streetBake();
+  street.releaseAfterUpload = true;
+  auto mesh = cb::share(std::move(street));
+  place(mesh, cb::makeMaterial({1, 1, 1, 1}), {0, 0, 0});
+  frame();
+  const cb::Image first = renderer->readFrame();
+  EXPECT_TRUE(mesh->released);
+  EXPECT_TRUE(mesh->positions.empty());
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(renderer->stats().meshUploads, 0);
+  EXPECT_GT(renderer->stats().triangles, 0);
+  EXPECT_EQ(differingPixels(first, renderer->readFrame()), 0);
+}

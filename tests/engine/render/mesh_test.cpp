@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/mesh_chunks.hpp"
 #include "engine/render/mesh_merger.hpp"
 #include "engine/render/mesh_shapes.hpp"
 
@@ -142,3 +144,72 @@ TEST(Mesh, FlatShadingSplitsSharedCornersAndProblemsAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of `n` boxes 10 m apart along x, baked into one mesh with per-box colours.
+Mesh rowOfBoxes(int n) {
+  cb::MeshMerger merger;
+  Mesh box = cb::makeBox({2, 2, 2});
+  for (int i = 0; i < n; ++i)
+    merger.add(box, glm::translate(glm::mat4(1), {i * 10.0f, 1, 0}),
+               {0.1f * static_cast<float>(i), 0.5f, 1, 1}, i % 2 ? 0.7f : 0.0f);
+  return merger.build();
+}
+
+}  // namespace
+
+TEST(MeshChunks, EveryTriangleLandsInExactlyOnePieceWithItsAttributes) {
+  const Mesh whole = rowOfBoxes(10);  // 92 m from the first box's side to the last's
+  struct Case {
+    float cell;
+    std::size_t pieces;
+  } cases[] = {{0, 1}, {200, 1}, {50, 2}, {30, 4}, {10, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    std::vector<Mesh> pieces = cb::splitIntoChunks(whole, c.cell);
+    ASSERT_EQ(pieces.size(), c.pieces);
+    // Each triangle of the whole, by its corners' positions and colours, once among the pieces.
+    std::multiset<std::vector<float>> want, got;
+    auto key = [](const Mesh& m, std::size_t t) {
+      std::vector<float> k;
+      for (int j = 0; j < 3; ++j) {
+        std::uint32_t i = m.indices[t + j];
+        for (float v : {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.colors[i].r,
+                        m.normals[i].x, m.normals[i].z, m.emission[i]})
+          k.push_back(v);
+      }
+      return k;
+    };
+    for (std::size_t t = 0; t < whole.indices.size(); t += 3) want.insert(key(whole, t));
+    for (const Mesh& p : pieces) {
+      ASSERT_EQ(p.problem(), "");
+      // The piece's box holds its triangles and is no wider than a cell where cut.
+      for (const glm::vec3& v : p.positions) EXPECT_TRUE(p.bounds.contains(v));
+      if (c.pieces > 1) {
+        EXPECT_LE(p.bounds.max.x - p.bounds.min.x, c.cell + 2.0f);
+      }
+      for (std::size_t t = 0; t < p.indices.size(); t += 3) got.insert(key(p, t));
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST(MeshChunks, MeshesWithSubmeshesStayWhole) {
+  Mesh m = rowOfBoxes(4);
+  m.submeshes = {{0, 36}, {36, static_cast<std::uint32_t>(m.indices.size() - 36)}};
+  EXPECT_EQ(cb::splitIntoChunks(m, 5).size(), 1u);
+}
+
+TEST(MeshRelease, DroppingTheCpuCopyKeepsBoundsAndTheTriangleRuns) {
+  Mesh m = rowOfBoxes(3);
+  const cb::Bounds bounds = m.bounds;
+  const auto indices = static_cast<std::uint32_t>(m.indices.size());
+  m.releaseCpuCopy();
+  EXPECT_TRUE(m.released);
+  EXPECT_TRUE(m.positions.empty() && m.normals.empty() && m.colors.empty() && m.indices.empty());
+  EXPECT_EQ(m.bounds.min, bounds.min);
+  EXPECT_EQ(m.bounds.max, bounds.max);
+  ASSERT_EQ(m.submeshCount(), 1);
+  EXPECT_EQ(m.submesh(0).indexCount, indices);
+}

@@ -211,3 +211,32 @@ TEST(MinimapSetUp, WithoutATargetItSaysSoOnceAndLeavesTheCameraBe) {
   EXPECT_EQ(log.count("no target"), 1);
   EXPECT_EQ(m->object().position(), glm::vec3(0));
 }
+
+TEST(MinimapPicture, AsManyPixelsAsTheViewShowsInStepsOf64) {
+  struct Case {
+    float viewPixels;
+    int maxSize, side;
+  } cases[] = {{208, 512, 256}, {256, 512, 256}, {257, 512, 320}, {10, 512, 64},
+               {0, 512, 64},    {900, 512, 512}, {900, 8000, 960}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cb::Minimap::pictureSizeFor(c.viewPixels, c.maxSize), c.side) << c.viewPixels;
+}
+
+TEST_F(Maps, MinimapPictureFollowsTheViewsSizeOnScreen) {
+  cb::Camera* cam = minimap->camera();
+  auto* rt = miniView->object().get<ui::RectTransform>();
+  for (glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{2560, 1440}}) {
+    SCOPED_TRACE(screen.x);
+    uiSystem.setScreenSize(screen);
+    frames(2);
+    ui::Rect r = rt->screenRect();
+    int side = cb::Minimap::pictureSizeFor(std::max(r.size.x, r.size.y), minimap->textureSize);
+    ASSERT_TRUE(minimap->texture());
+    EXPECT_EQ(minimap->texture()->width, side);
+    EXPECT_EQ(minimap->texture()->height, side);
+    EXPECT_GE(static_cast<float>(side), std::max(r.size.x, r.size.y));
+    // The camera draws into the picture the view shows.
+    EXPECT_EQ(cam->targetTexture, minimap->texture());
+    EXPECT_EQ(miniView->texture, minimap->texture());
+  }
+}
