@@ -46,8 +46,8 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
                                                Box::at({0.5f, 1}, {0, -14}, {84, 84}, {0.5f, 1}),
                                                style::kAccent));
     hud::label(s, o, "Number", std::to_string(level + 1), {40, style::kInk, true},
-               Box::at({0.5f, 0}, {0, 8}, {64, 52}, {0.5f, 0}));
-    auto& won = badge(s, o, "Won", Icon::Check, Box::at({1, 0}, {-10, 14}, {40, 40}, {1, 0}),
+               Box::at({0.5f, 0}, {0, 8}, {60, 52}, {0.5f, 0}));
+    auto& won = badge(s, o, "Won", Icon::Check, Box::at({1, 0}, {-8, 12}, {46, 46}, {1, 0}),
                       kWonGreen);
     won.setActive(false);
     c.levelWonImgs.push_back(&won);

@@ -100,7 +100,8 @@ void buildTripMainMenu(cb::Scene& s) {
   cb::SceneObject& canvas = screenCanvas(s, &root);
   auto& band = hud::element(s, canvas, "Band", Box::at(kMiddle, {0, -40}, {1100, 420}));
   hud::chip(band, glm::vec4(1, 1, 1, 0.12f), 40, false);
-  screenTitle(s, canvas, "RIDER TRIPS", "Your riders are waiting all over the city");
+  // Narrower here, clear of the round buttons at the top right.
+  screenTitle(s, canvas, "RIDER TRIPS", "Your riders are waiting all over the city", 500);
   m->cashtext = &cashChip(s, canvas);
   buildMainPanel(s, canvas, *m);
   buildTopRight(s, canvas, *m);

@@ -23,15 +23,15 @@ cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent) {
 }
 
 void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
-                 const std::string& subtitle) {
+                 const std::string& subtitle, float width) {
   // The sky behind is light at the top: white text reads only on a dark heading plate, which
   // stays clear of the cash chip on the left and the round button on the right.
-  auto& plate = hud::element(s, canvas, "Heading", Box::at(kTop, {0, -28}, {580, 122}));
+  auto& plate = hud::element(s, canvas, "Heading", Box::at(kTop, {0, -28}, {width, 122}));
   hud::chip(plate, style::kChipSoft, 30, false).raycastTarget = false;
   hud::label(s, canvas, "Title", title, {46, style::kWhite, true},
-             Box::at(kTop, {0, -36}, {560, 62}));
+             Box::at(kTop, {0, -36}, {width - 20, 62}));
   ui::Text& line = hud::label(s, canvas, "Subtitle", subtitle, {22, style::kWhite, false},
-                              Box::at(kTop, {0, -100}, {556, 36}));
+                              Box::at(kTop, {0, -100}, {width - 24, 36}));
   line.bestFit = true;
   line.maxSize = 22;
 }
