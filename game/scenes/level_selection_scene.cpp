@@ -94,9 +94,9 @@ void buildLevelSelection(cb::Scene& s) {
   auto& grid = element(s, canvas, "Levels", Box::fill());
   for (int i = 0; i < kLevels; ++i) levelButton(s, grid, *manager, i);
 
-  manager->noticeTxt = &label(s, canvas, "NoticeTxt", "", {26, kWhite, true},
-                              Box::at({0.5f, 0}, {0, 40}, {760, 56}));
-  manager->noticeTxt->object().setActive(false);
+  // The notice on its own dark chip: the sky at the foot of the screen is pale.
+  manager->noticeTxt = &menu::noticeLabel(s, canvas, "NoticeTxt", "",
+                                          Box::at({0.5f, 0}, {0, 40}, {760, 56}), kChipSoft);
 
   HudObjects loading;
   buildLoadingPanel(s, canvas, loading);

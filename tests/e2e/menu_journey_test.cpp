@@ -252,6 +252,14 @@ TEST_F(LevelSelections, AWonLevelIsMarkedInBothSelectionsAndTheLocksLeaveTheNumb
   const glm::vec4 plate = over(object("/Canvas/Heading").get<cb::ui::Image>()->color, glm::vec4(1));
   EXPECT_GE(contrast(object("/Canvas/Subtitle").get<cb::ui::Text>()->color, plate), 4.5);
   EXPECT_GE(contrast(object("/Canvas/Title").get<cb::ui::Text>()->color, plate), 4.5);
+  // A tapped lock's notice reads on its chip too.
+  ASSERT_EQ(tap("/Canvas/Levels/Level3")["ok"], true);
+  advance(0.1);
+  ASSERT_TRUE(shown("/Canvas/NoticeTxt"));
+  ASSERT_TRUE(shown("/Canvas/NoticeTxtChip"));
+  EXPECT_GE(contrast(object("/Canvas/NoticeTxt").get<cb::ui::Text>()->color,
+                     over(object("/Canvas/NoticeTxtChip").get<cb::ui::Image>()->color, glm::vec4(1))),
+            4.5);
   const cb::ImagePtr cashIcon = iconOf("/Canvas/Cash/Icon");
 
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "MainMenu"}})["ok"], true);

@@ -121,7 +121,7 @@ ui::Text& balanceChip(cb::Scene& s, cb::SceneObject& parent, std::string name,
   if (which == Balance::Coins)
     hud::iconImage(s, o, "Icon", Icon::Coin, iconBox);
   else
-    menuIconImage(s, o, "Icon", MenuIcon::Cash, iconBox, kCashGreen);
+    menuIconImage(s, o, "Icon", MenuIcon::Cash, iconBox, onCard ? kWonGreen : kCashGreen);
   const glm::vec4 nameInk = onCard ? glm::vec4(0.30f, 0.34f, 0.42f, 1) : style::kWhite;
   const glm::vec4 figureInk =
       onCard ? style::kInk : (which == Balance::Coins ? style::kGold : kCashGreen);

@@ -64,7 +64,7 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, garagermanager& g) 
              Box::at(kTop, {0, -36}, {320, 48}));
   g.cashtext = &menu::balanceChip(s, card, "CashRow", "CashText", menu::Balance::Cash,
                                   Box::at(kTop, {0, -100}, {300, 64}), true);
-  hud::label(s, card, "Text", "Any bus drives every trip.", {22, style::kMuted, false},
+  hud::label(s, card, "Text", "Any bus drives every trip.", {22, menu::kSubtleInk, false},
              Box::at(kTop, {0, -172}, {320, 36}));
   const Icon check = Icon::Check;
   wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS",

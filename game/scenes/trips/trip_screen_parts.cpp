@@ -25,13 +25,14 @@ cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent) {
 void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
                  const std::string& subtitle, float width) {
   // The sky behind is light at the top: white text reads only on a dark heading plate, which
-  // stays clear of the cash chip on the left and the round button on the right.
-  auto& plate = hud::element(s, canvas, "Heading", Box::at(kTop, {0, -28}, {width, 122}));
+  // stays clear of the cash chip on the left, the round buttons on the right and, above, the
+  // banner's place at the top centre.
+  auto& plate = hud::element(s, canvas, "Heading", Box::at(kTop, {0, -56}, {width, 108}));
   hud::chip(plate, style::kChipSoft, 30, false).raycastTarget = false;
-  hud::label(s, canvas, "Title", title, {46, style::kWhite, true},
-             Box::at(kTop, {0, -36}, {width - 20, 62}));
+  hud::label(s, canvas, "Title", title, {44, style::kWhite, true},
+             Box::at(kTop, {0, -60}, {width - 20, 58}));
   ui::Text& line = hud::label(s, canvas, "Subtitle", subtitle, {22, style::kWhite, false},
-                              Box::at(kTop, {0, -100}, {width - 24, 36}));
+                              Box::at(kTop, {0, -120}, {width - 24, 34}));
   line.bestFit = true;
   line.maxSize = 22;
 }
