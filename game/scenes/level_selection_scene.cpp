@@ -87,8 +87,10 @@ void buildLevelSelection(cb::Scene& s) {
   trips::screenTitle(s, canvas, "Select Level", "Pick up the rider and drop them at their stop");
   manager->cashtext = &trips::cashChip(s, canvas);
 
-  ui::Button& back = roundButton(s, canvas, "BackBtn", Icon::Home,
-                                 Box::at({1, 1}, {-kMargin - 36, -kMargin - 36}, {72, 72}), kChip);
+  // Back leads to the car screen, one step back, so it shows the back arrow rather than a house.
+  ui::Button& back =
+      menu::roundMenuButton(s, canvas, "BackBtn", menu::MenuIcon::Back,
+                            Box::at({1, 1}, {-kMargin - 36, -kMargin - 36}, {72, 72}), kChip);
   back.onClick.addPersistent(manager, "garagemenu");
 
   auto& grid = element(s, canvas, "Levels", Box::fill());
