@@ -31,6 +31,8 @@ void levelmanager::start() {
     if (i < static_cast<int>(levelsbtn.size()))
       if (auto* b = levelsbtn[i].get()) b->interactable = true;
   }
+  for (std::size_t i = 0; i < wonmarks.size(); ++i)
+    if (auto* mark = wonmarks[i].get()) mark->setActive(static_cast<int>(i) < won);
 }
 
 void levelmanager::update() {
@@ -91,6 +93,7 @@ void levelmanager::describe(cb::Fields& f) {
   f.field("lokediamges", lokediamges);
   f.field("loadingpanel", loadingpanel);
   f.field("cashtext", cashtext);
+  f.field("wonmarks", wonmarks);
   f.field("noticeTxt", noticeTxt);
 }
 

@@ -20,6 +20,8 @@ class levelmanager : public cb::Behaviour {
   std::vector<cb::Ref<cb::SceneObject>> lokediamges;
   cb::Ref<cb::SceneObject> loadingpanel;
   cb::Ref<cb::ui::Text> cashtext;
+  // One per level button: the won mark, shown on the levels "currentLevel" counts as won.
+  std::vector<cb::Ref<cb::SceneObject>> wonmarks;
   // A short line at the foot of the screen: how to open a locked level that was tapped.
   cb::Ref<cb::ui::Text> noticeTxt;
   float noticeSeconds = 2.5f;

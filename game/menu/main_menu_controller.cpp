@@ -401,6 +401,7 @@ void MainMenuController::describe(cb::Fields& f) {
   f.field("busesModels", busesModels);
   f.field("levelBtns", levelBtns);
   f.field("levelBtnImages", levelBtnImages);
+  f.field("levelWonImgs", levelWonImgs);
   f.field("powerCharacteristics", powerCharacteristics);
   f.field("strengthCharacteristics", strengthCharacteristics);
   f.field("healthCharacteristics", healthCharacteristics);

@@ -59,6 +59,8 @@ class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
   std::vector<busesDetailsInMenu> busesModels;         // index = bus number
   std::vector<cb::Ref<cb::ui::Button>> levelBtns;      // index = level number from 0
   std::vector<cb::Ref<cb::ui::Image>> levelBtnImages;  // enabled only while the level is open
+  // One per level button: the won mark, shown on the levels below the stored progress.
+  std::vector<cb::Ref<cb::SceneObject>> levelWonImgs;
   cb::Ref<cb::ui::Image> powerCharacteristics;
   cb::Ref<cb::ui::Image> strengthCharacteristics;
   cb::Ref<cb::ui::Image> healthCharacteristics;

@@ -75,6 +75,8 @@ void MainMenuController::SetCurrentLevel() {
     if (auto* button = levelBtns[i].get()) button->setInteractable(!locked);
     if (i < levelBtnImages.size())
       if (auto* image = levelBtnImages[i].get()) image->setEnabled(!locked);
+    // The stored progress counts the levels won: those below it carry the won mark.
+    if (i < levelWonImgs.size()) show(levelWonImgs[i], static_cast<int>(i) < open);
   }
 }
 

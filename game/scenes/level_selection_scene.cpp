@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/core/core.hpp"
-#include "engine/render/camera.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/level/level_manager.hpp"
 #include "game/menu/back_key.hpp"
@@ -14,6 +12,8 @@
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 #include "game/scenes/menu/loading_screen.hpp"
+#include "game/scenes/menu/menu_widgets.hpp"
+#include "game/scenes/trips/trip_screen_parts.hpp"
 #include "game/ui/lock_shake.hpp"
 #include "packages/ads/ad_keep_out.hpp"
 
@@ -25,13 +25,13 @@ using namespace hud;
 using namespace hud::style;
 namespace ui = cb::ui;
 
-constexpr glm::vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kMiddle{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1}, kMiddle{0.5f, 0.5f};
 constexpr int kLevels = 10;
 
-// One level: a card with its number, and a padlock over it while locked. The button starts
+// One level: a card with "Level" over its number and, under the number, the level's state: a
+// padlock while locked, a tick once won, nothing while it waits to be won. The button starts
 // locked (not interactable); the level manager unlocks the ones the player has reached. The
-// padlock's cover takes the taps of a locked level: its lock shakes and a notice says how to open
-// it.
+// locked card's clear cover takes its taps: its padlock shakes and a notice says how to open it.
 void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int index) {
   const int column = index % 5, row = index / 5;
   const glm::vec2 at{(column - 2) * 200.0f, row == 0 ? 65.0f : -145.0f};
@@ -39,21 +39,22 @@ void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int
   ui::Image& face = chip(o, kCard, kCardRadius);
   auto* b = o.add<ui::Button>();
   b->targetGraphic = &face;
+  b->disabledColor = {0.80f, 0.82f, 0.86f, 1};
   b->interactable = false;
   b->onClick.addPersistent(&manager, "levelsselectbtn", index);
-  label(s, o, "Number", std::to_string(index + 1), {72, kInk, true},
-        Box::at(kMiddle, {0, 14}, {160, 90}));
-  label(s, o, "Caption", "Level", {24, kMuted, false}, Box::at(kMiddle, {0, -52}, {160, 32}));
+  label(s, o, "Caption", "Level", {22, menu::kSubtleInk, false},
+        Box::at(kTop, {0, -12}, {140, 28}));
+  label(s, o, "Number", std::to_string(index + 1), {64, kInk, true},
+        Box::at(kMiddle, {0, 10}, {120, 70}));
+  const Box slot = Box::at({0.5f, 0}, {0, 12}, {48, 48}, {0.5f, 0});
+  auto& won = menu::badge(s, o, "Won", Icon::Check, slot, menu::kWonGreen);
+  won.setActive(false);
 
   auto& lock = element(s, o, "Lock", Box::fill());
   auto* lockButton = lock.add<ui::Button>();
-  lockButton->targetGraphic =
-      &chip(lock, glm::vec4(0.10f, 0.14f, 0.22f, 0.55f), kCardRadius, false);
+  lockButton->targetGraphic = &chip(lock, glm::vec4(1, 1, 1, 0), kCardRadius, false);
   lockButton->onClick.addPersistent(&manager, "lockedlevelbtn", index);
-  auto& badge = element(s, lock, "Badge", Box::at({1, 1}, {-10, -10}, {60, 60}));
-  chip(badge, kChip, 30, false);
-  iconImage(s, badge, "Padlock", Icon::Lock, Box::at(kMiddle, {0, 0}, {40, 40}), kWhite);
-  badge.add<LockShake>();
+  menu::badge(s, lock, "Badge", Icon::Lock, slot, kChip).add<LockShake>();
   // The first level is always open: nothing has to be won to play it.
   if (index == 0) {
     b->interactable = true;
@@ -62,55 +63,43 @@ void levelButton(cb::Scene& s, cb::SceneObject& grid, levelmanager& manager, int
 
   manager.levelsbtn.push_back(b);
   manager.lokediamges.push_back(&lock);
+  manager.wonmarks.push_back(&won);
 }
 
-// The banners leave free the level tiles and the buttons, and the title the screen opens with.
+// The banners leave free the level tiles and the buttons, and the heading the screen opens with.
 void leaveRoomForAds(cb::SceneObject& canvas) {
   cb::keepFreeOfAds(canvas, cb::AdKeepOut::Cover::Buttons);
-  if (auto* title = canvas.find("Title")) cb::keepFreeOfAds(*title);
+  for (const char* name : {"Title", "Heading"})
+    if (auto* o = canvas.find(name)) cb::keepFreeOfAds(*o);
 }
 
 }  // namespace
 
 void buildLevelSelection(cb::Scene& s) {
-  cb::RenderSettings::current() = cb::RenderSettings::sunny();
   auto& root = s.create("LevelSelection");
   auto* manager = root.add<levelmanager>();
-  auto& cam = s.create("Camera", &root);
-  cam.add<cb::Camera>()->backgroundColor = {0.16f, 0.42f, 0.70f, 1};
-
-  auto& canvas = s.create("Canvas");
-  auto* c = canvas.add<ui::Canvas>();
-  c->referenceResolution = {1280, 720};
-  c->matchWidthOrHeight = 0.5f;
-  canvas.add<ui::RectTransform>();
+  trips::backdropCamera(s, root);
+  auto& canvas = trips::screenCanvas(s);
 
   // A soft band behind the grid, so the cards stand out from the sky colour.
   auto& band = element(s, canvas, "Band", Box::at(kMiddle, {0, -40}, {1100, 470}));
   chip(band, glm::vec4(1, 1, 1, 0.12f), 40, false);
 
-  label(s, canvas, "Title", "Select Level", {52, kWhite, true}, Box::at(kTop, {0, -60}, {700, 70}));
-  label(s, canvas, "Subtitle", "Pick up the rider and drop them at their stop", {24, kFaint, false},
-        Box::at(kTop, {0, -112}, {900, 34}));
+  trips::screenTitle(s, canvas, "Select Level", "Pick up the rider and drop them at their stop");
+  manager->cashtext = &trips::cashChip(s, canvas);
 
-  auto& cash =
-      element(s, canvas, "Cash", Box::at(kTopLeft, {kMargin + 110, -kMargin - 36}, {220, 72}));
-  chip(cash, kChipSoft, 36);
-  iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {40, 0}, {52, 52}), kGold);
-  manager->cashtext =
-      &label(s, cash, "CashText", "0", {36, kWhite, true, ui::TextAlign::MiddleLeft},
-             Box::at({0, 0.5f}, {140, 0}, {130, 60}));
-
-  ui::Button& back = roundButton(s, canvas, "BackBtn", Icon::Home,
-                                 Box::at({1, 1}, {-kMargin - 36, -kMargin - 36}, {72, 72}), kChip);
+  // Back leads to the car screen, one step back, so it shows the back arrow rather than a house.
+  ui::Button& back =
+      menu::roundMenuButton(s, canvas, "BackBtn", menu::MenuIcon::Back,
+                            Box::at({1, 1}, {-kMargin - 36, -kMargin - 36}, {72, 72}), kChip);
   back.onClick.addPersistent(manager, "garagemenu");
 
   auto& grid = element(s, canvas, "Levels", Box::fill());
   for (int i = 0; i < kLevels; ++i) levelButton(s, grid, *manager, i);
 
-  manager->noticeTxt = &label(s, canvas, "NoticeTxt", "", {26, kWhite, true},
-                              Box::at({0.5f, 0}, {0, 40}, {760, 56}));
-  manager->noticeTxt->object().setActive(false);
+  // The notice on its own dark chip: the sky at the foot of the screen is pale.
+  manager->noticeTxt = &menu::noticeLabel(s, canvas, "NoticeTxt", "",
+                                          Box::at({0.5f, 0}, {0, 40}, {760, 56}), kChipSoft);
 
   menu::LoadingScreen loading = menu::buildLoadingScreen(s, root);
   loading.panel->setActive(false);

@@ -63,14 +63,9 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
     c.busSelectionColorBtns.push_back(&colourGroup(s, *p.body, c, bus));
 
   // The balance, in the same place as the main layer's, which this layer covers.
-  auto& coins = hud::element(
-      s, *p.body, "Coins", Box::at({1, 1}, {-style::kMargin, -style::kMargin}, {210, 64}, {1, 1}));
-  hud::chip(coins, style::kChip, 32);
-  hud::iconImage(s, coins, "CoinIcon", Icon::Coin,
-                 Box::at({0, 0.5f}, {10, 0}, {48, 48}, {0, 0.5f}));
   c.busSelectionCoinsTxt =
-      &hud::label(s, coins, "BusSelectionCoinsTxt", "0",
-                  {34, style::kGold, true, ui::TextAlign::MiddleRight}, Box::fill({64, 0, 22, 0}));
+      &balanceChip(s, *p.body, "Coins", "BusSelectionCoinsTxt", Balance::Coins,
+                   Box::at({1, 1}, {-style::kMargin, -style::kMargin}, {210, 64}, {1, 1}));
 
   // Price and the select/buy button, bottom right.
   auto& buy = card(s, *p.body, "Buy", Box::at({1, 0}, {-24, 28}, {330, 226}, {1, 0}));

@@ -13,7 +13,7 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
   hud::label(s, sheet, "Heading", "Pick a trip", {34, style::kInk, true, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {40, -22}, {500, 56}, {0, 1}));
   hud::label(s, sheet, "Hint", "Win a trip to open the next one",
-             {22, style::kMuted, false, ui::TextAlign::MiddleLeft},
+             {22, kSubtleInk, false, ui::TextAlign::MiddleLeft},
              Box::at({0, 1}, {40, -70}, {500, 34}, {0, 1}));
   // The time of day is chosen here, before the trip.
   ui::Button& weather =
@@ -40,20 +40,25 @@ void buildLevelPanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& 
     button->disabledColor = {0.80f, 0.82f, 0.86f, 1};
     wire(button, &c, "levelsBtnAction", level);
     c.levelBtns.push_back(button);
-    // The open level's picture: a flag on an accent disc, with its number below.
-    // The open level's picture, a flag; a locked level shows its lock instead.
+    // The open level's picture, a flag; a locked level shows its padlock in the flag's place, so
+    // the number below stays in plain sight, and a won level a tick beside the number.
     c.levelBtnImages.push_back(&hud::iconImage(s, o, "Image", Icon::Flag,
                                                Box::at({0.5f, 1}, {0, -14}, {84, 84}, {0.5f, 1}),
                                                style::kAccent));
     hud::label(s, o, "Number", std::to_string(level + 1), {40, style::kInk, true},
-               Box::at({0.5f, 0}, {0, 8}, {tile.x, 52}, {0.5f, 0}));
+               Box::at({0.5f, 0}, {0, 8}, {60, 52}, {0.5f, 0}));
+    auto& won = badge(s, o, "Won", Icon::Check, Box::at({1, 0}, {-8, 12}, {46, 46}, {1, 0}),
+                      kWonGreen);
+    won.setActive(false);
+    c.levelWonImgs.push_back(&won);
     auto& lock = hud::element(s, o, "Lock", Box::fill());
-    // The padlock over a locked level takes its taps (the level's own button is off meanwhile).
+    // The locked level's cover takes its taps (the level's own button is off meanwhile); it is
+    // clear, so the greyed tile and its number show through.
     auto* lockButton = lock.add<ui::Button>();
-    lockButton->targetGraphic = &hud::chip(lock, {0.10f, 0.14f, 0.22f, 0.55f}, 24, false);
+    lockButton->targetGraphic = &hud::chip(lock, glm::vec4(1, 1, 1, 0), 24, false);
     wire(lockButton, &c, "lockedLevelBtnAction", level);
-    hud::iconImage(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 0.5f}, {0, 10}, {64, 64}))
-        .object()
+    badge(s, lock, "Icon", Icon::Lock, Box::at({0.5f, 1}, {0, -20}, {72, 72}, {0.5f, 1}),
+          style::kChip)
         .add<LockShake>();
     c.lockLevelImgs.push_back(&lock);
   }

@@ -98,6 +98,15 @@ Shape shapeOf(MenuIcon which) {
     case MenuIcon::Person:
       return unite(disc({0.5f, 0.3f}, 0.14f),
                    cut(disc({0.5f, 0.86f}, 0.34f), rect({0.5f, 0.98f}, {0.5f, 0.12f})));
+    case MenuIcon::Cash: {
+      // A note with rounded corners, a ring round its middle and a dot at each end.
+      const Shape paper = [](vec2 p) {
+        const vec2 q = glm::abs(p - vec2(0.5f)) - vec2(0.36f, 0.20f);
+        return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - 0.06f;
+      };
+      return cut(paper, unite(annulus(mid, 0.11f, 0.05f),
+                              unite(disc({0.22f, 0.5f}, 0.04f), disc({0.78f, 0.5f}, 0.04f))));
+    }
   }
   return disc(mid, 0.3f);
 }

@@ -21,14 +21,8 @@ void buildTopBar(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c) {
   c.panelNameTxt = &hud::label(s, captionChip, "PanelNameTxt", "MAIN MENU",
                                {28, style::kWhite, true}, Box::fill({20, 0, 20, 0}));
 
-  auto& coins = hud::element(
-      s, bar, "Coins", Box::at({1, 1}, {-style::kMargin, -style::kMargin}, {210, 64}, {1, 1}));
-  hud::chip(coins, style::kChipSoft, 32);
-  hud::iconImage(s, coins, "CoinIcon", Icon::Coin,
-                 Box::at({0, 0.5f}, {10, 0}, {48, 48}, {0, 0.5f}));
-  c.coinTxt =
-      &hud::label(s, coins, "CoinTxt", "0", {34, style::kGold, true, ui::TextAlign::MiddleRight},
-                  Box::fill({64, 0, 22, 0}));
+  c.coinTxt = &balanceChip(s, bar, "Coins", "CoinTxt", Balance::Coins,
+                           Box::at({1, 1}, {-style::kMargin, -style::kMargin}, {210, 64}, {1, 1}));
 
   // A short notice at the foot of the screen (a store page that cannot open, say).
   c.noticeTxt = &noticeLabel(s, bar, "NoticeTxt", "",

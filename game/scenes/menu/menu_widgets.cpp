@@ -104,6 +104,40 @@ ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, s
   return t;
 }
 
+cb::SceneObject& badge(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                       const Box& box, glm::vec4 colour) {
+  auto& o = hud::element(s, parent, std::move(name), box);
+  hud::chip(o, colour, box.size.x / 2, false).raycastTarget = false;
+  hud::iconImage(s, o, "Glyph", which, Box::at({0.5f, 0.5f}, {0, 0}, box.size * 0.62f));
+  return o;
+}
+
+ui::Text& balanceChip(cb::Scene& s, cb::SceneObject& parent, std::string name,
+                      std::string figureName, Balance which, const Box& box, bool onCard) {
+  auto& o = hud::element(s, parent, std::move(name), box);
+  hud::chip(o, onCard ? style::kCardBand : style::kChipSoft, box.size.y / 2, !onCard);
+  const float h = box.size.y, iconSize = h - 16;
+  const Box iconBox = Box::at({0, 0.5f}, {10, 0}, glm::vec2(iconSize), {0, 0.5f});
+  if (which == Balance::Coins)
+    hud::iconImage(s, o, "Icon", Icon::Coin, iconBox);
+  else
+    menuIconImage(s, o, "Icon", MenuIcon::Cash, iconBox, onCard ? kWonGreen : kCashGreen);
+  const glm::vec4 nameInk = onCard ? glm::vec4(0.30f, 0.34f, 0.42f, 1) : style::kWhite;
+  const glm::vec4 figureInk =
+      onCard ? style::kInk : (which == Balance::Coins ? style::kGold : kCashGreen);
+  const float left = iconSize + 20, w = box.size.x - left - 14;
+  hud::label(s, o, "Name", which == Balance::Coins ? "COINS" : "CASH",
+             {16, nameInk, true, ui::TextAlign::MiddleLeft},
+             Box::at({0, 1}, {left, -5}, {w, h * 0.32f}, {0, 1}));
+  ui::Text& figure =
+      hud::label(s, o, std::move(figureName), "0",
+                 {static_cast<int>(h * 0.46f), figureInk, true, ui::TextAlign::MiddleLeft},
+                 Box::at({0, 0}, {left, 3}, {w, h * 0.6f}, {0, 0}));
+  figure.bestFit = true;
+  figure.maxSize = static_cast<int>(h * 0.46f);
+  return figure;
+}
+
 void pulse(cb::SceneObject& o, float scale, float duration) {
   auto* a = o.add<UIAnimation>();
   a->rectTransform = o.get<ui::RectTransform>();

@@ -47,6 +47,23 @@ ui::Image& fillBar(cb::Scene& s, cb::SceneObject& parent, std::string name, cons
 // hides the chip's FunObjectSetActive), so the menu only switches the text. Starts hidden.
 ui::Text& noticeLabel(cb::Scene& s, cb::SceneObject& parent, std::string name, std::string text,
                       const Box& box, glm::vec4 chipColour);
+// Muted text that still reads at 4.5:1 or better on the white cards and their bands.
+inline constexpr glm::vec4 kSubtleInk{0.34f, 0.38f, 0.45f, 1};
+// The won mark's green: a white tick on it stands out, and it stands out on a white tile.
+inline constexpr glm::vec4 kWonGreen{0.10f, 0.52f, 0.28f, 1};
+// A round badge of `colour` with a white icon, named `name`, in `parent` (a padlock on a locked
+// level, a tick on a won one).
+cb::SceneObject& badge(cb::Scene& s, cb::SceneObject& parent, std::string name, Icon which,
+                       const Box& box, glm::vec4 colour);
+// The two balances: the bus game's "Coins" (a gold coin) and the rider trips' "cash" (a green
+// banknote). Each is shown with its own icon and name, so two figures never sit behind one icon.
+enum class Balance { Coins, Cash };
+inline constexpr glm::vec4 kCashGreen{0.30f, 0.82f, 0.46f, 1};
+// A balance chip in `parent`: the icon, the balance's name over its figure. On a dark chip
+// (`onCard` false) the figure is light, on a white card dark. Returns the figure's label, named
+// `figureName`.
+ui::Text& balanceChip(cb::Scene& s, cb::SceneObject& parent, std::string name,
+                      std::string figureName, Balance which, const Box& box, bool onCard = false);
 // A scale pulse that runs for ever (the tween component), to draw the thumb to a button.
 void pulse(cb::SceneObject& o, float scale = 1.06f, float duration = 0.9f);
 

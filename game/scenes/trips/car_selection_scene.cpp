@@ -62,14 +62,9 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, garagermanager& g) 
                                      Box::at({1, 0.5f}, {-style::kMargin - 190, -20}, {380, 420}));
   hud::label(s, card, "Title", "Garage", {36, style::kInk, true},
              Box::at(kTop, {0, -36}, {320, 48}));
-  auto& cash = hud::element(s, card, "CashRow", Box::at(kTop, {0, -100}, {300, 60}));
-  hud::chip(cash, style::kCardBand, 30, false);
-  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {36, 0}, {44, 44}),
-                 style::kGold);
-  g.cashtext =
-      &hud::label(s, cash, "CashText", "0", {32, style::kInk, true, ui::TextAlign::MiddleLeft},
-                  Box::at({0, 0.5f}, {170, 0}, {200, 50}));
-  hud::label(s, card, "Text", "Any bus drives every trip.", {22, style::kMuted, false},
+  g.cashtext = &menu::balanceChip(s, card, "CashRow", "CashText", menu::Balance::Cash,
+                                  Box::at(kTop, {0, -100}, {300, 64}), true);
+  hud::label(s, card, "Text", "Any bus drives every trip.", {22, menu::kSubtleInk, false},
              Box::at(kTop, {0, -172}, {320, 36}));
   const Icon check = Icon::Check;
   wire(&hud::pillButton(s, card, "SelectCarBtn", "DRIVE THIS BUS",

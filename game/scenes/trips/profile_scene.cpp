@@ -41,7 +41,7 @@ void buildNamePanel(cb::Scene& s, cb::SceneObject& canvas, UIcoding& coding) {
   coding.menupaneloff = &card;
   hud::label(s, card, "Title", "What is your name?", {36, style::kInk, true},
              Box::at(kTop, {0, -40}, {480, 48}));
-  hud::label(s, card, "Hint", "Four letters at least", {22, style::kMuted, false},
+  hud::label(s, card, "Hint", "Four letters at least", {22, menu::kSubtleInk, false},
              Box::at(kTop, {0, -88}, {480, 30}));
   coding.NameInput = &nameField(s, card);
   const Icon play = Icon::Play, person = Icon::Person;

@@ -24,7 +24,7 @@ void buildMainPanel(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
              Box::at(kTop, {0, -160}, {400, 44}));
   hud::label(s, promo, "Text",
              "Pick the rider up at the bay, follow the arrows and drop them at their stop.",
-             {22, style::kMuted, false}, Box::at(kTop, {0, -212}, {380, 90}));
+             {22, menu::kSubtleInk, false}, Box::at(kTop, {0, -212}, {380, 90}));
 
   auto& column = hud::element(s, panel, "Buttons", Box::at(kMiddle, {250, -40}, {400, 330}));
   const Icon play = Icon::Play, flag = Icon::Flag, video = Icon::Video;
@@ -71,7 +71,7 @@ void buildSettings(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
                                         Box::at(kMiddle, {0, 0}, {420, 80}), PillKind::Secondary);
   wire(&privacy, &m, "privacylink", std::string(kPrivacyPage));
   hud::label(s, card, "Note", "Sound on or off: the speaker at the top of the menu.",
-             {22, style::kMuted, false}, Box::at(kBottom, {0, 40}, {460, 60}));
+             {22, menu::kSubtleInk, false}, Box::at(kBottom, {0, 40}, {460, 60}));
   p.root->setActive(false);
 }
 
@@ -80,7 +80,7 @@ void buildQuit(cb::Scene& s, cb::SceneObject& canvas, mainmenumanager& m) {
   m.quitpane = p.root;
   hud::label(s, *p.card, "Title", "Leave the game?", {40, style::kInk, true},
              Box::at(kTop, {0, -50}, {480, 56}));
-  hud::label(s, *p.card, "Text", "Your trips and cash are kept.", {24, style::kMuted, false},
+  hud::label(s, *p.card, "Text", "Your trips and cash are kept.", {24, menu::kSubtleInk, false},
              Box::at(kTop, {0, -116}, {480, 40}));
   wire(&hud::pillButton(s, *p.card, "YesBtn", "LEAVE", Box::at(kBottom, {-120, 44}, {220, 72}),
                         PillKind::Primary),
@@ -100,7 +100,8 @@ void buildTripMainMenu(cb::Scene& s) {
   cb::SceneObject& canvas = screenCanvas(s, &root);
   auto& band = hud::element(s, canvas, "Band", Box::at(kMiddle, {0, -40}, {1100, 420}));
   hud::chip(band, glm::vec4(1, 1, 1, 0.12f), 40, false);
-  screenTitle(s, canvas, "RIDER TRIPS", "Your riders are waiting all over the city");
+  // Narrower here, clear of the round buttons at the top right.
+  screenTitle(s, canvas, "RIDER TRIPS", "Your riders are waiting all over the city", 500);
   m->cashtext = &cashChip(s, canvas);
   buildMainPanel(s, canvas, *m);
   buildTopRight(s, canvas, *m);

@@ -32,7 +32,7 @@ void modeCard(cb::Scene& s, cb::SceneObject& parent, SceneLink& link, const Mode
   hud::iconImage(s, badge, "Icon", mode.icon, Box::at(kMiddle, {0, 0}, {80, 80}), style::kWhite);
   hud::label(s, card, "Title", mode.title, {36, style::kInk, true},
              Box::at(kTop, {0, -176}, {360, 48}));
-  hud::label(s, card, "Text", mode.text, {22, style::kMuted, false},
+  hud::label(s, card, "Text", mode.text, {22, menu::kSubtleInk, false},
              Box::at(kTop, {0, -226}, {340, 72}));
   const Icon play = Icon::Play;
   wire(&hud::pillButton(s, card, "PlayBtn", "PLAY", Box::at(kBottom, {0, 36}, {300, 72}),

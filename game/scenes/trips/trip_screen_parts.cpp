@@ -23,22 +23,24 @@ cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent) {
 }
 
 void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
-                 const std::string& subtitle) {
-  hud::label(s, canvas, "Title", title, {52, style::kWhite, true},
-             Box::at(kTop, {0, -60}, {760, 70}));
-  hud::label(s, canvas, "Subtitle", subtitle, {24, style::kFaint, false},
-             Box::at(kTop, {0, -136}, {900, 34}));
+                 const std::string& subtitle, float width) {
+  // The sky behind is light at the top: white text reads only on a dark heading plate, which
+  // stays clear of the cash chip on the left, the round buttons on the right and, above, the
+  // banner's place at the top centre.
+  auto& plate = hud::element(s, canvas, "Heading", Box::at(kTop, {0, -56}, {width, 108}));
+  hud::chip(plate, style::kChipSoft, 30, false).raycastTarget = false;
+  hud::label(s, canvas, "Title", title, {44, style::kWhite, true},
+             Box::at(kTop, {0, -60}, {width - 20, 58}));
+  ui::Text& line = hud::label(s, canvas, "Subtitle", subtitle, {22, style::kWhite, false},
+                              Box::at(kTop, {0, -120}, {width - 24, 34}));
+  line.bestFit = true;
+  line.maxSize = 22;
 }
 
 ui::Text& cashChip(cb::Scene& s, cb::SceneObject& parent) {
-  auto& cash =
-      hud::element(s, parent, "Cash",
-                   Box::at(kTopLeft, {style::kMargin + 110, -style::kMargin - 36}, {220, 72}));
-  hud::chip(cash, style::kChipSoft, 36);
-  hud::iconImage(s, cash, "CoinIcon", Icon::Coin, Box::at({0, 0.5f}, {40, 0}, {52, 52}),
-                 style::kGold);
-  return hud::label(s, cash, "CashText", "0", {36, style::kWhite, true, ui::TextAlign::MiddleLeft},
-                    Box::at({0, 0.5f}, {140, 0}, {130, 60}));
+  return menu::balanceChip(
+      s, parent, "Cash", "CashText", menu::Balance::Cash,
+      Box::at(kTopLeft, {style::kMargin + 96, -style::kMargin - 36}, {220, 72}));
 }
 
 SoundButton soundButton(cb::Scene& s, cb::SceneObject& parent, const Box& box,

@@ -28,8 +28,9 @@ inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kMidd
 // A camera with the trips' sky colour, under `root`.
 void backdropCamera(cb::Scene& s, cb::SceneObject& root);
 cb::SceneObject& screenCanvas(cb::Scene& s, cb::SceneObject* parent = nullptr);
+// The title and its line on a dark plate `width` wide, at the top centre.
 void screenTitle(cb::Scene& s, cb::SceneObject& canvas, const std::string& title,
-                 const std::string& subtitle);
+                 const std::string& subtitle, float width = 580);
 // The trip cash in a chip at the top left; the returned label is the screen's "cash" text.
 ui::Text& cashChip(cb::Scene& s, cb::SceneObject& parent);
 
