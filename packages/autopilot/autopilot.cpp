@@ -330,13 +330,7 @@ float Autopilot::steer(const VehicleController& v, float speed) const {
   float angle = glm::degrees(std::atan(g.wheelbase * curvature));
   // The goal behind: turn as hard as the wheel goes.
   if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
-  const VehicleTuning& t = v.tuning;
-  const float fade = t.steerFadeSpeedKmh > 0
-                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
-                         : 0.0f;
-  const float maxAngle =
-      std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
-  return std::clamp(angle / maxAngle, -1.0f, 1.0f);
+  return std::clamp(angle / steerLock(v.tuning, speed), -1.0f, 1.0f);
 }
 
 void Autopilot::pedals(VehicleController& v, float want, float speed) {

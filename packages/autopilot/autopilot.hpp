@@ -174,6 +174,8 @@ class Autopilot : public Behaviour {
   int turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;
   Geometry geometry(const VehicleController& v) const;
+  // The steering lock at `speed` (m/s), in degrees: full at a standstill, fading with speed.
+  static float steerLock(const VehicleTuning& t, float speed);
   // The radius the fixed axle turns on with the wheel hard over at `speed` (m/s).
   float tightestTurn(const VehicleController& v, float speed) const;
   // The most speed at which the wheel still turns the fixed axle round `radius`.

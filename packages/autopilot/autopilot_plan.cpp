@@ -76,14 +76,6 @@ Autopilot::Geometry Autopilot::geometry(const VehicleController& v) const {
 
 namespace {
 
-// The steering lock at `speed` (m/s), in degrees: full at a standstill, fading with speed.
-float steerLock(const VehicleTuning& t, float speed) {
-  const float fade = t.steerFadeSpeedKmh > 0
-                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
-                         : 0.0f;
-  return std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
-}
-
 // Pure pursuit lags the line a little: a bend is taken no faster than with the wheel this much
 // short of its lock...
 constexpr float kTurnSlack = 1.1f;
@@ -94,6 +86,13 @@ constexpr float kBendSlack = 1.25f;
 constexpr float kWidestBend = 13.0f;
 
 }  // namespace
+
+float Autopilot::steerLock(const VehicleTuning& t, float speed) {
+  const float fade = t.steerFadeSpeedKmh > 0
+                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
+                         : 0.0f;
+  return std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
+}
 
 float Autopilot::tightestTurn(const VehicleController& v, float speed) const {
   return geometry(v).wheelbase / std::tan(glm::radians(steerLock(v.tuning, speed)));
