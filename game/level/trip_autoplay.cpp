@@ -116,7 +116,8 @@ void TripAutoplay::update() {
   }
   PassengerData* r = LevelPositions::currentRider();
   GettingIntoCar* rider = riderOf(r);
-  auto* task = findSingle<TaskController>();
+  // Looked up once: the controller lives as long as the level.
+  if (!task) task = findSingle<TaskController>();
 
   switch (phase_) {
     case Phase::Starting:
@@ -182,6 +183,7 @@ void TripAutoplay::finish(bool complete) {
 
 void TripAutoplay::describe(cb::Fields& f) {
   f.field("pilot", pilot);
+  f.field("task", task);
   f.field("timeLimit", timeLimit);
   std::string phase = tripPhaseName(phase_);
   f.field("phase", phase);

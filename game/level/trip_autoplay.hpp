@@ -12,17 +12,17 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/scene_object.hpp"
+#include "game/level/task_controller.hpp"
 #include "packages/autopilot/autopilot.hpp"
 
 namespace game {
-
-class TaskController;
 
 class TripAutoplay : public cb::Behaviour {
  public:
   enum class Phase { Starting, ToPickUp, Boarding, ToDrop, Alighting, Done };
 
   cb::Ref<cb::Autopilot> pilot;  // on the bus; made when unset
+  cb::Ref<TaskController> task;  // the level's; found once when unset
   double timeLimit = 1200;       // seconds of game time before it gives up
   cb::Event<std::string> finished;
 

@@ -288,6 +288,8 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
     float bend = angle <= 90.0f
                      ? cruise + (turn - cruise) * (angle - kStraight) / (90.0f - kStraight)
                      : turn * 90.0f / angle;
+    // No faster than the wheel turns the bend (its radius as the heading change over the span).
+    bend = std::min(bend, steerableSpeed(v, kBendSpan / glm::radians(angle)));
     bend = std::max(bend, kCrawl);
     limit(std::sqrt(bend * bend + 2.0f * b * x), AutopilotHold::Bend);
   }
@@ -328,13 +330,7 @@ float Autopilot::steer(const VehicleController& v, float speed) const {
   float angle = glm::degrees(std::atan(g.wheelbase * curvature));
   // The goal behind: turn as hard as the wheel goes.
   if (std::abs(alpha) > glm::half_pi<float>()) angle = std::copysign(90.0f, alpha);
-  const VehicleTuning& t = v.tuning;
-  const float fade = t.steerFadeSpeedKmh > 0
-                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
-                         : 0.0f;
-  const float maxAngle =
-      std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
-  return std::clamp(angle / maxAngle, -1.0f, 1.0f);
+  return std::clamp(angle / steerLock(v.tuning, speed), -1.0f, 1.0f);
 }
 
 void Autopilot::pedals(VehicleController& v, float want, float speed) {
@@ -380,6 +376,15 @@ void Autopilot::backUp(VehicleController& v, float dt) {
     clear = !castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
       return std::abs(hit.normal.y) <= 0.7f && !(own && hit.rigidbody() == own);
     });
+  }
+  // Across a stop line on red it stays put until green rather than back out over the line.
+  if (clear && astrideStopLineOnRed(v)) {
+    clear = false;
+    run_.reverseTimer = 0;  // the backing up starts afresh on green
+    if (!v.reversing() || std::abs(speed) < kStanding) {
+      holdStill();
+      return;
+    }
   }
   if (clear && run_.reverseTimer < kMaxReverseTime &&
       glm::length(o.position() - run_.reverseFrom) <

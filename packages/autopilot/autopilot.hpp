@@ -174,6 +174,12 @@ class Autopilot : public Behaviour {
   int turnsRound(const VehicleController& v, const std::vector<glm::vec3>& route) const;
   void keepToTheRight(std::vector<glm::vec3>& points, NavMesh& mesh) const;
   Geometry geometry(const VehicleController& v) const;
+  // The steering lock at `speed` (m/s), in degrees: full at a standstill, fading with speed.
+  static float steerLock(const VehicleTuning& t, float speed);
+  // The radius the fixed axle turns on with the wheel hard over at `speed` (m/s).
+  float tightestTurn(const VehicleController& v, float speed) const;
+  // The most speed at which the wheel still turns the fixed axle round `radius`.
+  float steerableSpeed(const VehicleController& v, float radius) const;
 
   void drive(VehicleController& v, float dt);
   void backUp(VehicleController& v, float dt);
@@ -185,6 +191,9 @@ class Autopilot : public Behaviour {
   bool goesOnAtLight(TrafficLight& light, const SignalGroup* group, float gap, float speed,
                      float braking, float crossing);
   float obstacleLimit(const VehicleController& v, float horizon);
+  // Whether the body lies across the stop line of a light facing it that is not green: backing
+  // out over the line then would count as running the light.
+  bool astrideStopLineOnRed(const VehicleController& v) const;
   float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);

@@ -116,6 +116,25 @@ float Autopilot::lightLimit(const VehicleController& v, float speed, float horiz
   return best;
 }
 
+bool Autopilot::astrideStopLineOnRed(const VehicleController& v) const {
+  const glm::vec3 pos = v.object().position();
+  glm::vec3 fwd = v.object().forward();
+  fwd.y = 0;
+  if (glm::length(fwd) < 1e-3f) return false;
+  fwd = glm::normalize(fwd);
+  for (const Ref<TrafficLight>& ref : run_.lights) {
+    const TrafficLight* light = ref.get();
+    if (!light || !light->object().activeInHierarchy() || light->shown() == Lamp::Green) continue;
+    const glm::vec3 d = travelFrom(light->approach);
+    if (glm::dot(fwd, d) < kFacingCosine) continue;
+    const glm::vec3 lp = light->object().position();
+    const float along = glm::dot(pos - (lp + d * lightBeyond), d);
+    const float side = glm::dot(pos - lp, rightOf(d));
+    if (std::abs(along) < halfLength + 1.0f && side > -lightReach && side < 1.0f) return true;
+  }
+  return false;
+}
+
 float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PhysicsSystem* physics = PhysicsSystem::of(engine());
   const DrivePath& path = run_.path;

@@ -74,6 +74,41 @@ Autopilot::Geometry Autopilot::geometry(const VehicleController& v) const {
   return g;
 }
 
+namespace {
+
+// Pure pursuit lags the line a little: a bend is taken no faster than with the wheel this much
+// short of its lock...
+constexpr float kTurnSlack = 1.1f;
+// ...and the bends at crossings are planned this much wider than the lock allows at turning
+// speed, which also keeps the inside of the body clear of the light poles on the corners.
+constexpr float kBendSlack = 1.25f;
+// A bend planned wider than this would start so far back that it leaves the approach's lane.
+constexpr float kWidestBend = 13.0f;
+
+}  // namespace
+
+float Autopilot::steerLock(const VehicleTuning& t, float speed) {
+  const float fade = t.steerFadeSpeedKmh > 0
+                         ? std::clamp(std::abs(speed) * 3.6f / t.steerFadeSpeedKmh, 0.0f, 1.0f)
+                         : 0.0f;
+  return std::max(1.0f, t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * fade);
+}
+
+float Autopilot::tightestTurn(const VehicleController& v, float speed) const {
+  return geometry(v).wheelbase / std::tan(glm::radians(steerLock(v.tuning, speed)));
+}
+
+float Autopilot::steerableSpeed(const VehicleController& v, float radius) const {
+  const VehicleTuning& t = v.tuning;
+  const float need = glm::degrees(std::atan(geometry(v).wheelbase * kTurnSlack / radius));
+  if (need >= t.maxSteerAngle) return 0.0f;
+  if (t.steerFadeSpeedKmh <= 0 || t.highSpeedSteerAngle >= t.maxSteerAngle ||
+      need <= t.highSpeedSteerAngle)
+    return INFINITY;
+  return (t.maxSteerAngle - need) / (t.maxSteerAngle - t.highSpeedSteerAngle) *
+         t.steerFadeSpeedKmh / 3.6f;
+}
+
 std::vector<glm::vec3> Autopilot::navRoute(const glm::vec3& from, const glm::vec3& to,
                                            bool& complete, bool shaped) {
   complete = false;
@@ -224,7 +259,11 @@ bool Autopilot::plan(VehicleController& v) {
     addShutGates(engine(), from, v.object().forward(), avoid);
     std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, avoid);
     if (lanes.size() >= 2) {
-      points = std::move(lanes);
+      // The lanes turn tighter at a crossing than a long vehicle can: round the bends to the
+      // radius it makes at turning speed, so that it keeps to its lanes through them.
+      // One that needs more room than the approach gives follows the lanes as they are.
+      const float radius = tightestTurn(v, turnSpeedKmh / 3.6f) * kBendSlack;
+      points = radius <= kWidestBend ? roundCorners(lanes, radius) : std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());
       complete = routed = true;
     }

@@ -99,4 +99,112 @@ float DrivePath::turnAngle(float s, float span) const {
   return total;
 }
 
+namespace {
+
+// Vertices turning by less than this are part of a straight.
+constexpr float kBendVertex = 0.05f;  // radians, about 3 degrees
+// A bend is a run of turning vertices no farther apart than this.
+constexpr float kBendGap = 3.0f;
+// Bends turning by more than this (nearly right round) are left as they are.
+constexpr float kMaxRounded = 2.6f;  // radians, about 150 degrees
+// Of the straight between two bends, each may take at most this share.
+constexpr float kShare = 0.5f;
+
+float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+struct Bend {
+  std::size_t first, last;  // turning vertices
+  glm::vec2 in, out;        // unit directions before and after
+  glm::vec2 vertex;         // where the straights either side meet
+  float turn;               // radians, signed (+ to the left on the ground)
+  float tangent = 0;        // arc's start and end from the vertex, 0: left as it is
+};
+
+}  // namespace
+
+std::vector<glm::vec3> roundCorners(const std::vector<glm::vec3>& input, float radius,
+                                    float minTurn) {
+  // Repeated points would give no direction.
+  std::vector<glm::vec3> p;
+  for (const glm::vec3& q : input)
+    if (p.empty() || glm::length(flat(q) - flat(p.back())) >= kMinPiece) p.push_back(q);
+  if (p.size() < 3 || radius <= 0) return input;
+  auto dir = [&](std::size_t i) { return glm::normalize(flat(p[i + 1]) - flat(p[i])); };
+
+  std::vector<Bend> bends;
+  for (std::size_t i = 1; i + 1 < p.size();) {
+    const float t = wrapAngle(heading(p[i - 1], p[i]) - heading(p[i], p[i + 1]));
+    if (std::abs(t) < kBendVertex) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j + 2 < p.size() && glm::length(flat(p[j + 1]) - flat(p[j])) < kBendGap) {
+      const float u = wrapAngle(heading(p[j], p[j + 1]) - heading(p[j + 1], p[j + 2]));
+      if (std::abs(u) < kBendVertex || (u > 0) != (t > 0)) break;
+      ++j;
+    }
+    Bend b{i, j, dir(i - 1), dir(j), {}, 0};
+    b.turn = std::atan2(cross2(b.in, b.out), glm::dot(b.in, b.out));
+    const float denom = cross2(b.in, b.out);
+    if (std::abs(b.turn) >= minTurn && std::abs(b.turn) <= kMaxRounded && std::abs(denom) > 1e-4f) {
+      // p[i-1] + in * a = p[j+1] - out * c
+      const glm::vec2 d = flat(p[j + 1]) - flat(p[i - 1]);
+      const float a = cross2(d, b.out) / denom;
+      b.vertex = flat(p[i - 1]) + b.in * a;
+      bends.push_back(b);
+    }
+    i = j + 1;
+  }
+  if (bends.empty()) return input;
+
+  // How far each arc may reach along the straights: its share of the room to the next bend's
+  // vertex (or all of it to the path's ends), never back past the vertex before the bend.
+  for (std::size_t k = 0; k < bends.size(); ++k) {
+    Bend& b = bends[k];
+    const float before = glm::length(b.vertex - (k == 0 ? flat(p.front()) : bends[k - 1].vertex)) *
+                         (k == 0 ? 1.0f : kShare);
+    const float after =
+        glm::length((k + 1 == bends.size() ? flat(p.back()) : bends[k + 1].vertex) - b.vertex) *
+        (k + 1 == bends.size() ? 1.0f : kShare);
+    const float half = std::tan(std::abs(b.turn) * 0.5f);
+    float tangent = std::min({radius * half, before, after});
+    // The bend as it was: the arc through its first and last vertex.
+    const float was = glm::length(b.vertex - flat(p[b.first])) +
+                      glm::length(flat(p[b.last]) - b.vertex);
+    if (tangent <= was * 0.5f + 0.1f) tangent = 0;  // no wider than it was: left alone
+    b.tangent = tangent;
+  }
+
+  std::vector<glm::vec3> out;
+  std::size_t next = 0;  // the first input point not yet dealt with
+  for (const Bend& b : bends) {
+    if (b.tangent <= 0) continue;
+    const glm::vec2 start = b.vertex - b.in * b.tangent, end = b.vertex + b.out * b.tangent;
+    // Points before the arc's start stay (those of bends left alone among them); those on the
+    // straight from there to its end go.
+    std::size_t stop = b.first;
+    while (stop > next && glm::dot(flat(p[stop - 1]) - start, b.in) >= 0) --stop;
+    for (; next < stop; ++next) out.push_back(p[next]);
+    const float y0 = p[b.first - 1].y, y1 = p[b.last + 1].y;
+    const float r = b.tangent / std::tan(std::abs(b.turn) * 0.5f);
+    const glm::vec2 left{-b.in.y, b.in.x};  // on the ground, + turn is towards here
+    const glm::vec2 centre = start + left * (b.turn > 0 ? r : -r);
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(b.turn) * r / 1.0f)));
+    for (int k = 0; k <= steps; ++k) {
+      const float f = static_cast<float>(k) / static_cast<float>(steps);
+      const float a = b.turn * f;
+      const glm::vec2 from = start - centre;
+      const glm::vec2 q{from.x * std::cos(a) - from.y * std::sin(a),
+                        from.x * std::sin(a) + from.y * std::cos(a)};
+      const glm::vec2 at = centre + q;
+      out.emplace_back(at.x, y0 + (y1 - y0) * f, at.y);
+    }
+    next = std::max(next, b.last + 1);
+    while (next < p.size() && glm::dot(flat(p[next]) - end, b.out) <= 0) ++next;
+  }
+  for (; next < p.size(); ++next) out.push_back(p[next]);
+  return out;
+}
+
 }  // namespace cb

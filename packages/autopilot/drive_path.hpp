@@ -43,6 +43,14 @@ class DrivePath {
   std::vector<float> dist_;
 };
 
+// The points with each sharp bend (one turning by more than `minTurn` radians within a few
+// metres, as a lane turning at a crossing) taken round an arc of `radius` tangent to the
+// straights either side, where they are long enough for it (else as wide an arc as they allow,
+// when that is still wider than the bend was). A vehicle that cannot turn tighter than `radius`
+// then follows its line through the bend instead of swinging out over the lanes beside.
+std::vector<glm::vec3> roundCorners(const std::vector<glm::vec3>& points, float radius,
+                                    float minTurn = 0.5f);
+
 // The ground-plane right of a direction of travel (+z forward gives +x).
 inline glm::vec3 rightOf(const glm::vec3& d) { return glm::vec3(d.z, 0.0f, -d.x); }
 

@@ -70,6 +70,9 @@ std::vector<std::vector<int>> sideBySide(const TrafficNetwork& net) {
   return out;
 }
 
+// The stretch of the new lane a lane change takes to drift across.
+constexpr float kLaneChangeRun = 20.0f;
+
 void appendLane(LaneRoute& r, const TrafficLane& lane, int index, float from, float to) {
   if (to <= from) return;
   auto add = [&](const glm::vec3& p) {
@@ -191,9 +194,21 @@ LaneRoute routeOver(const TrafficNetwork& net, const std::vector<std::vector<int
     node = v.prev;
   }
   std::reverse(legs.begin(), legs.end());
-  for (const Leg& leg : legs) {
-    const float before = route.length();
+  int previous = start.lane;
+  for (std::size_t k = 0; k < legs.size(); ++k) {
+    Leg leg = legs[k];
     const TrafficLane& lane = net.lane(leg.lane);
+    // A lane change drifts across over a stretch of the new lane rather than stepping sideways
+    // where it is decided (a long vehicle stepping across swings its nose over the lane beyond).
+    const std::vector<int>& onward = net.lane(previous).next;
+    const bool change = k == 0 ? leg.lane != start.lane
+                               : std::find(onward.begin(), onward.end(), leg.lane) == onward.end();
+    if (change) {
+      if (route.points.empty()) route.points.push_back(net.lane(start.lane).pointAt(start.distance));
+      leg.from += std::min(kLaneChangeRun, 0.5f * (leg.to - leg.from));
+    }
+    previous = leg.lane;
+    const float before = route.length();
     const float startHere =
         route.points.empty() ? 0.0f : glm::distance(route.points.back(), lane.pointAt(leg.from));
     appendLane(route, lane, leg.lane, leg.from, leg.to);

@@ -167,6 +167,13 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
           const bool held = std::find(drive_.claims.begin(), drive_.claims.end(), connector) !=
                             drive_.claims.end();
           const float g = start + l.length() - front;
+          // A claim taken before the player nosed into the crossing is given up while the car can
+          // still stop short of it: the player goes through first.
+          if (held && playerInJunction(network_->lane(connector).junction) &&
+              g > v * v / (2 * std::max(model.maxBraking, b))) {
+            limits.push_back({{g, 0.0f, stopLineGap}, TrafficHold::Junction});
+            return;
+          }
           if (!held) {
             const float reach = v * v / (2 * b) + kClaimLead * v + 4.0f;
             if (g > reach) return;

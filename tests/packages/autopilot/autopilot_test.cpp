@@ -221,6 +221,28 @@ TEST_F(AutopilotTest, BacksUpWhenItGetsNowhereAndSaysSoOnce) {
   EXPECT_TRUE(arrives(60));
 }
 
+TEST_F(AutopilotTest, StuckAcrossAStopLineItBacksOutOnlyOnGreen) {
+  // Nose a metre over the line, something it cannot see just ahead; the light turns red as it
+  // gives up going on: backing out over the line now would run the light, so it waits for green.
+  constexpr float kStopLine = 50.5f;
+  busAt = {4, 0.02f, kStopLine + 1.0f - kHalfLength};
+  cb::TrafficLight* light = nullptr;
+  build([&](cb::Scene& s) {
+    light = &addLight(s, "Light", cb::Approach::South, {8.2f, 0, 50});
+    addBlock(s, "Beam", {0, 0.35f, kStopLine + 2.5f}, {14, 0.7f, 1});
+  });
+  light->show(cb::Lamp::Green);
+  pilot->driveTo({4, 0, 95});
+  ASSERT_TRUE(runUntil(60, [&] { return pilot->state() == AutopilotState::Stuck; }));
+  light->show(cb::Lamp::Red);
+  float rearmost = INFINITY;
+  seconds(10, [&] { rearmost = std::min(rearmost, front()); });
+  EXPECT_GT(rearmost, kStopLine);
+  light->show(cb::Lamp::Green);
+  seconds(10, [&] { rearmost = std::min(rearmost, front()); });
+  EXPECT_LT(rearmost, kStopLine - 1.0f) << "it backs out once the light is green";
+}
+
 TEST_F(AutopilotTest, BacksUpNoFurtherThanWhatStandsBehindEitherCorner) {
   // A car waiting behind, off to one side: the middle of the rear bumper would not see it.
   for (float side : {-0.9f, 0.9f}) {

@@ -62,5 +62,65 @@ TEST(DrivePath, TurnAngleCountsTheBendsWithinTheSpan) {
   EXPECT_NEAR(zigzag.turnAngle(0, 20), glm::pi<float>(), 1e-4) << "left and right both count";
 }
 
+// A lane turning right at a crossing on a tight arc (1.75 m), between long straights: rounded
+// to a wider radius, the line keeps tangent to both straights, never strays outside the corner
+// the straights make, and every point between is `radius` from one centre. Bends too gentle or
+// already wide enough are left as they are, and so is all that comes before and after.
+TEST(DrivePath, RoundsSharpBendsToTheRadiusGiven) {
+  std::vector<glm::vec3> lane;
+  for (float z = 0; z < 30; z += 1) lane.push_back({0, 0, z});
+  for (int k = 0; k <= 4; ++k) {  // centre (1.75, 30)
+    const float a = glm::half_pi<float>() * static_cast<float>(k) / 4;
+    lane.push_back({1.75f - 1.75f * std::cos(a), 0, 30 + 1.75f * std::sin(a)});
+  }
+  for (float x = 2.75f; x < 32; x += 1) lane.push_back({x, 0, 31.75f});
+
+  const std::vector<glm::vec3> round = roundCorners(lane, 10.0f);
+  const DrivePath line(round);
+  // The straights meet at (0, 31.75): the arc runs from 10 m before that to 10 m after.
+  const glm::vec2 centre{10, 21.75f};
+  int onArc = 0;
+  for (const glm::vec3& q : round) {
+    EXPECT_LE(q.z, 31.75f + 1e-3f);
+    EXPECT_GE(q.x, -1e-3f);
+    if (q.z > 21.75f + 1e-3f && q.x < 10 - 1e-3f) {
+      ++onArc;
+      EXPECT_NEAR(glm::length(glm::vec2(q.x, q.z) - centre), 10.0f, 1e-3f);
+    }
+  }
+  EXPECT_GE(onArc, 10);
+  EXPECT_NEAR(line.directionAt(21).z, 1, 1e-4);
+  EXPECT_NEAR(line.directionAt(line.length() - 1).x, 1, 1e-4);
+  EXPECT_NEAR(line.length(), 21.75f * 2 + glm::half_pi<float>() * 10, 0.1f);
+
+  // Ahead of it a bend already wide enough, left as it was, with all its points.
+  std::vector<glm::vec3> longer;
+  for (int k = 0; k < 30; ++k) {  // from (30, -30) heading west round to the lane's start
+    const float a = glm::half_pi<float>() * static_cast<float>(k) / 30;
+    longer.push_back({30 - 30 * std::sin(a), 0, -30 * std::cos(a)});
+  }
+  longer.insert(longer.end(), lane.begin(), lane.end());
+  const std::vector<glm::vec3> both = roundCorners(longer, 10.0f);
+  ASSERT_GT(both.size(), 31u);
+  for (std::size_t i = 0; i < 31; ++i) EXPECT_EQ(both[i], longer[i]);
+  EXPECT_NEAR(DrivePath(both).length(), glm::half_pi<float>() * 30 + line.length(), 0.2f);
+
+  struct Kept {
+    const char* why;
+    std::vector<glm::vec3> points;
+    float radius;
+  };
+  const Kept kept[] = {
+      {"a gentle bend", {{0, 0, 0}, {0, 0, 20}, {3, 0, 40}}, 10},
+      {"as wide already", lane, 1.0f},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.why);
+    const std::vector<glm::vec3> same = roundCorners(k.points, k.radius);
+    ASSERT_EQ(same.size(), k.points.size());
+    for (std::size_t i = 0; i < same.size(); ++i) EXPECT_EQ(same[i], k.points[i]);
+  }
+}
+
 }  // namespace
 }  // namespace cb

@@ -94,4 +94,25 @@ TEST_F(JunctionPlayerTest, CarWaitsAtTheCrossingWhileAnyPartOfTheBusIsInIt) {
   }
 }
 
+// A car that took the crossing while the bus stood back gives it up when the bus noses in
+// before it gets there, as long as it can still stop short: it never drives into the bus's side.
+TEST_F(JunctionPlayerTest, CarThatTookTheCrossingGivesItUpToTheBusNosingIn) {
+  placeBus(-10.0f);
+  cb::TrafficCar& car = addCar(net, lane, 40, 10);
+  bool moved = false;
+  float furthest = 0;
+  run(15, [&] {
+    if (!moved && front(car) > box.min.y - 20.0f) {
+      EXPECT_EQ(car.hold(), cb::TrafficHold::Free) << "it had the crossing";
+      placeBus(1.0f);
+      moved = true;
+    }
+    if (moved) furthest = std::max(furthest, front(car));
+  });
+  ASSERT_TRUE(moved);
+  EXPECT_LT(furthest, box.min.y);
+  EXPECT_EQ(car.speed(), 0.0f);
+  EXPECT_EQ(car.hold(), cb::TrafficHold::Junction);
+}
+
 }  // namespace

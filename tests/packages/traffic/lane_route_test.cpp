@@ -15,7 +15,8 @@ cb::TrafficGrid smallGrid() {
   return g;
 }
 
-// Every point of the route lies on a lane it drives, going that lane's way.
+// Every point of the route lies on a lane it drives, going that lane's way, and changes lanes
+// over a stretch of road.
 void expectOnOwnSide(const cb::LaneRoute& r) {
   for (std::size_t i = 1; i < r.points.size(); ++i) {
     glm::vec3 d = r.points[i] - r.points[i - 1];
@@ -24,6 +25,12 @@ void expectOnOwnSide(const cb::LaneRoute& r) {
     glm::vec3 mid = (r.points[i] + r.points[i - 1]) * 0.5f;
     // Inside a crossing the turns cross the centre lines.
     auto nearLine = [](float v) { return std::abs(v - std::round(v / 100.0f) * 100.0f) < 10.0f; };
+    // Outside the crossings' boxes it runs along the road: a lane change drifts across, never
+    // steps (not even where the new lane leaves the crossing).
+    auto inBox = [](float v) { return std::abs(v - std::round(v / 100.0f) * 100.0f) < 6.9f; };
+    if (!(inBox(mid.x) && inBox(mid.z))) {
+      EXPECT_GT(std::max(std::abs(d.x), std::abs(d.z)), 0.9f) << "at " << mid.x << "," << mid.z;
+    }
     if (nearLine(mid.x) && nearLine(mid.z)) continue;
     // Right of the direction of travel lies the kerb: on an east-west road (z = 0, 100, 200)
     // eastbound traffic is south of the centre line, and so on.
