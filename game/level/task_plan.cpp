@@ -195,8 +195,9 @@ std::string minutesSeconds(float seconds) {
 int failureReward(int passengers, int totalCoins) { return passengers * 20 + totalCoins / 2; }
 
 std::string failureSummary(float totalTime, int carried, int fines, int reward) {
+  // A failed task credits nothing: the reward is the one missed, and the total is nothing.
   return minutesSeconds(totalTime) + "\n" + std::to_string(carried) + "\n" + std::to_string(fines) +
-         "\n" + std::to_string(reward) + "\n" + std::to_string(reward - fines);
+         "\n" + std::to_string(reward) + "\n0";
 }
 
 int deliveredRiders(bool accepted, bool stillRunning, int taskPassengers) {

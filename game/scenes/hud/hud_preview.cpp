@@ -80,7 +80,7 @@ HudObjects buildHudPreview(cb::Scene& s, HudPreview show) {
   h.taskCompleteResultTxt->setText("6");
   h.taskCompleteRewardTxt->setText("+220");
   h.taskCompleteFinesTxt->setText("-20");
-  h.taskCompleteValuesTxt->setText("02:30\n0\n20\n220\n200");
+  h.taskCompleteValuesTxt->setText("02:30\n0\n20\n220\n0");
   h.fuelPnlCoinTxt->setText("1250");
 
   switch (show) {

@@ -352,7 +352,7 @@ TEST_F(TaskTest, FailureReportsTheAllowedTimeFinesAndRewardAndNoThanksEndsOnTheL
   gm->totalFine = 10;
   gm->totalFineChallan = 10;
   task->AfterCompleteTaskFailed();
-  EXPECT_EQ(valuesTxt->text, "02:30\n0\n20\n220\n200");
+  EXPECT_EQ(valuesTxt->text, "02:30\n0\n20\n220\n0");
   EXPECT_TRUE(failPnl->activeSelf());
   const int before = loads;
   skip->click();

@@ -243,8 +243,8 @@ TEST(TaskPlan, TheFailedPanelShowsTimeFinesAndRewardAndTheCompletePanelTheRiders
     EXPECT_EQ(game::minutesSeconds(seconds), text) << seconds;
   EXPECT_EQ(game::failureReward(6, 200), 220);
   EXPECT_EQ(game::failureReward(3, 101), 110);  // half the coins rounds down
-  EXPECT_EQ(game::failureSummary(150, 2, 20, 220), "02:30\n2\n20\n220\n200");
-  EXPECT_EQ(game::failureSummary(30, 0, 300, 100), "00:30\n0\n300\n100\n-200");
+  EXPECT_EQ(game::failureSummary(150, 2, 20, 220), "02:30\n2\n20\n220\n0");
+  EXPECT_EQ(game::failureSummary(30, 0, 300, 100), "00:30\n0\n300\n100\n0");
   EXPECT_EQ(game::finesLine(0), "0");
   EXPECT_EQ(game::finesLine(30), "-30");
   EXPECT_EQ(game::deliveredRiders(true, false, 6), 6);
