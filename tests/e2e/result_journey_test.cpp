@@ -133,9 +133,18 @@ TEST_F(ResultJourney, TheFailedPanelsVideoBuysAMinuteAndPlayGoesOn) {
   fail();
   EXPECT_EQ(banners(), inPlay + 1) << "the rectangle banner beside the result";
   const std::string card = panel("#TaskController", "taskfailPnl") + "/Card/";
+  const std::string values = get(card + "Summary/Values", "text");
+  EXPECT_TRUE(values.ends_with("\n0")) << "a failed task credits nothing: " << values;
+  // The objective line stays out of sight above the card while the panel is up.
+  auto lineAlpha = [&] {
+    return ask({{"cmd", "get"}, {"target", "/HUD/ObjectiveFullPanel"}, {"component", "CanvasGroup"},
+                {"field", "alpha"}})["value"];
+  };
+  EXPECT_EQ(lineAlpha(), 0.0);
   ASSERT_EQ(tap(card + "AddTimeVideoBtn")["ok"], true);
   watchVideo();
   EXPECT_FALSE(shown(panel("#TaskController", "taskfailPnl")));
+  EXPECT_EQ(lineAlpha(), 1.0);
   EXPECT_EQ(banners(), inPlay) << "the result's rectangle banner goes, clear of the pedals";
   EXPECT_EQ(ask({{"cmd", "state"}})["timeScale"], 1.0);
   EXPECT_EQ(get("#TaskController", "afterAssignTaskTimer"), true);
