@@ -166,15 +166,15 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     rows->spacing = 4;
     rows->padding = 10;
     // Doubling, playing the level again, and the way on: the way on is the main action, and the
-    // widest. Doubling shows only beside a reward.
+    // widest. Doubling shows only beside a reward; all three share the card's width.
     const Icon next = Icon::Next;
     auto& doubling =
-        pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {0, 30}, {172, 72}),
+        pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {0, 30}, {220, 72}),
                    PillKind::Secondary, &video);
-    auto& close = pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {172, 72}),
+    auto& close = pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {220, 72}),
                              PillKind::Secondary, &play);
     auto& onward = pillButton(s, card, "NextLevelBtn", "Next level",
-                              Box::at(kBottom, {0, 30}, {224, 72}), PillKind::Primary, &next);
+                              Box::at(kBottom, {0, 30}, {260, 72}), PillKind::Primary, &next);
     h.watchVideo2xBtn = &doubling;
     h.taskCompletePnlCloseBtn = &close;
     h.taskCompleteNextLevelBtn = &onward;
@@ -182,6 +182,7 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     buttons->items = {&doubling.object(), &close.object(), &onward.object()};
     buttons->across = true;
     buttons->spacing = 10;
+    buttons->width = 600;
     p.root->setActive(false);
     h.taskCompletePnl = p.root;
   }
