@@ -195,6 +195,8 @@ std::string minutesSeconds(float seconds) {
 int failureReward(int passengers, int totalCoins) { return passengers * 20 + totalCoins / 2; }
 
 std::string failureSummary(float totalTime, int carried, int fines, int reward) {
+  // A failed task credits nothing: the last two lines are what it would have paid, before and
+  // after the fines (the panel's captions say so).
   return minutesSeconds(totalTime) + "\n" + std::to_string(carried) + "\n" + std::to_string(fines) +
          "\n" + std::to_string(reward) + "\n" + std::to_string(reward - fines);
 }

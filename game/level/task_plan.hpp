@@ -113,8 +113,8 @@ std::string shortestNumber(float v);
 // "mm:ss" of whole seconds.
 std::string minutesSeconds(float seconds);
 int failureReward(int passengers, int totalCoins);
-// The failed panel's five lines: allowed time, passengers carried, fines, reward, reward less
-// fines.
+// The failed panel's five lines: allowed time, passengers carried, fines, the reward the task
+// would have paid, and the total it pays: 0.
 std::string failureSummary(float totalTime, int carried, int fines, int reward);
 // Riders delivered, for the complete panel: the task's passengers when it was taken on and served
 // to its end, else the trip's one rider (the trip ended first, or the task was turned down).

@@ -264,6 +264,13 @@ TEST_F(HudGuidance, TwoTimesCoinsIsOfferedOnlyBesideAReward) {
   EXPECT_FALSE(shown(card + "DoubleCoinsBtn")) << "the rider's trip alone pays nothing to double";
   EXPECT_TRUE(shown(card + "CloseBtn"));
   EXPECT_TRUE(shown(card + "NextLevelBtn"));
+  // Without the reward row, the fines follow the passengers with no empty row between.
+  EXPECT_FALSE(shown(card + "Summary/Reward"));
+  auto top = [&](const std::string& row) -> double {
+    return ask({{"cmd", "get"}, {"target", card + "Summary/" + row}, {"component", "RectTransform"},
+                {"field", "anchoredPosition"}})["value"][1];
+  };
+  EXPECT_NEAR(top("Result") - top("Fines"), 48, 1);
 }
 
 }  // namespace

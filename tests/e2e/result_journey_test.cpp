@@ -132,10 +132,16 @@ TEST_F(ResultJourney, TheFailedPanelsVideoBuysAMinuteAndPlayGoesOn) {
   const int inPlay = banners();
   fail();
   EXPECT_EQ(banners(), inPlay + 1) << "the rectangle banner beside the result";
-  const std::string card = panel("#TaskController", "taskfailPnl") + "/Card/";
+  // The objective line stays out of sight above the card while the panel is up.
+  auto lineAlpha = [&] {
+    return ask({{"cmd", "get"}, {"target", "/HUD/ObjectiveFullPanel"}, {"component", "CanvasGroup"},
+                {"field", "alpha"}})["value"];
+  };
+  EXPECT_EQ(lineAlpha(), 0.0);
   ASSERT_EQ(tap(card + "AddTimeVideoBtn")["ok"], true);
   watchVideo();
   EXPECT_FALSE(shown(panel("#TaskController", "taskfailPnl")));
+  EXPECT_EQ(lineAlpha(), 1.0);
   EXPECT_EQ(banners(), inPlay) << "the result's rectangle banner goes, clear of the pedals";
   EXPECT_EQ(ask({{"cmd", "state"}})["timeScale"], 1.0);
   EXPECT_EQ(get("#TaskController", "afterAssignTaskTimer"), true);

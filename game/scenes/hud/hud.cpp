@@ -3,6 +3,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/scenes/hud/hidden_under_panels.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/objective_goals.hpp"
 
@@ -133,6 +134,12 @@ HudObjects buildHud(cb::Scene& s, const HudOptions& options) {
   buildLoadingPanel(s, canvas, h);
   buildFadeImage(s, canvas, h);
   buildTouchEffect(s, canvas, h);
+
+  // The objective line's pill sits above where the panels' cards reach: out of sight under them.
+  auto* under = h.objectiveFullPanel->add<HiddenUnderPanels>();
+  under->group = h.objectiveFullPanel->add<cb::ui::CanvasGroup>();
+  under->panels = {h.objectivePnl, h.taskCompletePnl, h.taskfailPnl, h.losePnl, h.pausePnl,
+                   h.fuelPnl,      h.loadingPnl,      h.bigMap};
 
   auto* goals = canvas.add<ObjectiveGoals>();
   goals->goalLine = h.objectiveLineTxt;

@@ -27,7 +27,7 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& buttons = element(s, canvas, "MainCanvasButtons", Box::fill());
   h.mainCanvasButtons = &buttons;
 
-  // Coins, top left: the balance in large figures beside a coin.
+  // Coins, top left: the balance beside a coin.
   auto& coins = element(s, buttons, "Coins", Box::at(kTopLeft, {kMargin, -20}, {214, 64}));
   chip(coins, kChip, 32);
   auto& coin = iconImage(s, coins, "CoinIcon", Icon::Coin, Box::at(kLeft, {8, 0}, {52, 52}));
@@ -39,8 +39,13 @@ void buildButtons(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   pop->duration = 0.35f;
   pop->easing = cb::Easing::OutBack;
   h.coinPop = pop;
-  h.mainCoinTxt = &label(s, coins, "MainCoinTxt", "0",
-                         {34, kWhite, true, ui::TextAlign::MiddleLeft}, Box::fill({72, 0, 16, 0}));
+  // Named as the menus name the same balance, the small name above its figure.
+  label(s, coins, "Name", "COINS", {15, kFaint, true, ui::TextAlign::MiddleLeft},
+        Box::at(kTopLeft, {72, -6}, {126, 18}));
+  h.mainCoinTxt = &fitted(label(s, coins, "MainCoinTxt", "0",
+                                {30, kWhite, true, ui::TextAlign::MiddleLeft},
+                                Box::at({0, 0}, {72, 4}, {126, 38})),
+                          16);
 
   // The three control schemes under the coins.
   auto& schemes =

@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
+#include "game/scenes/hud/shown_in_line.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 
 namespace game::hud {
@@ -153,20 +154,35 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
     auto& summary =
         element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -186}, {-64, 160}});
     chip(summary, kCardBand, 20, false).raycastTarget = false;
-    h.taskCompleteResultTxt = &summaryRow(s, summary, "Result", "Passengers", -10, kInk);
-    h.taskCompleteRewardTxt = &summaryRow(s, summary, "Reward", "Reward", -58, kInk, &coin);
-    h.taskCompleteFinesTxt = &summaryRow(s, summary, "Fines", "Fines", -106, kDanger);
-    // Doubling, playing the level again, and the way on: the way on is the main action.
+    ui::Text& result = summaryRow(s, summary, "Result", "Passengers", -10, kInk);
+    ui::Text& reward = summaryRow(s, summary, "Reward", "Reward", -58, kInk, &coin);
+    ui::Text& fines = summaryRow(s, summary, "Fines", "Fines", -106, kDanger);
+    h.taskCompleteResultTxt = &result;
+    h.taskCompleteRewardTxt = &reward;
+    h.taskCompleteFinesTxt = &fines;
+    // The reward row shows only for a task served to its end.
+    auto* rows = summary.add<ShownInLine>();
+    rows->items = {result.object().parent(), reward.object().parent(), fines.object().parent()};
+    rows->spacing = 4;
+    rows->padding = 10;
+    // Doubling, playing the level again, and the way on: the way on is the main action, and the
+    // widest. Doubling shows only beside a reward; all three share the card's width.
     const Icon next = Icon::Next;
-    h.watchVideo2xBtn =
-        &pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {-202, 30}, {190, 72}),
-                    PillKind::Secondary, &video);
-    h.taskCompletePnlCloseBtn =
-        &pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {190, 72}),
-                    PillKind::Secondary, &play);
-    h.taskCompleteNextLevelBtn =
-        &pillButton(s, card, "NextLevelBtn", "Next level", Box::at(kBottom, {202, 30}, {190, 72}),
-                    PillKind::Primary, &next);
+    auto& doubling =
+        pillButton(s, card, "DoubleCoinsBtn", "2x coins", Box::at(kBottom, {0, 30}, {220, 72}),
+                   PillKind::Secondary, &video);
+    auto& close = pillButton(s, card, "CloseBtn", "Continue", Box::at(kBottom, {0, 30}, {220, 72}),
+                             PillKind::Secondary, &play);
+    auto& onward = pillButton(s, card, "NextLevelBtn", "Next level",
+                              Box::at(kBottom, {0, 30}, {260, 72}), PillKind::Primary, &next);
+    h.watchVideo2xBtn = &doubling;
+    h.taskCompletePnlCloseBtn = &close;
+    h.taskCompleteNextLevelBtn = &onward;
+    auto* buttons = card.add<ShownInLine>();
+    buttons->items = {&doubling.object(), &close.object(), &onward.object()};
+    buttons->across = true;
+    buttons->spacing = 10;
+    buttons->width = 600;
     p.root->setActive(false);
     h.taskCompletePnl = p.root;
   }
@@ -179,7 +195,7 @@ void buildResultPanels(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
         element(s, card, "Summary", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -178}, {-64, 178}});
     chip(summary, kCardBand, 20, false).raycastTarget = false;
     auto& captions =
-        label(s, summary, "Captions", "Time allowed\nPassengers\nFines\nReward\nTotal",
+        label(s, summary, "Captions", "Time allowed\nPassengers\nFines\nReward missed\nAfter fines",
               {22, kMuted, true, ui::TextAlign::MiddleLeft}, Box::fill({22, 0, 22, 0}));
     captions.lineSpacing = 1.28f;
     auto& values = label(s, summary, "Values", "00:00\n0\n0\n0\n0",

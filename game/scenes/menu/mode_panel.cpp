@@ -50,7 +50,7 @@ void buildModePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController& c
 
     hud::label(s, tile, "Name", kBusTitles[mode], {40, style::kInk, true},
                Box::at({0.5f, 1}, {0, -212}, {size.x, 54}, {0.5f, 1}));
-    auto& line = hud::label(s, tile, "Line", kModeLines[mode], {22, style::kMuted, false},
+    auto& line = hud::label(s, tile, "Line", kModeLines[mode], {22, style::kInk, false},
                             Box::at({0.5f, 1}, {0, -266}, {size.x - 48, 64}, {0.5f, 1}));
     line.wrap = true;
     auto& go =
