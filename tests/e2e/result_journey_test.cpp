@@ -132,6 +132,7 @@ TEST_F(ResultJourney, TheFailedPanelsVideoBuysAMinuteAndPlayGoesOn) {
   const int inPlay = banners();
   fail();
   EXPECT_EQ(banners(), inPlay + 1) << "the rectangle banner beside the result";
+  const std::string card = panel("#TaskController", "taskfailPnl") + "/Card/";
   // The objective line stays out of sight above the card while the panel is up.
   auto lineAlpha = [&] {
     return ask({{"cmd", "get"}, {"target", "/HUD/ObjectiveFullPanel"}, {"component", "CanvasGroup"},
