@@ -30,11 +30,13 @@ float TrafficCar::roomBehind() const {
   // Its body stays on its own lane.
   float room = rear;
   for (const TrafficCar* o : network_->carsOn(here))
-    if (o != this && o->drive_.s < drive_.s) room = std::min(room, rear - (o->drive_.s + o->halfLength()) - kBehindGap);
+    if (o != this && o->drive_.s < drive_.s)
+      room = std::min(room, rear - (o->drive_.s + o->halfLength()) - kBehindGap);
   if (network_->validLane(drive_.previous)) {
     const float back = laneLength(drive_.previous);
     for (const TrafficCar* o : network_->carsOn(drive_.previous))
-      if (o != this) room = std::min(room, rear - (o->drive_.s + o->halfLength() - back) - kBehindGap);
+      if (o != this)
+        room = std::min(room, rear - (o->drive_.s + o->halfLength() - back) - kBehindGap);
   }
   return std::max(0.0f, room);
 }

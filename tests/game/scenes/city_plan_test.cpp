@@ -54,8 +54,8 @@ TEST(CityPlan, RespawnPointsAtMost60mApartAlongEveryRoadInItsKerbLanes) {
     const game::CityRoad& road = p.roads[static_cast<std::size_t>(r.road)];
     const float h = glm::radians(r.heading);
     const glm::vec2 right{std::cos(h), -std::sin(h)};  // x east, z north: right of north is east
-    const glm::vec2 centre = road.eastWest ? glm::vec2(r.position.x, road.from.y)
-                                           : glm::vec2(road.from.x, r.position.y);
+    const glm::vec2 centre =
+        road.eastWest ? glm::vec2(r.position.x, road.from.y) : glm::vec2(road.from.x, r.position.y);
     EXPECT_NEAR(glm::dot(r.position - centre, right), kerbLane, 1e-3f);
   }
   for (int road = 0; road < static_cast<int>(p.roads.size()); ++road) {
