@@ -153,7 +153,7 @@ CityPlan makeCityPlan(std::uint64_t seed) {
     for (int seg = 0; seg < n; ++seg)
       for (float a = 25.0f; a < kSegment; a += kRespawnSpacing)
         for (bool fwd : {true, false})
-          plan.respawnPoints.push_back(plan.placeOn(road, seg * kSegment + a, fwd, 1));
+          plan.respawnPoints.push_back(plan.placeOn(road, seg * kSegment + a, fwd));
 
   // Trip levels: the pick-up about 80 m + 25 m a level from the start, the drop about
   // 160 m + 70 m a level from the pick-up (grid distance, as a bus drives).

@@ -78,6 +78,7 @@ void TrafficCar::placeOn(int laneIndex, float distanceAlong, float startSpeed) {
   drive_.committedLane = drive_.committedStop = -1;
   drive_.hold = TrafficHold::Free;
   drive_.heldByPlayer = 0;
+  drive_.backedOff = 0;
   drive_.slide = glm::vec3(0.0f);
   drive_.placed = true;
   auto inRoute = std::find(route.begin(), route.end(), laneIndex);
@@ -224,9 +225,14 @@ void TrafficCar::step(float dt) {
   drive_.a = (vNew - v) / dt;
   drive_.v = vNew;
   drive_.hold = pressure >= kHoldingPressure ? why : TrafficHold::Free;
+  const float gapToStandingPlayer =
+      drive_.hold == TrafficHold::Player && vNew == 0 && strongest->leader.speed < kStandstill
+          ? strongest->leader.gap
+          : std::numeric_limits<float>::infinity();
   advance(ds);
-  applyPose(false);
   if (overtakesPlayer) goRoundPlayer(dt);
+  else drive_.s -= backOffStep(dt, gapToStandingPlayer);
+  applyPose(false);
 }
 
 void TrafficCar::advance(float ds) {

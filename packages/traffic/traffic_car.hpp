@@ -10,7 +10,9 @@
 // tagged as the player on its path (three rays at bumper height). Bends and lower speed limits
 // ahead slow it in time. It never moves closer than a few centimetres to what it brakes for.
 // Held by a player standing in its lane, it waits; with `overtakesPlayer` it moves over to the
-// lane beside when there is room (traffic_car_lane_change.cpp).
+// lane beside when there is room (traffic_car_lane_change.cpp). Facing a player who came
+// nearer than that and stands too, it backs off a few metres along its lane after a while
+// (traffic_car_back_off.cpp).
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -95,6 +97,7 @@ class TrafficCar : public Behaviour {
     TrafficHold hold = TrafficHold::Free;
     bool placed = false;
     float heldByPlayer = 0;  // seconds standing behind the player
+    float backedOff = 0;     // metres backed off for a player who waits for the car
     glm::vec3 slide{0.0f};   // left to slide across from the lane it left, while changing lane
     Drive() = default;
     // A copy is a new car: it is nowhere until placed.
@@ -123,6 +126,10 @@ class TrafficCar : public Behaviour {
   bool playerBeside(const TrafficLane& lane, float at) const;
   // Moves over to the lane beside after standing behind the player for a while.
   void goRoundPlayer(float dt);
+  // How far it may back along its lane: to a gap behind the car there, keeping on the lane.
+  float roomBehind() const;
+  // The metres to back off this step, after facing a standing player too near for a while.
+  float backOffStep(float dt, float gapToStandingPlayer);
   // Slides the car across during a lane change; gives the speed allowed meanwhile.
   float slideStep(float dt, float speed);
   float desiredSpeed(float horizon) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "game/scenes/city_plan.hpp"
@@ -44,8 +45,19 @@ TEST(CityPlan, HasWhatTheGameNeeds) {
   }
 }
 
-TEST(CityPlan, RespawnPointsAtMost60mApartAlongEveryRoad) {
+// In the kerb lane on the right of the way the bus faces, so a bus put there leaves the inner
+// lane to the traffic.
+TEST(CityPlan, RespawnPointsAtMost60mApartAlongEveryRoadInItsKerbLanes) {
   CityPlan p = game::makeCityPlan(1);
+  const float kerbLane = CityPlan::kRoadWidth / 2 - CityPlan::kLaneWidth / 2;
+  for (auto& r : p.respawnPoints) {
+    const game::CityRoad& road = p.roads[static_cast<std::size_t>(r.road)];
+    const float h = glm::radians(r.heading);
+    const glm::vec2 right{std::cos(h), -std::sin(h)};  // x east, z north: right of north is east
+    const glm::vec2 centre =
+        road.eastWest ? glm::vec2(r.position.x, road.from.y) : glm::vec2(road.from.x, r.position.y);
+    EXPECT_NEAR(glm::dot(r.position - centre, right), kerbLane, 1e-3f);
+  }
   for (int road = 0; road < static_cast<int>(p.roads.size()); ++road) {
     std::vector<float> along;
     for (auto& r : p.respawnPoints)

@@ -136,6 +136,53 @@ TEST_F(TrafficTest, CarBrakesForThePlayerInItsLaneAndGoesOnWhenItIsGone) {
   }
 }
 
+// A bus that swings its nose up to a waiting car and stands there, waiting for the car in turn:
+// after a few seconds the car backs off to its usual gap, keeping clear of the car behind it.
+TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind) {
+  struct Case {
+    const char* name;
+    float behindFront;  // where the front of the car behind stands, or 0 for none
+  };
+  const Case cases[] = {{"room behind", 0.0f}, {"car close behind", 79.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto net = straightRoad(600, 12);
+    net->finalise();
+    cb::SceneObject& bus = scene().create("Bus");
+    bus.tag = "Player";
+    bus.setPosition({0, 0, 96});
+    bus.add<cb::RigidBody>()->isKinematic = true;
+    auto* box = bus.add<cb::BoxCollider>();
+    box->size = {2.5f, 3.0f, 12.0f};
+    box->center = {0, 1.6f, 0};
+    cb::TrafficCar& car = addCar(net, 0, 82);
+    cb::TrafficCar* behind = nullptr;
+    if (c.behindFront > 0) {
+      behind = &addCar(net, 0, c.behindFront - 2.1f);
+      behind->speedFactor = 0;
+    }
+    run(6);
+    EXPECT_EQ(car.speed(), 0.0f);
+    bus.setPosition({0, 0, front(car) + 6.5f});  // its rear half a metre off the car
+    run(3);
+    EXPECT_NEAR(front(car), bus.position().z - 6.5f, 0.1f);  // waits a while first
+    run(10);
+    const float gap = bus.position().z - 6 - front(car);
+    const float rear = car.distance() - car.halfLength();
+    if (behind) {
+      EXPECT_NEAR(rear, c.behindFront + 1.0f, 0.1f);
+    } else {
+      EXPECT_GE(gap, car.playerGap);
+      EXPECT_LE(gap, car.playerGap + 1.5f);
+    }
+    EXPECT_EQ(car.hold(), cb::TrafficHold::Player);
+    engine.destroy(bus);
+    engine.destroy(car.object());
+    if (behind) engine.destroy(behind->object());
+    run(kFrame);
+  }
+}
+
 // The game fines the bus from a behaviour on the zone round each car.
 TEST_F(TrafficTest, PlayerTouchingACarEntersItsZoneOnce) {
   struct Heard : cb::Behaviour {

@@ -1,0 +1,59 @@
+// Making way for the player: a car that has stood for a while with a standing player closer than
+// it would ever stop behind one (a long vehicle that swung its nose up to the car on a wide turn,
+// and now waits for the car to go) backs off slowly along its own lane, to its usual gap or as far
+// as the car behind leaves room, so neither waits for the other for ever.
+
+#include <algorithm>
+
+#include "engine/core/scene_object.hpp"
+#include "packages/traffic/traffic_car.hpp"
+
+namespace cb {
+
+namespace {
+
+// Facing a standing player this long, this much inside its gap, before backing off.
+constexpr float kPatience = 5.0f;
+constexpr float kInside = 1.0f;
+// How fast and how far it backs, and what it keeps from the car behind.
+constexpr float kBackSpeed = 1.0f;
+constexpr float kBackMost = 4.0f;
+constexpr float kBehindGap = 1.0f;
+
+}  // namespace
+
+float TrafficCar::roomBehind() const {
+  const int here = drive_.plan.front();
+  // On a crossing's connector it keeps to the claim it holds.
+  if (network_->lane(here).junction >= 0) return 0;
+  const float rear = drive_.s - halfLength();
+  // Its body stays on its own lane.
+  float room = rear;
+  for (const TrafficCar* o : network_->carsOn(here))
+    if (o != this && o->drive_.s < drive_.s)
+      room = std::min(room, rear - (o->drive_.s + o->halfLength()) - kBehindGap);
+  if (network_->validLane(drive_.previous)) {
+    const float back = laneLength(drive_.previous);
+    for (const TrafficCar* o : network_->carsOn(drive_.previous))
+      if (o != this)
+        room = std::min(room, rear - (o->drive_.s + o->halfLength() - back) - kBehindGap);
+  }
+  return std::max(0.0f, room);
+}
+
+float TrafficCar::backOffStep(float dt, float gapToStandingPlayer) {
+  // Once backing, it goes on to a little beyond its usual gap.
+  const float until = drive_.backedOff > 0 ? playerGap + kInside : playerGap - kInside;
+  if (gapToStandingPlayer >= until) {
+    drive_.heldByPlayer = 0;
+    drive_.backedOff = 0;
+    return 0;
+  }
+  drive_.heldByPlayer += dt;
+  if (drive_.heldByPlayer < kPatience || drive_.backedOff >= kBackMost) return 0;
+  const float back = std::min({kBackSpeed * dt, kBackMost - drive_.backedOff, roomBehind()});
+  drive_.backedOff += back;
+  return back;
+}
+
+}  // namespace cb
