@@ -58,7 +58,8 @@ void BigMapMarks::build() {
     add(Kind::PickUp, pickUp ? &pickUp->object() : rider->StartPoint.get());
     add(Kind::Drop, drop ? &drop->object() : rider->DropPoint.get());
   }
-  if (auto* task = findSingle<TaskController>())
+  task_ = findSingle<TaskController>();
+  if (TaskController* task = task_.get())
     for (const auto& stop : task->busStopWithDistances)
       if (ParkingController* bay = stop.parkingControl.get()) add(Kind::TaskStop, &bay->object());
   for (auto* station : engine().findObjectsOfType<fillingStationController>(true))
@@ -84,7 +85,7 @@ bool BigMapMarks::wanted(const Mark& m) const {
     case Kind::FuelStation:
       return true;
     case Kind::TaskStop: {
-      auto* task = findSingle<TaskController>();
+      const TaskController* task = task_.get();
       return task && task->taskRunning && m.at && m.at->activeInHierarchy();
     }
   }

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class TaskController;
+
 // One kind of place on the big map, as its marks and the map's legend show it.
 enum class MapPlace { PickUp, Drop, TaskStop, FuelStation };
 // A round mark of the place's colour with its icon, `size` across, centred in `parent`.
@@ -36,6 +38,7 @@ class BigMapMarks : public cb::Behaviour {
   bool wanted(const Mark& m) const;
 
   std::vector<Mark> made_;
+  cb::Ref<TaskController> task_;  // found once, when the marks are made
   bool built_ = false;
 };
 

@@ -75,7 +75,8 @@ void ObjectiveGoals::lateUpdate() {
     hint->setActive(!named);
   }
 
-  auto* task = findSingle<TaskController>();
+  if (!task_) task_ = findSingle<TaskController>();
+  const TaskController* task = task_.get();
   const std::string next = task ? nextTaskStop(*task) : "";
   if (auto* chip = taskStopChip.get()) chip->setActive(!next.empty());
   if (!next.empty()) write(taskStopTxt, next);

@@ -44,6 +44,7 @@ class ObjectiveGoals : public cb::Behaviour {
 
  private:
   std::string goal_;
+  cb::Ref<TaskController> task_;  // found once, not every frame
 };
 
 }  // namespace game
