@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "app/runtime.hpp"
+#include "bench/common/bench_clock.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 
 namespace {
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Drive ahead, steer a little either way, brake now and then: the same every run.
-void script(double t) {
-  cb::Input& in = cb::Input::get();
-  double phase = std::fmod(t, 20.0);
-  in.setKey("Up", phase < 14.0);
-  in.setKey("Down", phase >= 16.0 && phase < 18.0);
-  in.setKey("Left", phase >= 5.0 && phase < 6.0);
-  in.setKey("Right", phase >= 9.0 && phase < 10.0);
 }
 
 }  // namespace
@@ -62,10 +47,10 @@ int main() {
   costs.reserve(static_cast<std::size_t>(frames));
   double wallStart = wallSeconds();
   for (int i = 0; i < frames; ++i) {
-    script(i * frameTime);
-    double c = cpuSeconds();
+    bench::driveScript(i * frameTime);
+    double c = bench::cpuSeconds();
     run.frame();
-    costs.push_back((cpuSeconds() - c) * 1000.0);
+    costs.push_back((bench::cpuSeconds() - c) * 1000.0);
   }
   double wall = wallSeconds() - wallStart;
   std::sort(costs.begin(), costs.end());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runtime.hpp"
+#include "bench/common/bench_clock.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 #include "game/level/level_positions.hpp"
@@ -20,21 +21,6 @@
 #include "game/street/spawn_pedestrian.hpp"
 
 namespace {
-
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void script(double t) {
-  cb::Input& in = cb::Input::get();
-  double phase = std::fmod(t, 20.0);
-  in.setKey("Up", phase < 14.0);
-  in.setKey("Down", phase >= 16.0 && phase < 18.0);
-  in.setKey("Left", phase >= 5.0 && phase < 6.0);
-  in.setKey("Right", phase >= 9.0 && phase < 10.0);
-}
 
 enum class Crowd { None, OnePlaza, AllOn };
 
@@ -62,10 +48,10 @@ Result measure(app::Runtime& run, Crowd crowd) {
   std::vector<double> costs;
   costs.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
-    script(i * frameTime);
-    double c = cpuSeconds();
+    bench::driveScript(i * frameTime);
+    double c = bench::cpuSeconds();
     run.frame();
-    costs.push_back((cpuSeconds() - c) * 1000.0);
+    costs.push_back((bench::cpuSeconds() - c) * 1000.0);
   }
   Result r;
   for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>())

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "app/runtime.hpp"
+#include "bench/common/bench_clock.hpp"
 #include "bench/common/ratio_main.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
@@ -43,12 +44,6 @@ constexpr int kRepetitions = 3;
 constexpr long kIdleFrames = 60L * 165;
 // Well past the trip's own time limit: a trip that does not end still stops here.
 constexpr long kTripFrameLimit = 60L * 1300;
-
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -80,9 +75,9 @@ struct Frames {
     const double start = wallSeconds();
     const double gameStart = rt.engine().time().time;
     while (step()) {
-      const double c = cpuSeconds();
+      const double c = bench::cpuSeconds();
       rt.frame();
-      costs.push_back((cpuSeconds() - c) * 1000.0);
+      costs.push_back((bench::cpuSeconds() - c) * 1000.0);
     }
     wall = wallSeconds() - start;
     gameSeconds = rt.engine().time().time - gameStart;

@@ -21,6 +21,7 @@
 #include "app/driver.hpp"
 #include "app/driver_input_commands.hpp"
 #include "app/runtime.hpp"
+#include "bench/common/bench_clock.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -28,12 +29,6 @@
 namespace {
 
 using nlohmann::json;
-
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -222,9 +217,9 @@ void measureDrawn(Session& s, Figures& f) {
       else r->removeOverlay(overlay);
       s.run->frame();  // the first frame of a block settles the change
       for (int i = 0; i < 8; ++i) {
-        double t0 = cpuSeconds();
+        double t0 = bench::cpuSeconds();
         s.run->frame();
-        (on ? with : without).push_back((cpuSeconds() - t0) * 1000);
+        (on ? with : without).push_back((bench::cpuSeconds() - t0) * 1000);
       }
       if (on) f.glCalls = r->stats().drawCalls, f.uploads += r->stats().textureUploads;
     }
@@ -246,12 +241,12 @@ Figures measure(Session& s) {
   auto pass = [&](double& frameMs, double& uiMs) {
     std::vector<double> frames, uis;
     for (int i = 0; i < kFrames; ++i) {
-      double t0 = cpuSeconds();
+      double t0 = bench::cpuSeconds();
       s.run->frame();
-      double t1 = cpuSeconds();
+      double t1 = bench::cpuSeconds();
       ui.input();
       ui.draw();
-      double t2 = cpuSeconds();
+      double t2 = bench::cpuSeconds();
       frames.push_back((t1 - t0) * 1000);
       uis.push_back((t2 - t1) * 1000);
     }

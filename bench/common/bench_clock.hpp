@@ -1,0 +1,29 @@
+#pragma once
+// What the benchmarks that play the game measure with and drive by: the process's CPU time, and
+// the fixed keyboard script of a bus driving the same way every run.
+
+#include <cmath>
+#include <ctime>
+
+#include "engine/input/input.hpp"
+
+namespace bench {
+
+// CPU seconds this process has used, all its threads together.
+inline double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Drive ahead, steer a little either way, brake now and then (a 20 s cycle from game time t).
+inline void driveScript(double t) {
+  cb::Input& in = cb::Input::get();
+  double phase = std::fmod(t, 20.0);
+  in.setKey("Up", phase < 14.0);
+  in.setKey("Down", phase >= 16.0 && phase < 18.0);
+  in.setKey("Left", phase >= 5.0 && phase < 6.0);
+  in.setKey("Right", phase >= 9.0 && phase < 10.0);
+}
+
+}  // namespace bench
