@@ -44,8 +44,7 @@ struct Args {
 };
 
 double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double median(std::vector<double> v) {
@@ -306,10 +305,11 @@ int main(int argc, char** argv) {
   std::printf("frame drawn again %.1f ms, its %.0f triangles in one raw call %.1f ms: %.2fx\n", d,
               median(sampleTriangles), r, r > 0 ? d / r : 0.0);
   // The samples' baked copies add to the drawn peak; the figure before them is the game's own.
-  std::printf("peak memory drawn %d MB (before the samples above; %d MB at the end), headless %d "
-              "MB: %.2fx\n",
-              peakBeforeSamples, drawnPeak, headless,
-              headless > 0 ? static_cast<double>(peakBeforeSamples) / headless : 0.0);
+  std::printf(
+      "peak memory drawn %d MB (before the samples above; %d MB at the end), headless %d "
+      "MB: %.2fx\n",
+      peakBeforeSamples, drawnPeak, headless,
+      headless > 0 ? static_cast<double>(peakBeforeSamples) / headless : 0.0);
   std::printf("vertex and index buffers held at the end %.1f MB\n", meshMb);
   return 0;
 }
