@@ -28,6 +28,8 @@ glm::vec3 GettingIntoCar::moveToward(glm::vec3 from, glm::vec3 to, float maxStep
   return from + (to - from) / d * maxStep;
 }
 
+float GettingIntoCar::approachTimeFor(float distance) { return distance / 1.2f + 10.0f; }
+
 glm::quat GettingIntoCar::turnToward(glm::quat from, glm::quat to, float maxDegrees) {
   const float dot = std::min(std::abs(glm::dot(from, to)), 1.0f);
   const float angle = glm::degrees(2.0f * std::acos(dot));
@@ -82,9 +84,23 @@ void GettingIntoCar::GetinCar() {
       const cb::SceneObject& handle = *car.handleTrigger.get();
       const glm::vec3 p0 = rider.position();
       const glm::vec3 h = handle.position();
-      rider.setPosition(moveToward(p0, h, 1.2f * step));
+      // The walk keeps to the ground the rider stands on: a door opening over a raised pavement
+      // has its handle at the road's height, below the rider's feet.
+      const glm::vec3 level{h.x, p0.y, h.z};
+      if (approachLimit_ <= 0) approachLimit_ = approachTimeFor(glm::distance(p0, level));
+      approachTime_ += step;
+      // Held back from the door (pressed against a kerb, a post, the bus), the rider steps up to
+      // it once the walk has taken more than its fair time.
+      const bool heldBack = approachTime_ > approachLimit_;
+      if (heldBack) {
+        cb::logDebug("GettingIntoCar on " + object().name + ": held back from the door, steps up");
+        rider.setPosition(h);
+      } else {
+        rider.setPosition(moveToward(p0, level, 1.2f * step));
+      }
       rider.setRotation(turnToward(rider.rotation(), handle.rotation(), 250 * step));
-      if (glm::distance(p0, h) < 0.1f) {
+      if (heldBack || glm::distance(p0, level) < 0.1f) {
+        approachTime_ = approachLimit_ = 0;
         restartState();
         setStatus(PlayerCarStatus::OpenDoor);
         anim.setBool("DriveCar" + car.CharraterAnim, true);

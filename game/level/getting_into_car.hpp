@@ -48,6 +48,9 @@ class GettingIntoCar : public cb::Behaviour {
   // within reach); turn at most maxDegrees along the shorter arc (landing on it when within reach).
   static glm::vec3 moveToward(glm::vec3 from, glm::vec3 to, float maxStep);
   static glm::quat turnToward(glm::quat from, glm::quat to, float maxDegrees);
+  // The fair time of a walk to the door from that far (seconds): the straight walk at 1.2 m/s
+  // and ten seconds more; past it a rider who has not reached the door steps up to it.
+  static float approachTimeFor(float distance);
 
  private:
   float dt() const;
@@ -59,6 +62,8 @@ class GettingIntoCar : public cb::Behaviour {
   bool ready(const char* what);
 
   bool warned_ = false;
+  float approachTime_ = 0;   // seconds of the walk to the door so far
+  float approachLimit_ = 0;  // its fair time, set as the walk starts
 };
 
 }  // namespace game

@@ -156,14 +156,21 @@ void TripAutoplay::finish(bool complete) {
   complete_ = complete;
   phase_before_ = phase_;
   phase_ = Phase::Done;
-  int fines = 0;
-  if (auto* gm = GamePlayController::gm.get()) fines = gm->totalFine + gm->totalFineChallan;
+  // The level's fines over all its tasks: each task's start clears the task's own totals.
+  int redLight = 0, collisions = 0;
+  if (auto* gm = GamePlayController::gm.get()) {
+    redLight = gm->levelFineChallan;
+    collisions = gm->levelFine;
+  }
   auto* store = cb::SettingsStore::current();
   const int level = store ? store->getInt(keys::SelectedLevel, 0) : 0;
   const int coins = store ? store->getInt(keys::Coins, 0) : 0;
   char line[200];
-  std::snprintf(line, sizeof line, "level %d: %s in %.1f s of game time, fines %d, coins %d", level,
-                complete ? "complete" : "timeout", time().time - startedAt_, fines, coins);
+  std::snprintf(line, sizeof line,
+                "level %d: %s in %.1f s of game time, fines %d (red light %d, collisions %d), "
+                "coins %d",
+                level, complete ? "complete" : "timeout", time().time - startedAt_,
+                redLight + collisions, redLight, collisions, coins);
   summary_ = line;
   if (!complete) {
     // Where it got to, for whoever looks into a trip that did not end.
@@ -173,6 +180,17 @@ void TripAutoplay::finish(bool complete) {
       std::snprintf(line, sizeof line, " autopilot %s, held by %s, at %.0f,%.0f, %.0f m left",
                     cb::autopilotStateName(p->state()), cb::autopilotHoldName(p->hold()), at.x,
                     at.z, p->distanceLeft());
+      summary_ += line;
+    }
+    // A rider who never got in or out: where it stands against the door it walks to.
+    GettingIntoCar* rider = riderOf(LevelPositions::currentRider());
+    CarComponent* car = rider ? rider->carComponents.get() : nullptr;
+    if (rider && (rider->gettingOnCar || rider->gettingOutCar)) {
+      const glm::vec3 at = rider->object().position();
+      const glm::vec3 door = car && car->handleTrigger ? car->handleTrigger->position() : at;
+      std::snprintf(line, sizeof line, ", rider at stage %d at %.1f,%.1f,%.1f, door at %.1f,%.1f,%.1f",
+                    static_cast<int>(rider->playerCarStatus), at.x, at.y, at.z, door.x, door.y,
+                    door.z);
       summary_ += line;
     }
   }

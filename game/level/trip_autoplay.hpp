@@ -5,7 +5,8 @@
 // task-complete panel shows. An attract mode as much as a test that every level can be won.
 //
 // `finished` carries one line: the level (as the menu numbers it), the result ("complete" or
-// "timeout"), the game time, the fines and the coin balance.
+// "timeout"), the game time, the level's fines over all its tasks (the sum, then the red-light and
+// the collision fines apart: "fines 20 (red light 0, collisions 20)") and the coin balance.
 
 #include <string>
 

@@ -220,12 +220,14 @@ void GamePlayController::playerHitWithTrafficCar() {
   cb::logDebug("Player Hit With Traffic Car");
   showMessage("Hit With Traffic Car Fine:  -10");
   totalFine = saturatingAdd(totalFine, 10);
+  levelFine = saturatingAdd(levelFine, 10);
 }
 
 void GamePlayController::playerTrafficLightChallan() {
   cb::logDebug("Player cross traffic light when red light is on.");
   showMessage("Break Traffic signal Fine:  -10");
   totalFineChallan = saturatingAdd(totalFineChallan, 10);
+  levelFineChallan = saturatingAdd(levelFineChallan, 10);
 }
 
 void GamePlayController::setTargetOfMapPathMaker(cb::SceneObject* t) {
@@ -374,6 +376,8 @@ void GamePlayController::describe(cb::Fields& f) {
   f.field("totalLoadablePassengers", stopService.totalLoadablePassengers);
   f.field("totalFine", totalFine);
   f.field("totalFineChallan", totalFineChallan);
+  f.field("levelFine", levelFine);
+  f.field("levelFineChallan", levelFineChallan);
   f.field("turnofftrigger", turnofftrigger);
 }
 

@@ -90,6 +90,9 @@ class GamePlayController : public cb::Behaviour,
   StopService stopService{*this};
   int totalFine = 0;            // collision fines of the current task
   int totalFineChallan = 0;     // red-light fines of the current task
+  // The same two over the whole level: a task's start clears the task's totals, never these.
+  int levelFine = 0;
+  int levelFineChallan = 0;
   bool turnofftrigger = false;  // while set, parking-bay triggers ignore the bus
 
   // ---- HUD buttons
