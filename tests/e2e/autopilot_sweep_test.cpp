@@ -17,10 +17,11 @@ class AutopilotLongSession : public DriverSession {
  protected:
   AutopilotLongSession() : DriverSession("autopilot-long") {}
 
+  // The level's red-light fines over all its tasks.
   int redLightFines() {
     return ask({{"cmd", "get"},
                 {"target", "#GamePlayController"},
-                {"field", "totalFineChallan"}})["value"]
+                {"field", "levelFineChallan"}})["value"]
         .get<int>();
   }
   // The trip's summary line, or "" when it did not end within the game's own time limit.
@@ -48,7 +49,12 @@ TEST_F(AutopilotLongSession, PlaysTripAfterTripToTheEndWithNoRedLightFine) {
     const std::string summary = playTrip(t.level, t.bus);
     const std::string head = "level " + std::to_string(t.level) + ": complete";
     EXPECT_EQ(summary.rfind(head, 0), 0u) << "bus " << t.bus << ": " << summary;
-    EXPECT_EQ(redLightFines(), 0) << "bus " << t.bus << ": " << summary;
+    const int redLight = redLightFines();
+    EXPECT_EQ(redLight, 0) << "bus " << t.bus << ": " << summary;
+    // The line names the same figure beside the collisions.
+    EXPECT_NE(summary.find("(red light " + std::to_string(redLight) + ", collisions "),
+              std::string::npos)
+        << summary;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/anim/anim.hpp"
@@ -40,6 +41,8 @@ struct BoardingWorld : ::testing::Test {
   cb::SceneObject* rider = nullptr;
   std::vector<float> statuses;  // "CarStatus" each time it changed
   std::vector<Frame> frames;
+  // More of the scene, made after the bus and the rider (a kerb, a wall).
+  std::function<void(cb::Scene&)> extra;
 
   void SetUp() override { build({3.0f, 0, 1.0f}); }
 
@@ -56,6 +59,7 @@ struct BoardingWorld : ::testing::Test {
       rider->setPosition(origin + glm::vec3(riderAt.x * std::cos(a) + riderAt.z * std::sin(a),
                                             riderAt.y,
                                             -riderAt.x * std::sin(a) + riderAt.z * std::cos(a)));
+      if (extra) extra(s);
     });
     engine.loadSceneNow("Kerb");
   }
@@ -183,6 +187,68 @@ TEST_F(BoardingWorld, GetsOutToTheHandleClosesTheDoorAndStaysThere) {
   EXPECT_FALSE(animator().getBool("DriveCarRight"));
   EXPECT_EQ(rider->parent(), bus.car->RightSitPosition.get());
   EXPECT_EQ(animator().currentStateInfo(0).name, "Idle");
+}
+
+// The middle door's handle, where the rider beside the bus walks to.
+glm::vec3 middleHandle(const game::BusObjects& bus) {
+  return bus.car->RightDoor->child(0)->position();
+}
+
+// A bay on the ring road's outer side: the door opens over the raised pavement, its handle at the
+// road's height below the rider's feet. The rider walks on the pavement and reaches the door in
+// the time of the walk, not after the fair time runs out.
+TEST_F(BoardingWorld, WalksOnARaisedPavementToAHandleAtTheRoadsHeight) {
+  extra = [this](cb::Scene& s) {
+    const glm::vec3 h = middleHandle(bus);
+    // The kerb runs along the bus 0.6 m short of the handles.
+    cb::SceneObject& kerb = s.create("Pavement");
+    kerb.setPosition({h.x + 1.9f, 0.075f, h.z});
+    kerb.add<cb::BoxCollider>()->size = {5, 0.15f, 30};
+  };
+  // Waiting along the kerb ahead of the door, as at the ring road's outer bays.
+  build({2.18f, 0.15f, 14.0f});
+  for (int i = 0; i < 30; ++i) frame();  // settled on the pavement
+  frames.clear();
+  startBoarding();
+  const glm::vec3 h = bus.car->handleTrigger->position();
+  const float walk = glm::distance(glm::vec2(rider->position().x, rider->position().z),
+                                   glm::vec2(h.x, h.z));
+  ASSERT_GT(rider->position().y, h.y + 0.1f);
+  // Its feet stay on the pavement all the way, never sinking into the kerb toward the handle.
+  float lowest = rider->position().y;
+  EXPECT_TRUE(runUntil(
+      [&] {
+        lowest = std::min(lowest, rider->position().y);
+        return boarding().playerCarStatus != PlayerCarStatus::Idle;
+      },
+      walk / 1.2 + 1.0))
+      << "rider at " << rider->position().x << "," << rider->position().y << ","
+      << rider->position().z << " for " << h.x << "," << h.y << "," << h.z;
+  EXPECT_GT(lowest, 0.14f);
+  ASSERT_TRUE(runUntil([&] { return !boarding().gettingOnCar; }, 20));
+  EXPECT_EQ(boarding().playerCarStatus, PlayerCarStatus::Sit);
+}
+
+// A wall between the rider and the door: the rider presses against it for the walk's fair time,
+// then steps up to the door and boards; the game is never held by a rider who cannot get there.
+TEST_F(BoardingWorld, ARiderHeldBackFromTheDoorStepsUpToItAfterTheFairTime) {
+  extra = [this](cb::Scene& s) {
+    const glm::vec3 h = middleHandle(bus);
+    cb::SceneObject& wall = s.create("Wall");
+    wall.setPosition({h.x + 0.7f, 1, h.z});
+    wall.add<cb::BoxCollider>()->size = {0.2f, 2, 6};
+  };
+  build({3.0f, 0, 1.0f});
+  const glm::vec3 h = middleHandle(bus);
+  const double fair = game::GettingIntoCar::approachTimeFor(glm::distance(
+      glm::vec2(rider->position().x, rider->position().z), glm::vec2(h.x, h.z)));
+  startBoarding();
+  const auto atDoor = [&] { return boarding().playerCarStatus != PlayerCarStatus::Idle; };
+  EXPECT_FALSE(runUntil(atDoor, fair - 0.5));
+  EXPECT_TRUE(runUntil(atDoor, 1.0));
+  EXPECT_LT(glm::distance(rider->position(), h), 0.05f);
+  ASSERT_TRUE(runUntil([&] { return !boarding().gettingOnCar; }, 20));
+  EXPECT_EQ(boarding().playerCarStatus, PlayerCarStatus::Sit);
 }
 
 // Out in the city, hundreds of metres from the origin and at any heading, the rider set on the

@@ -244,6 +244,22 @@ TEST_F(TaskTest, ModeOneShufflesEveryBuildButEndsAtTheLastStopAndGuidesThroughTh
   EXPECT_EQ(route->targets, expected);
 }
 
+// A task's start clears the task's fines; the level's count of each kind goes on.
+TEST_F(TaskTest, ATasksStartClearsItsFinesButNotTheLevels) {
+  start(2, {1, 2, 3}, 1, 1);
+  task->buildTask();
+  gm->playerHitWithTrafficCar();
+  gm->playerTrafficLightChallan();
+  gm->playerTrafficLightChallan();
+  task->OpenObjectivePanel();
+  EXPECT_EQ(gm->totalFine + gm->totalFineChallan, 0);
+  gm->playerHitWithTrafficCar();
+  task->objectiveSelectBtnAction();
+  EXPECT_EQ(gm->totalFine + gm->totalFineChallan, 0);
+  EXPECT_EQ(gm->levelFine, 20);
+  EXPECT_EQ(gm->levelFineChallan, 20);
+}
+
 TEST_F(TaskTest, AnArmedTaskStopStartsTheStopServiceAndMoveToLocationUsesTheBusesOwnSpot) {
   start(2, {1, 2, 3}, 1, 1);
   task->buildTask();

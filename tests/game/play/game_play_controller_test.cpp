@@ -270,12 +270,16 @@ TEST_F(GamePlayTest, FinesCountTenEachAndNeverTouchTheCoins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     const int fine = gm->totalFine, challan = gm->totalFineChallan;
+    const int levelFine = gm->levelFine, levelChallan = gm->levelFineChallan;
     ASSERT_TRUE(cb::callOperation(*gm, c.op));
     EXPECT_EQ(popupText->text, c.text);
     EXPECT_TRUE(popup->activeSelf());
     const bool collision = std::string(c.op) == "playerHitWithTrafficCar";
     EXPECT_EQ(gm->totalFine, fine + (collision ? 10 : 0));
     EXPECT_EQ(gm->totalFineChallan, challan + (collision ? 0 : 10));
+    // The level's own count of each kind goes up with the task's.
+    EXPECT_EQ(gm->levelFine, levelFine + (collision ? 10 : 0));
+    EXPECT_EQ(gm->levelFineChallan, levelChallan + (collision ? 0 : 10));
     frames(2);
     EXPECT_EQ(stored("Coins"), 1000);
     EXPECT_EQ(coinLabel->text, "1000");
