@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "game/level/level_positions.hpp"
 #include "game/level/pathway.hpp"
@@ -173,6 +174,19 @@ void GettingIntoCar::seated(CarComponent& car) {
   if (LevelPositions* level = LevelPositions::This.get()) level->StartCutScene();
 }
 
+glm::vec3 GettingIntoCar::groundAtDoor(const CarComponent& car, glm::vec3 handle) const {
+  cb::PhysicsSystem* physics = cb::PhysicsSystem::of(engine());
+  if (!physics) return handle;
+  // The handle sits at the road's height; a door opening over a raised pavement lets the rider
+  // step out onto the pavement's top rather than into the kerb. Lower ground than a kerb's
+  // height above the handle (the road under a bus settled on its springs) leaves it as it is.
+  constexpr float kAbove = 0.5f, kKerbAtLeast = 0.05f;
+  const auto hit = physics->raycast(handle + glm::vec3(0, kAbove, 0), {0, -1, 0}, kAbove);
+  if (!hit || !hit->collider || hit->point.y < handle.y + kKerbAtLeast) return handle;
+  if (hit->collider->object().root() == car.object().root()) return handle;
+  return {handle.x, hit->point.y, handle.z};
+}
+
 void GettingIntoCar::ReachedToPoint() {
   CarComponent* car = carComponents.get();
   if (!car || !car->handleTrigger || !m_Animator) {
@@ -182,7 +196,7 @@ void GettingIntoCar::ReachedToPoint() {
   setStatus(PlayerCarStatus::OutCar);
   restartState();
   playerCarStatus = PlayerCarStatus::OutCar;
-  doortriggerpos = car->handleTrigger->position();
+  doortriggerpos = groundAtDoor(*car, car->handleTrigger->position());
   doorrotation = car->handleTrigger->rotation();
   gettingOutCar = true;
 }

@@ -60,6 +60,8 @@ class GettingIntoCar : public cb::Behaviour {
   void turnDoor(const glm::quat& target, float degreesPerSecond);
   void seated(CarComponent& car);
   bool ready(const char* what);
+  // Where the rider getting out stands at the door whose handle is there.
+  glm::vec3 groundAtDoor(const CarComponent& car, glm::vec3 handle) const;
 
   bool warned_ = false;
   float approachTime_ = 0;   // seconds of the walk to the door so far

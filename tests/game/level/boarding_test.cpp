@@ -197,16 +197,22 @@ glm::vec3 middleHandle(const game::BusObjects& bus) {
 // A bay on the ring road's outer side: the door opens over the raised pavement, its handle at the
 // road's height below the rider's feet. The rider walks on the pavement and reaches the door in
 // the time of the walk, not after the fair time runs out.
-TEST_F(BoardingWorld, WalksOnARaisedPavementToAHandleAtTheRoadsHeight) {
-  extra = [this](cb::Scene& s) {
-    const glm::vec3 h = middleHandle(bus);
-    // The kerb runs along the bus 0.6 m short of the handles.
-    cb::SceneObject& kerb = s.create("Pavement");
-    kerb.setPosition({h.x + 1.9f, 0.075f, h.z});
-    kerb.add<cb::BoxCollider>()->size = {5, 0.15f, 30};
-  };
-  // Waiting along the kerb ahead of the door, as at the ring road's outer bays.
-  build({2.18f, 0.15f, 14.0f});
+struct PavementBoarding : BoardingWorld {
+  static constexpr float kTop = 0.15f;
+  // Waiting along the kerb ahead of the door, as at the ring road's outer bays; the kerb runs
+  // along the bus 0.6 m short of the handles.
+  void SetUp() override {
+    extra = [this](cb::Scene& s) {
+      const glm::vec3 h = middleHandle(bus);
+      cb::SceneObject& kerb = s.create("Pavement");
+      kerb.setPosition({h.x + 1.9f, kTop / 2, h.z});
+      kerb.add<cb::BoxCollider>()->size = {5, kTop, 30};
+    };
+    build({2.18f, kTop, 14.0f});
+  }
+};
+
+TEST_F(PavementBoarding, WalksOnARaisedPavementToAHandleAtTheRoadsHeight) {
   for (int i = 0; i < 30; ++i) frame();  // settled on the pavement
   frames.clear();
   startBoarding();
@@ -224,9 +230,22 @@ TEST_F(BoardingWorld, WalksOnARaisedPavementToAHandleAtTheRoadsHeight) {
       walk / 1.2 + 1.0))
       << "rider at " << rider->position().x << "," << rider->position().y << ","
       << rider->position().z << " for " << h.x << "," << h.y << "," << h.z;
-  EXPECT_GT(lowest, 0.14f);
+  EXPECT_GT(lowest, kTop - 0.01f);
   ASSERT_TRUE(runUntil([&] { return !boarding().gettingOnCar; }, 20));
   EXPECT_EQ(boarding().playerCarStatus, PlayerCarStatus::Sit);
+}
+
+// Getting out there, the rider steps onto the pavement's top beside the handle, not into the kerb.
+TEST_F(PavementBoarding, GetsOutOntoThePavementsTop) {
+  boardToSeat();
+  bus.root->get<cb::RigidBody>()->setKinematic(true);
+  boarding().ReachedToPoint();
+  ASSERT_TRUE(runUntil([&] { return !boarding().gettingOutCar; }, 20));
+  const glm::vec3 h = bus.car->handleTrigger->position();
+  EXPECT_EQ(boarding().playerCarStatus, PlayerCarStatus::CloseDoor);
+  EXPECT_NEAR(rider->position().y, kTop, 1e-3f);
+  EXPECT_LT(glm::distance(glm::vec2(rider->position().x, rider->position().z), glm::vec2(h.x, h.z)),
+            1e-3f);
 }
 
 // A wall between the rider and the door: the rider presses against it for the walk's fair time,
