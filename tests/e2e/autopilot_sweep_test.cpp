@@ -12,7 +12,8 @@ using json = nlohmann::json;
 // One long session plays trip after trip, each level loaded afresh over the last, with the
 // random state and every service carried from one to the next as in a long sitting: each trip
 // ends complete and with no red-light fine. Among them the two that start 25 m before a light
-// (levels 3 and 9), with each bus, and a level played twice over.
+// (levels 3 and 9), with each bus, a level played twice over, and the ring road's outer bays
+// (levels 4 and 8).
 class AutopilotLongSession : public DriverSession {
  protected:
   AutopilotLongSession() : DriverSession("autopilot-long") {}
@@ -44,7 +45,8 @@ class AutopilotLongSession : public DriverSession {
 
 TEST_F(AutopilotLongSession, PlaysTripAfterTripToTheEndWithNoRedLightFine) {
   app::addAutopilotCommand(*driver, run->engine());
-  const struct { int level, bus; } trips[] = {{3, 0}, {9, 2}, {0, 1}, {0, 1}, {3, 2}};
+  const struct { int level, bus; } trips[] = {{3, 0}, {9, 2}, {0, 1}, {0, 1}, {3, 2},
+                                               {8, 2}, {4, 0}, {6, 1}, {9, 0}};
   for (const auto& t : trips) {
     const std::string summary = playTrip(t.level, t.bus);
     const std::string head = "level " + std::to_string(t.level) + ": complete";
