@@ -247,6 +247,8 @@ void GettingIntoCar::start() {
 
 // Boarding runs before alighting when both are under way in one frame.
 void GettingIntoCar::update() {
+  // A walk to the door broken off (the bay let go, the level restarted) starts its clock afresh.
+  if (!gettingOnCar) approachTime_ = approachLimit_ = 0;
   if (gettingOnCar) GetinCar();
   if (gettingOutCar) GetOutOfCar();
 }

@@ -188,9 +188,9 @@ void TripAutoplay::finish(bool complete) {
     if (rider && (rider->gettingOnCar || rider->gettingOutCar)) {
       const glm::vec3 at = rider->object().position();
       const glm::vec3 door = car && car->handleTrigger ? car->handleTrigger->position() : at;
-      std::snprintf(line, sizeof line, ", rider at stage %d at %.1f,%.1f,%.1f, door at %.1f,%.1f,%.1f",
-                    static_cast<int>(rider->playerCarStatus), at.x, at.y, at.z, door.x, door.y,
-                    door.z);
+      std::snprintf(
+          line, sizeof line, ", rider at stage %d at %.1f,%.1f,%.1f, door at %.1f,%.1f,%.1f",
+          static_cast<int>(rider->playerCarStatus), at.x, at.y, at.z, door.x, door.y, door.z);
       summary_ += line;
     }
   }

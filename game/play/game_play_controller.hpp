@@ -88,8 +88,8 @@ class GamePlayController : public cb::Behaviour,
   // ---- state
   // The passengers on board and the countdown of the stop being served are the service's.
   StopService stopService{*this};
-  int totalFine = 0;            // collision fines of the current task
-  int totalFineChallan = 0;     // red-light fines of the current task
+  int totalFine = 0;         // collision fines of the current task
+  int totalFineChallan = 0;  // red-light fines of the current task
   // The same two over the whole level: a task's start clears the task's totals, never these.
   int levelFine = 0;
   int levelFineChallan = 0;

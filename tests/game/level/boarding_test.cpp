@@ -217,8 +217,8 @@ TEST_F(PavementBoarding, WalksOnARaisedPavementToAHandleAtTheRoadsHeight) {
   frames.clear();
   startBoarding();
   const glm::vec3 h = bus.car->handleTrigger->position();
-  const float walk = glm::distance(glm::vec2(rider->position().x, rider->position().z),
-                                   glm::vec2(h.x, h.z));
+  const float walk =
+      glm::distance(glm::vec2(rider->position().x, rider->position().z), glm::vec2(h.x, h.z));
   ASSERT_GT(rider->position().y, h.y + 0.1f);
   // Its feet stay on the pavement all the way, never sinking into the kerb toward the handle.
   float lowest = rider->position().y;
@@ -259,8 +259,8 @@ TEST_F(BoardingWorld, ARiderHeldBackFromTheDoorStepsUpToItAfterTheFairTime) {
   };
   build({3.0f, 0, 1.0f});
   const glm::vec3 h = middleHandle(bus);
-  const double fair = game::GettingIntoCar::approachTimeFor(glm::distance(
-      glm::vec2(rider->position().x, rider->position().z), glm::vec2(h.x, h.z)));
+  const double fair = game::GettingIntoCar::approachTimeFor(
+      glm::distance(glm::vec2(rider->position().x, rider->position().z), glm::vec2(h.x, h.z)));
   startBoarding();
   const auto atDoor = [&] { return boarding().playerCarStatus != PlayerCarStatus::Idle; };
   EXPECT_FALSE(runUntil(atDoor, fair - 0.5));
