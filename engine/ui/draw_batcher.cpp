@@ -50,6 +50,7 @@ constexpr std::uint32_t kEnd = ~0u;
 // pixels without fetching a texel, which costs more than the call saved.
 constexpr float kPlainJoinArea = 128 * 128;
 constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
+constexpr std::size_t kCovers = 16;    // opaque rectangles a quad is tested against
 
 bool isQuadList(const DrawList2D& list) {
   static constexpr std::uint32_t kPattern[6] = {0, 1, 2, 0, 2, 3};
@@ -90,12 +91,13 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       const std::uint32_t v = i / 6 * 4;
       const Vertex2D* q = &list.vertices[v];
       Box own{q[0].position, q[0].position};
-      bool transparent = true, opaque = !c.image;
+      // Plain colour, or the command's white texel (which draws the same).
+      bool transparent = true, opaque = !c.image || c.whiteUv.x >= 0;
       for (int k = 0; k < 4; ++k) {
         own.lo = glm::min(own.lo, q[k].position);
         own.hi = glm::max(own.hi, q[k].position);
         transparent = transparent && q[k].color.a <= 0;
-        opaque = opaque && q[k].color.a >= 1;
+        opaque = opaque && q[k].color.a >= 1 && (!c.image || q[k].uv == c.whiteUv);
       }
       Box box = cut(own, clipBox);
       if (transparent || box.empty()) continue;
@@ -109,12 +111,21 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
     }
   }
 
-  // An opaque plain rectangle over the whole screen paints over everything before it.
-  for (std::size_t k = quads.size(); k-- > 0;)
-    if (quads[k].opaqueRect && within(screen, quads[k].box)) {
-      for (std::size_t j = 0; j < k; ++j) quads[j].dropped = true;
-      break;
-    }
+  // An opaque plain rectangle paints over every pixel of whatever lies wholly inside it before
+  // it: such quads are dropped. The latest few rectangles are kept to test against.
+  thread_local std::vector<Box> covers;
+  covers.clear();
+  for (std::size_t k = quads.size(); k-- > 0;) {
+    Quad& q = quads[k];
+    for (const Box& c : covers)
+      if (within(q.box, c)) {
+        q.dropped = true;
+        break;
+      }
+    if (q.dropped || !q.opaqueRect) continue;
+    if (covers.size() == kCovers) covers.erase(covers.begin());
+    covers.push_back(q.box);
+  }
 
   auto setUv = [&](const Quad& q, glm::vec2 uv) {
     for (int k = 0; k < 4; ++k) list.vertices[q.vertex + k].uv = uv;

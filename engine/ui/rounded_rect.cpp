@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/ui/ui_atlas.hpp"
+
 namespace cb::ui {
 
 namespace {
@@ -20,9 +22,9 @@ float smoothstep(float e0, float e1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-RoundedRectTexture make(int radius, int softness) {
+std::shared_ptr<cb::Image> make(int radius, int softness, int& border) {
   // Shadows spread `softness` outside the shape; the shape's edge sits that far inside.
-  int border = radius + 2 * softness;
+  border = radius + 2 * softness;
   int n = 2 * border + 1;
   auto image = std::make_shared<cb::Image>(n, n);
   glm::vec2 centre{n * 0.5f, n * 0.5f};
@@ -35,20 +37,54 @@ RoundedRectTexture make(int radius, int softness) {
                     : std::clamp(0.5f - d, 0.0f, 1.0f);
       image->pixel(x, y)[3] = static_cast<std::uint8_t>(std::lround(a * 255));
     }
-  float middle = (static_cast<float>(border) + 0.5f) / static_cast<float>(n);
-  return {image, border, glm::vec2(middle)};
+  return image;
 }
+
+bool solidMiddle(cb::Image& image, int border) {
+  for (int y = std::max(0, border - 1); y <= std::min(image.height - 1, border + 1); ++y)
+    for (int x = std::max(0, border - 1); x <= std::min(image.width - 1, border + 1); ++x)
+      if (image.pixel(x, y)[3] != 255) return false;
+  return true;
+}
+
+struct Made {
+  std::shared_ptr<cb::Image> image;  // the texture of its own, copied into the atlas
+  int border = 0;
+  bool solidMiddle = false;
+};
 
 }  // namespace
 
 RoundedRectTexture roundedRectTexture(int radius, int softness) {
   radius = std::clamp(radius, 0, 256);
   softness = std::clamp(softness, 0, 128);
-  static std::map<std::pair<int, int>, RoundedRectTexture> cache;
+  static std::map<std::pair<int, int>, Made> cache;
   auto key = std::pair{radius, softness};
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, make(radius, softness)).first;
-  return it->second;
+  if (it == cache.end()) {
+    Made m;
+    m.image = make(radius, softness, m.border);
+    m.solidMiddle = solidMiddle(*m.image, m.border);
+    it = cache.emplace(key, std::move(m)).first;
+  }
+  const Made& m = it->second;
+  RoundedRectTexture t;
+  t.size = m.image->width;
+  t.border = m.border;
+  UiAtlas& atlas = UiAtlas::get();
+  if (const AtlasImage* placed = atlas.place(m.image)) {
+    t.image = atlas.image();
+    t.uvMin = atlas.uv(placed->box, glm::vec2(0));
+    t.uvMax = atlas.uv(placed->box, glm::vec2(1));
+    t.whiteUv = atlas.whiteUv();
+    t.solidMiddle = m.solidMiddle;
+  } else {  // too large to share the atlas: its own texture
+    t.image = m.image;
+    float middle = (static_cast<float>(m.border) + 0.5f) / static_cast<float>(t.size);
+    t.whiteUv = glm::vec2(middle);
+    t.solidMiddle = m.solidMiddle;
+  }
+  return t;
 }
 
 }  // namespace cb::ui

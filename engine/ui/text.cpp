@@ -5,6 +5,7 @@
 
 #include "engine/ui/font.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_atlas.hpp"
 #include "engine/ui/utf8.hpp"
 
 namespace cb::ui {
@@ -84,8 +85,10 @@ void Text::paint(PaintContext& ctx) {
       mesh_.rectVersion != ctx.rect.layoutVersion() || mesh_.pixels != pixels ||
       mesh_.atlas != atlas.image())
     makeMesh(ctx, l, atlas, pixels);
+  // White glyphs with coverage in alpha: the plain textured draw is the glyph, and shares its
+  // call with the panels and icons of the same atlas.
   for (const GlyphQuad& q : mesh_.quads)
-    ctx.list.quad(q.corners, q.uvs, c, mesh_.atlas, ctx.clip, true, mesh_.whiteUv);
+    ctx.list.quad(q.corners, q.uvs, c, mesh_.atlas, ctx.clip, false, mesh_.whiteUv);
   if (caretVisible_) {
     Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};
     ctx.quad({caret}, caretColor_, nullptr);
@@ -94,8 +97,12 @@ void Text::paint(PaintContext& ctx) {
 
 void Text::makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& atlas, int pixels) {
   const float size = static_cast<float>(usedSize_);
-  // Rasterise first: a glyph added later could grow the atlas under quads already made.
-  for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
+  // Rasterise first: a glyph added later could grow the atlas, or start it over, under quads
+  // already made.
+  for (std::uint64_t generation = 0; generation != UiAtlas::get().generation();) {
+    generation = UiAtlas::get().generation();
+    for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
+  }
   mesh_.layoutGeneration = layoutGeneration_;
   mesh_.rectVersion = ctx.rect.layoutVersion();
   mesh_.pixels = pixels;

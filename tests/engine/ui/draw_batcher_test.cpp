@@ -124,6 +124,18 @@ const Case kCases[] = {
        rect(l, {5, 5}, {20, 20}, glm::vec4(1), kB);
      },
      1},
+    {"QuadsWhollyUnderALaterOpaqueRectangleAreNotDrawn",
+     [](DrawList2D& l) {
+       rect(l, {4, 4}, {20, 20}, glm::vec4(1), kA);  // under the plain panel
+       rect(l, {10, 10}, {40, 40}, kHalfGreen);      // partly under it: kept
+       rect(l, {2, 2}, {24, 24}, glm::vec4(0.3f, 0.1f, 0.6f, 1));
+       rect(l, {30, 2}, {40, 12}, glm::vec4(1), kA);  // under the white-texel panel
+       glm::vec2 corners[4] = {{28, 0}, {44, 0}, {44, 14}, {28, 14}};
+       glm::vec2 uvs[4] = {kWhite, kWhite, kWhite, kWhite};
+       l.quad(corners, uvs, glm::vec4(0.9f, 0.8f, 0.1f, 1), kB, kNoClip, false, kWhite);
+       rect(l, {6, 6}, {12, 12}, glm::vec4(1), kB);  // on top: drawn
+     },
+     1},
     {"ClipsThatCutNothingGoAndHiddenQuadsAreNotDrawn",
      [](DrawList2D& l) {
        rect(l, {2, 2}, {12, 12}, glm::vec4(1), kA);

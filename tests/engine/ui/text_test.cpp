@@ -2,16 +2,16 @@
 #include <sstream>
 
 #include "engine/ui/font.hpp"
+#include "engine/ui/ui_atlas.hpp"
 #include "ui_fixture.hpp"
 
 namespace uitest {
 namespace {
 
-// Every glyph quad of the draw list (alpha-only commands), in screen pixels.
+// Every glyph quad of the draw list (the fixture draws nothing but its text), in screen pixels.
 std::vector<ui::Rect> glyphQuads(const cb::DrawList2D& list) {
   std::vector<ui::Rect> out;
   for (const auto& c : list.commands) {
-    if (!c.alphaOnly) continue;
     for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 6)
       out.push_back(quadBounds(list, list.indices[i], 4));
   }
@@ -130,8 +130,8 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenSizeOnWholePixels) {
     const auto& list = ui.drawList();
     ASSERT_EQ(list.commands.size(), 1u);
     const auto& cmd = list.commands[0];
-    EXPECT_TRUE(cmd.alphaOnly);
     ASSERT_NE(cmd.image, nullptr);
+    EXPECT_EQ(cmd.image, ui::UiAtlas::get().image());  // glyphs share the UI's atlas
     ui::Rect q = quadBounds(list, 0, 4);
     for (int i = 0; i < 4; ++i) {
       glm::vec2 p = list.vertices[static_cast<std::size_t>(i)].position;
@@ -153,11 +153,11 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenSizeOnWholePixels) {
     h720 = quadBounds(list, 0, 4).size.y;
   }
   check(1, 0);
-  auto small = ui.drawList().commands[0].image;
+  const glm::vec2 small = ui.drawList().vertices[0].uv;
   ui.setScreenSize({1920, 1080});
   frame();
   check(1.5f, h720);
-  EXPECT_NE(ui.drawList().commands[0].image, small);  // its own atlas, rasterised at 48 px
+  EXPECT_NE(ui.drawList().vertices[0].uv, small);  // a glyph of its own, rasterised at 48 px
 }
 
 TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
