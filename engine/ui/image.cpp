@@ -77,7 +77,7 @@ void Image::paint(PaintContext& ctx) {
   Placed where = placed(texture);
   std::vector<UvQuad> pieces;
   UvQuad nine[9];
-  bool plainMiddle = false;  // the middle slice draws as plain colour
+  bool plainCross = false;  // the slices between the corners draw as plain colour
   if (radius > 0 && !radial) {
     auto tex =
         roundedRectTexture(std::max(1, static_cast<int>(std::lround(radius * ctx.canvasScale))));
@@ -85,7 +85,7 @@ void Image::paint(PaintContext& ctx) {
     nineSlice(r, glm::vec4(radius), glm::vec4(uvBorder), nine);
     pieces.assign(std::begin(nine), std::end(nine));
     where = {tex.image, tex.uvMin, tex.uvMax, tex.whiteUv};
-    plainMiddle = tex.solidMiddle;
+    plainCross = tex.solidCross;
   } else if (type == ImageType::Sliced && texture && texture->width > 0 && texture->height > 0 &&
              glm::any(glm::greaterThan(border, glm::vec4(0)))) {
     glm::vec2 texSize{static_cast<float>(texture->width), static_cast<float>(texture->height)};
@@ -117,7 +117,7 @@ void Image::paint(PaintContext& ctx) {
     if (!clipQuad(q, keep)) continue;
     q.uvMin = where.uv(q.uvMin);
     q.uvMax = where.uv(q.uvMax);
-    if (plainMiddle && i == 4) q.uvMin = q.uvMax = whiteUv;
+    if (plainCross && (i % 2 == 1 || i == 4)) q.uvMin = q.uvMax = whiteUv;
     ctx.quad(q, c, image, false, whiteUv);
   }
 }

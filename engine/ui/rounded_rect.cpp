@@ -40,17 +40,22 @@ std::shared_ptr<cb::Image> make(int radius, int softness, int& border) {
   return image;
 }
 
-bool solidMiddle(cb::Image& image, int border) {
-  for (int y = std::max(0, border - 1); y <= std::min(image.height - 1, border + 1); ++y)
-    for (int x = std::max(0, border - 1); x <= std::min(image.width - 1, border + 1); ++x)
-      if (image.pixel(x, y)[3] != 255) return false;
+// The middle rows and columns a slice between the corners samples (the stretched one and its
+// neighbours), edge to edge. Within 1 % of opaque counts: the rounded edge's last texels next to
+// a corner are a shade short of it, which no one sees drawn as opaque.
+bool solidCross(cb::Image& image, int border) {
+  constexpr int kNearlyOpaque = 252;
+  for (int a = std::max(0, border - 1); a <= std::min(image.width - 1, border + 1); ++a)
+    for (int b = 0; b < image.width; ++b)
+      if (image.pixel(a, b)[3] < kNearlyOpaque || image.pixel(b, a)[3] < kNearlyOpaque)
+        return false;
   return true;
 }
 
 struct Made {
   std::shared_ptr<cb::Image> image;  // the texture of its own, copied into the atlas
   int border = 0;
-  bool solidMiddle = false;
+  bool solidCross = false;
 };
 
 }  // namespace
@@ -64,7 +69,7 @@ RoundedRectTexture roundedRectTexture(int radius, int softness) {
   if (it == cache.end()) {
     Made m;
     m.image = make(radius, softness, m.border);
-    m.solidMiddle = solidMiddle(*m.image, m.border);
+    m.solidCross = solidCross(*m.image, m.border);
     it = cache.emplace(key, std::move(m)).first;
   }
   const Made& m = it->second;
@@ -77,12 +82,12 @@ RoundedRectTexture roundedRectTexture(int radius, int softness) {
     t.uvMin = atlas.uv(placed->box, glm::vec2(0));
     t.uvMax = atlas.uv(placed->box, glm::vec2(1));
     t.whiteUv = atlas.whiteUv();
-    t.solidMiddle = m.solidMiddle;
+    t.solidCross = m.solidCross;
   } else {  // too large to share the atlas: its own texture
     t.image = m.image;
     float middle = (static_cast<float>(m.border) + 0.5f) / static_cast<float>(t.size);
     t.whiteUv = glm::vec2(middle);
-    t.solidMiddle = m.solidMiddle;
+    t.solidCross = m.solidCross;
   }
   return t;
 }

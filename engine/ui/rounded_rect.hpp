@@ -17,9 +17,9 @@ struct RoundedRectTexture {
   int size = 0;               // texels on each side
   int border = 0;             // texels from each edge to the stretched middle row and column
   glm::vec2 whiteUv{-1, -1};  // an opaque white texel
-  // The middle row and column, and the texels either side of them, are opaque white: the middle
-  // slice draws exactly as plain colour.
-  bool solidMiddle = false;
+  // The middle rows and columns are opaque white edge to edge: the slices between the corners
+  // (the middle one and the four edges) draw as plain colour.
+  bool solidCross = false;
 
   // Texture coordinates 0..1 of the texture to the atlas's.
   glm::vec2 uv(glm::vec2 local) const { return uvMin + local * (uvMax - uvMin); }

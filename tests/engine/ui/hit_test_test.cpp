@@ -6,10 +6,12 @@ namespace {
 // Not quite opaque: the draw list leaves out what an opaque rectangle wholly covers.
 const glm::vec4 kRed{1, 0, 0, 0.9f}, kGreen{0, 1, 0, 0.9f}, kBlue{0, 0, 1, 0.9f};
 
-// The colours of the draw list's quads, in drawing order.
+// The colours of the draw list's quads, in drawing order; a rectangle drawn in pieces (a large
+// one round an opaque one on top of it) counts once.
 std::vector<glm::vec4> quadColours(const cb::DrawList2D& list) {
   std::vector<glm::vec4> out;
-  for (std::size_t i = 0; i < list.vertices.size(); i += 4) out.push_back(list.vertices[i].color);
+  for (std::size_t i = 0; i < list.vertices.size(); i += 4)
+    if (out.empty() || out.back() != list.vertices[i].color) out.push_back(list.vertices[i].color);
   return out;
 }
 
