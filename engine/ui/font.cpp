@@ -61,7 +61,7 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
         image.pixel(box.x + kPadding + col, box.y + kPadding + row)[3] =
             coverage[static_cast<std::size_t>(row) * w + col];
     atlas.touched();
-    g = {box.x, box.y, box.width, box.height, x0 - kPadding, y0 - kPadding};
+    g = {box.x, box.y, box.width, box.height, x0 - kPadding, y0 - kPadding, kPadding};
   } else if (w > 0 && h > 0 && !full_) {
     full_ = true;
     logWarning("glyphs of " + font_.name() + " at " + std::to_string(pixelSize_) +

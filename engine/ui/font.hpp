@@ -25,6 +25,7 @@ class Font;
 struct AtlasGlyph {
   int x = 0, y = 0, width = 0, height = 0;
   int offsetX = 0, offsetY = 0;
+  int padding = 0;  // of those, the empty texels on each side
 };
 
 // The glyphs of one face at one pixel size, placed in the UI's shared atlas (ui_atlas.hpp).

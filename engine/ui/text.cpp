@@ -119,16 +119,20 @@ void Text::makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& at
   for (const auto& g : l.glyphs) {
     const AtlasGlyph& a = atlas.glyph(g.codepoint);
     if (a.width <= 0) continue;
-    glm::vec2 uvMin = glm::vec2(a.x, a.y) / texSize;
-    glm::vec2 uvMax = glm::vec2(a.x + a.width, a.y + a.height) / texSize;
+    // Drawn texel for pixel, every pixel samples its own texel only: the glyph's empty padding
+    // would draw nothing and is left out. Scaled glyphs keep it for filtering.
+    const int pad = snap ? a.padding : 0;
+    glm::vec2 uvMin = glm::vec2(a.x + pad, a.y + pad) / texSize;
+    glm::vec2 uvMax = glm::vec2(a.x + a.width - pad, a.y + a.height - pad) / texSize;
     GlyphQuad& q = mesh_.quads.emplace_back();
     glm::vec2(&uvs)[4] = q.uvs;
     uvs[0] = uvMin, uvs[1] = {uvMax.x, uvMin.y}, uvs[2] = uvMax, uvs[3] = {uvMin.x, uvMax.y};
     glm::vec2 topLeft = g.pen + glm::vec2(a.offsetX, -a.offsetY) * unitsPerTexel;
     glm::vec2(&corners)[4] = q.corners;
     if (snap) {
-      glm::vec2 p = glm::round(ctx.rect.localToScreen(topLeft));
-      glm::vec2 sz{static_cast<float>(a.width), static_cast<float>(a.height)};
+      glm::vec2 p =
+          glm::round(ctx.rect.localToScreen(topLeft)) + glm::vec2(static_cast<float>(pad));
+      glm::vec2 sz{static_cast<float>(a.width - 2 * pad), static_cast<float>(a.height - 2 * pad)};
       corners[0] = p, corners[1] = p + glm::vec2(sz.x, 0), corners[2] = p + sz,
       corners[3] = p + glm::vec2(0, sz.y);
     } else {

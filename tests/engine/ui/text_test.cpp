@@ -160,6 +160,35 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenSizeOnWholePixels) {
   EXPECT_NE(ui.drawList().vertices[0].uv, small);  // a glyph of its own, rasterised at 48 px
 }
 
+// Headless, nothing asks for the draw list: frames lay the text out but rasterise no glyph and
+// fill no list, until something draws the UI.
+TEST_F(TextTest, NoGlyphIsRasterisedUntilSomethingDrawsTheUi) {
+  text_->text = "Wj";
+  text_->fontSize = 77;  // a size no other test draws
+  const std::uint64_t version = ui::UiAtlas::get().image()->version;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_GT(text_->layout().blockSize.x, 0);
+  EXPECT_EQ(ui::UiAtlas::get().image()->version, version);
+  EXPECT_EQ(glyphQuads(ui.drawList()).size(), 2u);
+  EXPECT_NE(ui::UiAtlas::get().image()->version, version);
+}
+
+// The shared atlas may start over (full): the text's glyphs are rasterised into the new one.
+TEST_F(TextTest, GlyphsAreDrawnAgainWhenTheAtlasStartsOver) {
+  text_->text = "H";
+  frame();
+  ASSERT_EQ(glyphQuads(ui.drawList()).size(), 1u);
+  ui::UiAtlas::get().reset();
+  frame();
+  const auto& list = ui.drawList();
+  ASSERT_EQ(list.commands.size(), 1u);
+  const cb::Image& atlas = *list.commands[0].image;
+  EXPECT_EQ(&atlas, ui::UiAtlas::get().image().get());
+  glm::vec2 middle = (list.vertices[0].uv + list.vertices[2].uv) * 0.5f;
+  glm::ivec2 t = middle * glm::vec2(atlas.width, atlas.height);
+  EXPECT_GT(atlas.rgba[(static_cast<std::size_t>(t.y) * atlas.width + t.x) * 4 + 3], 0);
+}
+
 TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
   text_->bestFit = true;
   text_->minSize = 10;
