@@ -257,9 +257,10 @@ Figures measure(Session& s) {
   f.list = statsOf(ui.drawList(), ui.screenSize());  // from now on every draw() builds the list
   pass(f.drawnFrame, f.drawnUi);
   f.list = statsOf(ui.drawList(), ui.screenSize());
-  // CITYBUS_BENCH_UI_CALLS=1 lists the draw calls (what breaks the batches), and the largest
-  // quads (where the covered pixels go).
-  if (std::getenv("CITYBUS_BENCH_UI_CALLS")) {
+  // CITYBUS_BENCH_UI_CALLS=N lists the draw calls (what breaks the batches), and the N largest
+  // quads (where the covered pixels go; 8 for N = 1).
+  if (const char* wanted = std::getenv("CITYBUS_BENCH_UI_CALLS")) {
+    const int largest = std::atoi(wanted) > 1 ? std::atoi(wanted) : 8;
     const cb::DrawList2D& list = ui.drawList();
     for (const auto& c : list.commands)
       std::printf("  call: %4u quads, image %dx%d%s, clip %d,%d %dx%d\n", c.indexCount / 6,
@@ -274,7 +275,7 @@ Figures measure(Session& s) {
       sizes.push_back({(hi.x - lo.x) * (hi.y - lo.y), v});
     }
     std::sort(sizes.rbegin(), sizes.rend());
-    for (std::size_t i = 0; i < std::min<std::size_t>(8, sizes.size()); ++i) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(largest, sizes.size()); ++i) {
       const cb::Vertex2D& v = list.vertices[sizes[i].second];
       std::printf("  quad: %8.0f px at %.0f,%.0f, colour %.2f %.2f %.2f %.2f\n", sizes[i].first,
                   v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a);
