@@ -56,6 +56,10 @@ struct Made {
   std::shared_ptr<cb::Image> image;  // the texture of its own, copied into the atlas
   int border = 0;
   bool solidCross = false;
+  // What was last handed out (without the image), good until the atlas grows or starts over:
+  // panels ask every frame.
+  RoundedRectTexture last;
+  std::uint64_t lastImages = 0;
 };
 
 }  // namespace
@@ -72,11 +76,16 @@ RoundedRectTexture roundedRectTexture(int radius, int softness) {
     m.solidCross = solidCross(*m.image, m.border);
     it = cache.emplace(key, std::move(m)).first;
   }
-  const Made& m = it->second;
+  Made& m = it->second;
+  UiAtlas& atlas = UiAtlas::get();
+  if (m.lastImages == atlas.images()) {
+    RoundedRectTexture t = m.last;
+    t.image = atlas.image();
+    return t;
+  }
   RoundedRectTexture t;
   t.size = m.image->width;
   t.border = m.border;
-  UiAtlas& atlas = UiAtlas::get();
   if (const AtlasImage* placed = atlas.place(m.image)) {
     t.image = atlas.image();
     t.uvMin = atlas.uv(placed->box, glm::vec2(0));
@@ -88,6 +97,11 @@ RoundedRectTexture roundedRectTexture(int radius, int softness) {
     float middle = (static_cast<float>(m.border) + 0.5f) / static_cast<float>(t.size);
     t.whiteUv = glm::vec2(middle);
     t.solidCross = m.solidCross;
+  }
+  if (t.image == atlas.image()) {
+    m.last = t;
+    m.last.image = nullptr;
+    m.lastImages = atlas.images();
   }
   return t;
 }

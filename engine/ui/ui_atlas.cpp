@@ -26,7 +26,8 @@ UiAtlas::UiAtlas() { reset(); }
 void UiAtlas::reset() {
   image_ = blankImage(kStartSize, kStartSize);
   ++generation_;
-  images_.clear();
+  ++images_;
+  placed_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   AtlasBox white;
   reserve(kWhiteBlock, kWhiteBlock, white);
@@ -82,6 +83,7 @@ void UiAtlas::grow() {
     std::memcpy(bigger->pixel(0, row), image_->pixel(0, row),
                 static_cast<std::size_t>(image_->width) * 4);
   image_ = std::move(bigger);
+  ++images_;
 }
 
 const AtlasImage* UiAtlas::place(const std::shared_ptr<const cb::Image>& picture) {
@@ -91,19 +93,19 @@ const AtlasImage* UiAtlas::place(const std::shared_ptr<const cb::Image>& picture
       picture->rgba.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
     return nullptr;
   const int w = picture->width, h = picture->height;
-  auto it = images_.find(picture.get());
-  if (it != images_.end()) {
+  auto it = placed_.find(picture.get());
+  if (it != placed_.end()) {
     Placed& p = it->second;
     bool same = !p.owner.expired() && p.owner.lock() == picture;
     if (same && p.version == picture->version) return &p.where;
-    if (p.where.box.width != w || p.where.box.height != h) images_.erase(it), it = images_.end();
+    if (p.where.box.width != w || p.where.box.height != h) placed_.erase(it), it = placed_.end();
   }
-  if (it == images_.end()) {
+  if (it == placed_.end()) {
     AtlasBox rim;
     const std::uint64_t before = generation_;
     if (!reserve(w + 2, h + 2, rim)) return nullptr;
-    if (generation_ != before) images_.clear();
-    it = images_.emplace(picture.get(), Placed{}).first;
+    if (generation_ != before) placed_.clear();
+    it = placed_.emplace(picture.get(), Placed{}).first;
     it->second.where.box = {rim.x + 1, rim.y + 1, w, h};
   }
   Placed& p = it->second;

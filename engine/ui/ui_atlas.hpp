@@ -44,6 +44,9 @@ class UiAtlas {
 
   const std::shared_ptr<cb::Image>& image() const { return image_; }
   std::uint64_t generation() const { return generation_; }
+  // Moves on whenever image() becomes a new image (grown or started over): texture coordinates
+  // computed before are stale.
+  std::uint64_t images() const { return images_; }
   // An opaque white texel's middle, for plain-colour quads drawn in the same call.
   glm::vec2 whiteUv() const;
   // Atlas texels to texture coordinates of image() as it is now.
@@ -76,8 +79,9 @@ class UiAtlas {
 
   std::shared_ptr<cb::Image> image_;
   std::uint64_t generation_ = 1;
+  std::uint64_t images_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-  std::unordered_map<const cb::Image*, Placed> images_;
+  std::unordered_map<const cb::Image*, Placed> placed_;
 };
 
 }  // namespace cb::ui
