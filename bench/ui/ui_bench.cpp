@@ -257,12 +257,30 @@ Figures measure(Session& s) {
   f.list = statsOf(ui.drawList(), ui.screenSize());  // from now on every draw() builds the list
   pass(f.drawnFrame, f.drawnUi);
   f.list = statsOf(ui.drawList(), ui.screenSize());
-  // CITYBUS_BENCH_UI_CALLS=1 lists the draw calls: what breaks the batches.
-  if (std::getenv("CITYBUS_BENCH_UI_CALLS"))
-    for (const auto& c : ui.drawList().commands)
+  // CITYBUS_BENCH_UI_CALLS=N lists the draw calls (what breaks the batches), and the N largest
+  // quads (where the covered pixels go; 8 for N = 1).
+  if (const char* wanted = std::getenv("CITYBUS_BENCH_UI_CALLS")) {
+    const int largest = std::atoi(wanted) > 1 ? std::atoi(wanted) : 8;
+    const cb::DrawList2D& list = ui.drawList();
+    for (const auto& c : list.commands)
       std::printf("  call: %4u quads, image %dx%d%s, clip %d,%d %dx%d\n", c.indexCount / 6,
                   c.image ? c.image->width : 0, c.image ? c.image->height : 0,
                   c.alphaOnly ? " (glyphs)" : "", c.clip.x, c.clip.y, c.clip.z, c.clip.w);
+    std::vector<std::pair<float, std::size_t>> sizes;
+    for (std::size_t v = 0; v + 3 < list.vertices.size(); v += 4) {
+      glm::vec2 lo = list.vertices[v].position, hi = lo;
+      for (std::size_t k = 1; k < 4; ++k)
+        lo = glm::min(lo, list.vertices[v + k].position),
+        hi = glm::max(hi, list.vertices[v + k].position);
+      sizes.push_back({(hi.x - lo.x) * (hi.y - lo.y), v});
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    for (std::size_t i = 0; i < std::min<std::size_t>(largest, sizes.size()); ++i) {
+      const cb::Vertex2D& v = list.vertices[sizes[i].second];
+      std::printf("  quad: %8.0f px at %.0f,%.0f, colour %.2f %.2f %.2f %.2f\n", sizes[i].first,
+                  v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a);
+    }
+  }
   return f;
 }
 

@@ -25,6 +25,7 @@ bool within(const Box& a, const Box& outer) {
 Box cut(const Box& a, const Box& b) { return {glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)}; }
 Box merged(const Box& a, const Box& b) { return {glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)}; }
 bool noClip(const glm::ivec4& c) { return c.z < 0; }
+float area(const Box& a) { return a.empty() ? 0 : (a.hi.x - a.lo.x) * (a.hi.y - a.lo.y); }
 
 struct Quad {
   std::uint32_t vertex;   // first of its four vertices
@@ -35,6 +36,7 @@ struct Quad {
   bool dropped;
   bool bigPlain;       // untextured and too large to draw through a texture
   std::uint32_t next;  // the next quad of its batch
+  bool evenRect;       // an untextured axis-aligned rectangle of one colour: may be cut up
 };
 
 struct Batch {
@@ -50,6 +52,8 @@ constexpr std::uint32_t kEnd = ~0u;
 // pixels without fetching a texel, which costs more than the call saved.
 constexpr float kPlainJoinArea = 128 * 128;
 constexpr std::size_t kLookBack = 64;  // batches a quad may move back over
+constexpr std::size_t kCovers = 16;    // opaque rectangles a quad is tested against
+constexpr float kCutArea = 64 * 64;    // a dimmer is cut round a cover hiding at least this much
 
 bool isQuadList(const DrawList2D& list) {
   static constexpr std::uint32_t kPattern[6] = {0, 1, 2, 0, 2, 3};
@@ -90,12 +94,13 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       const std::uint32_t v = i / 6 * 4;
       const Vertex2D* q = &list.vertices[v];
       Box own{q[0].position, q[0].position};
-      bool transparent = true, opaque = !c.image;
+      // Plain colour, or the command's white texel (which draws the same).
+      bool transparent = true, opaque = !c.image || c.whiteUv.x >= 0;
       for (int k = 0; k < 4; ++k) {
         own.lo = glm::min(own.lo, q[k].position);
         own.hi = glm::max(own.hi, q[k].position);
         transparent = transparent && q[k].color.a <= 0;
-        opaque = opaque && q[k].color.a >= 1;
+        opaque = opaque && q[k].color.a >= 1 && (!c.image || q[k].uv == c.whiteUv);
       }
       Box box = cut(own, clipBox);
       if (transparent || box.empty()) continue;
@@ -104,17 +109,80 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       bool rect = q[0].position == own.lo && q[2].position == own.hi &&
                   q[1].position == glm::vec2(own.hi.x, own.lo.y) &&
                   q[3].position == glm::vec2(own.lo.x, own.hi.y);
-      const bool big = !c.image && (box.hi.x - box.lo.x) * (box.hi.y - box.lo.y) > kPlainJoinArea;
-      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd});
+      const bool big = !c.image && area(box) > kPlainJoinArea;
+      const bool even = !c.image && rect && q[1].color == q[0].color && q[2].color == q[0].color &&
+                        q[3].color == q[0].color;
+      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd, even});
     }
   }
 
-  // An opaque plain rectangle over the whole screen paints over everything before it.
-  for (std::size_t k = quads.size(); k-- > 0;)
-    if (quads[k].opaqueRect && within(screen, quads[k].box)) {
-      for (std::size_t j = 0; j < k; ++j) quads[j].dropped = true;
-      break;
+  // An opaque plain rectangle paints over every pixel of whatever lies wholly inside it before
+  // it: such quads are dropped. The latest few rectangles are kept to test against. A large
+  // one-colour rectangle (a dimmer) that such a rectangle covers in part is cut into the bands
+  // around it: the pixels under the cover are painted over all the same.
+  thread_local std::vector<Box> covers;
+  thread_local std::vector<Box> cutBy;  // per quad: the cover to leave out of it, if any
+  covers.clear();
+  cutBy.assign(quads.size(), Box{});
+  bool anyCut = false;
+  for (std::size_t k = quads.size(); k-- > 0;) {
+    Quad& q = quads[k];
+    for (const Box& c : covers)
+      if (within(q.box, c)) {
+        q.dropped = true;
+        break;
+      }
+    if (q.dropped) continue;
+    if (q.evenRect && q.bigPlain)
+      for (const Box& c : covers) {
+        Box under = cut(q.box, c);
+        if (!under.empty() && area(under) >= kCutArea && area(under) > area(cutBy[k]))
+          cutBy[k] = under, anyCut = true;
+      }
+    if (!q.opaqueRect) continue;
+    // Neighbours sharing a whole edge (the slices of a panel) cover as one rectangle.
+    auto joins = [&](const Box& c) {
+      return (c.lo.x == q.box.lo.x && c.hi.x == q.box.hi.x &&
+              (c.hi.y == q.box.lo.y || c.lo.y == q.box.hi.y)) ||
+             (c.lo.y == q.box.lo.y && c.hi.y == q.box.hi.y &&
+              (c.hi.x == q.box.lo.x || c.lo.x == q.box.hi.x));
+    };
+    auto joined = std::find_if(covers.begin(), covers.end(), joins);
+    if (joined != covers.end()) {
+      *joined = merged(*joined, q.box);
+      continue;
     }
+    if (covers.size() == kCovers) covers.erase(covers.begin());
+    covers.push_back(q.box);
+  }
+  if (anyCut) {
+    thread_local std::vector<Quad> pieces;
+    pieces.clear();
+    for (std::size_t k = 0; k < quads.size(); ++k) {
+      const Quad& q = quads[k];
+      const Box& c = cutBy[k];
+      if (q.dropped || c.empty()) {
+        pieces.push_back(q);
+        continue;
+      }
+      const Vertex2D model = list.vertices[q.vertex];
+      const Box b = q.box;
+      for (const Box& band :
+           {Box{b.lo, {b.hi.x, c.lo.y}}, Box{{b.lo.x, c.hi.y}, b.hi},
+            Box{{b.lo.x, c.lo.y}, {c.lo.x, c.hi.y}}, Box{{c.hi.x, c.lo.y}, {b.hi.x, c.hi.y}}}) {
+        if (band.empty()) continue;
+        Quad piece = q;
+        piece.vertex = static_cast<std::uint32_t>(list.vertices.size());
+        piece.clip = glm::ivec4(0, 0, -1, -1);  // the band lies within the old clip
+        piece.box = band;
+        for (glm::vec2 p :
+             {band.lo, glm::vec2(band.hi.x, band.lo.y), band.hi, glm::vec2(band.lo.x, band.hi.y)})
+          list.vertices.push_back({p, model.uv, model.color});
+        pieces.push_back(piece);
+      }
+    }
+    quads.swap(pieces);
+  }
 
   auto setUv = [&](const Quad& q, glm::vec2 uv) {
     for (int k = 0; k < 4; ++k) list.vertices[q.vertex + k].uv = uv;

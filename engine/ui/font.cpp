@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/log.hpp"
+#include "engine/ui/ui_atlas.hpp"
 
 namespace cb::ui {
 
@@ -17,33 +18,25 @@ struct Font::Face {
 };
 
 namespace {
-constexpr int kAtlasStart = 256;
-constexpr int kAtlasMax = 2048;
 constexpr std::size_t kAtlasesKept = 12;
 constexpr int kPadding = 1;  // empty texels around each glyph so filtering never bleeds
-// An opaque block at the right end of the first shelves: plain-colour quads sample its middle
-// texel and share the text's draw call. Glyphs keep the places they would have without it.
-constexpr int kWhiteBlock = 3;
 }  // namespace
 
 // ---------------------------------------------------------------- atlas
 
 GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize)
-    : font_(font),
-      pixelSize_(std::max(1, pixelSize)),
-      image_(std::make_shared<cb::Image>(kAtlasStart, kAtlasStart)) {
-  for (std::size_t i = 3; i < image_->rgba.size(); i += 4) image_->rgba[i] = 0;
-  for (int y = 0; y < kWhiteBlock; ++y)
-    for (int x = kAtlasStart - kWhiteBlock; x < kAtlasStart; ++x) image_->pixel(x, y)[3] = 255;
-}
+    : font_(font), pixelSize_(std::max(1, pixelSize)) {}
 
-glm::vec2 GlyphAtlas::whiteUv() const {
-  float middle = static_cast<float>(kWhiteBlock) * 0.5f;
-  return {(static_cast<float>(kAtlasStart) - middle) / static_cast<float>(image_->width),
-          middle / static_cast<float>(image_->height)};
-}
+const std::shared_ptr<cb::Image>& GlyphAtlas::image() const { return UiAtlas::get().image(); }
+
+glm::vec2 GlyphAtlas::whiteUv() const { return UiAtlas::get().whiteUv(); }
 
 const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
+  UiAtlas& atlas = UiAtlas::get();
+  if (generation_ != atlas.generation()) {
+    glyphs_.clear();
+    generation_ = atlas.generation();
+  }
   if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
   AtlasGlyph g;
   const stbtt_fontinfo& info = font_.face().info;
@@ -53,60 +46,28 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codepoint) {
   if (!stbtt_IsGlyphEmpty(&info, index))
     stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
   int w = x1 - x0, h = y1 - y0;
-  if (w > 0 && h > 0) {
-    int px = 0, py = 0;
-    if (place(w + 2 * kPadding, h + 2 * kPadding, px, py)) {
-      std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * h);
-      stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, index);
-      for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col)
-          image_->pixel(px + kPadding + col, py + kPadding + row)[3] =
-              coverage[static_cast<std::size_t>(row) * w + col];
-      image_->version++;
-      g = {px, py, w + 2 * kPadding, h + 2 * kPadding, x0 - kPadding, y0 - kPadding};
+  AtlasBox box;
+  if (w > 0 && h > 0 && atlas.reserve(w + 2 * kPadding, h + 2 * kPadding, box)) {
+    // Placing may have started the atlas over, taking this size's other glyphs with it.
+    if (generation_ != atlas.generation()) {
+      glyphs_.clear();
+      generation_ = atlas.generation();
     }
+    std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * h);
+    stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, index);
+    cb::Image& image = *atlas.image();
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        image.pixel(box.x + kPadding + col, box.y + kPadding + row)[3] =
+            coverage[static_cast<std::size_t>(row) * w + col];
+    atlas.touched();
+    g = {box.x, box.y, box.width, box.height, x0 - kPadding, y0 - kPadding, kPadding};
+  } else if (w > 0 && h > 0 && !full_) {
+    full_ = true;
+    logWarning("glyphs of " + font_.name() + " at " + std::to_string(pixelSize_) +
+               " px are too large for the UI atlas; they are not drawn");
   }
   return glyphs_.emplace(codepoint, g).first->second;
-}
-
-bool GlyphAtlas::place(int w, int h, int& x, int& y) {
-  if (full_) return false;
-  while (true) {
-    int end = shelfY_ < kWhiteBlock ? kAtlasStart - kWhiteBlock : image_->width;
-    if (shelfX_ + w > end) {
-      shelfY_ += shelfHeight_;
-      shelfX_ = 0;
-      shelfHeight_ = 0;
-    }
-    if (w <= image_->width && shelfY_ + h <= image_->height) break;
-    if (image_->height >= kAtlasMax && image_->width >= kAtlasMax) {
-      full_ = true;
-      logWarning("font atlas of " + font_.name() + " at " + std::to_string(pixelSize_) +
-                 " px is full; further glyphs are not drawn");
-      return false;
-    }
-    grow();
-  }
-  x = shelfX_;
-  y = shelfY_;
-  shelfX_ += w;
-  shelfHeight_ = std::max(shelfHeight_, h);
-  return true;
-}
-
-// Taller first (texel positions stay valid), then wider once the height is at its limit. The
-// bigger atlas is a new image: draw commands already made this frame keep the old one, whose
-// texture coordinates they were computed for.
-void GlyphAtlas::grow() {
-  int newW = image_->width, newH = image_->height;
-  if (newH < kAtlasMax) newH *= 2;
-  else newW *= 2;
-  auto bigger = std::make_shared<cb::Image>(newW, newH);
-  for (std::size_t i = 3; i < bigger->rgba.size(); i += 4) bigger->rgba[i] = 0;
-  for (int row = 0; row < image_->height; ++row)
-    std::memcpy(bigger->pixel(0, row), image_->pixel(0, row),
-                static_cast<std::size_t>(image_->width) * 4);
-  image_ = std::move(bigger);
 }
 
 // ---------------------------------------------------------------- font

@@ -2,9 +2,9 @@
 // A TrueType face read through stb_truetype, and the glyph atlases made from it.
 //
 // Layout works from the face's metrics at any size (canvas units), independent of the screen, so
-// text wraps the same on every phone. Drawing uses an atlas rasterised at the pixel size the text
-// has on screen, one per size, so glyphs are crisp rather than stretched. Atlases fill on demand:
-// a glyph is rasterised the first time some text needs it.
+// text wraps the same on every phone. Drawing uses glyphs rasterised at the pixel size the text
+// has on screen, one set per size, so glyphs are crisp rather than stretched. They fill the UI's
+// shared atlas on demand: a glyph is rasterised the first time some text needs it.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -25,29 +25,28 @@ class Font;
 struct AtlasGlyph {
   int x = 0, y = 0, width = 0, height = 0;
   int offsetX = 0, offsetY = 0;
+  int padding = 0;  // of those, the empty texels on each side
 };
 
+// The glyphs of one face at one pixel size, placed in the UI's shared atlas (ui_atlas.hpp).
 class GlyphAtlas {
  public:
   GlyphAtlas(const Font& font, int pixelSize);
   int pixelSize() const { return pixelSize_; }
-  // The glyph of a code point, rasterised into the atlas on first use.
+  // The glyph of a code point, rasterised into the atlas on first use. When the shared atlas
+  // starts over, every glyph is rasterised again on its next use.
   const AtlasGlyph& glyph(char32_t codepoint);
-  // RGB white, coverage in alpha (drawn with alphaOnly). `version` moves on as glyphs are added;
+  // The shared atlas: white, glyph coverage in alpha. `version` moves on as glyphs are added;
   // when the atlas grows this becomes a new, larger image.
-  const std::shared_ptr<cb::Image>& image() const { return image_; }
+  const std::shared_ptr<cb::Image>& image() const;
   // The middle of an opaque texel block of image(), for plain-colour quads drawn with the text.
   glm::vec2 whiteUv() const;
 
  private:
-  bool place(int w, int h, int& x, int& y);
-  void grow();
-
   const Font& font_;
   int pixelSize_;
-  std::shared_ptr<cb::Image> image_;
+  std::uint64_t generation_ = 0;  // of the shared atlas the glyphs lie in
   std::unordered_map<char32_t, AtlasGlyph> glyphs_;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
 };
 

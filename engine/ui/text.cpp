@@ -5,6 +5,7 @@
 
 #include "engine/ui/font.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_atlas.hpp"
 #include "engine/ui/utf8.hpp"
 
 namespace cb::ui {
@@ -84,8 +85,10 @@ void Text::paint(PaintContext& ctx) {
       mesh_.rectVersion != ctx.rect.layoutVersion() || mesh_.pixels != pixels ||
       mesh_.atlas != atlas.image())
     makeMesh(ctx, l, atlas, pixels);
+  // White glyphs with coverage in alpha: the plain textured draw is the glyph, and shares its
+  // call with the panels and icons of the same atlas.
   for (const GlyphQuad& q : mesh_.quads)
-    ctx.list.quad(q.corners, q.uvs, c, mesh_.atlas, ctx.clip, true, mesh_.whiteUv);
+    ctx.list.quad(q.corners, q.uvs, c, mesh_.atlas, ctx.clip, false, mesh_.whiteUv);
   if (caretVisible_) {
     Rect caret{{l.caret.x, l.caret.y + l.descent}, {caretWidth_, l.ascent - l.descent}};
     ctx.quad({caret}, caretColor_, nullptr);
@@ -94,8 +97,12 @@ void Text::paint(PaintContext& ctx) {
 
 void Text::makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& atlas, int pixels) {
   const float size = static_cast<float>(usedSize_);
-  // Rasterise first: a glyph added later could grow the atlas under quads already made.
-  for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
+  // Rasterise first: a glyph added later could grow the atlas, or start it over, under quads
+  // already made.
+  for (std::uint64_t generation = 0; generation != UiAtlas::get().generation();) {
+    generation = UiAtlas::get().generation();
+    for (const auto& g : l.glyphs) atlas.glyph(g.codepoint);
+  }
   mesh_.layoutGeneration = layoutGeneration_;
   mesh_.rectVersion = ctx.rect.layoutVersion();
   mesh_.pixels = pixels;
@@ -112,16 +119,20 @@ void Text::makeMesh(const PaintContext& ctx, const TextLayout& l, GlyphAtlas& at
   for (const auto& g : l.glyphs) {
     const AtlasGlyph& a = atlas.glyph(g.codepoint);
     if (a.width <= 0) continue;
-    glm::vec2 uvMin = glm::vec2(a.x, a.y) / texSize;
-    glm::vec2 uvMax = glm::vec2(a.x + a.width, a.y + a.height) / texSize;
+    // Drawn texel for pixel, every pixel samples its own texel only: the glyph's empty padding
+    // would draw nothing and is left out. Scaled glyphs keep it for filtering.
+    const int pad = snap ? a.padding : 0;
+    glm::vec2 uvMin = glm::vec2(a.x + pad, a.y + pad) / texSize;
+    glm::vec2 uvMax = glm::vec2(a.x + a.width - pad, a.y + a.height - pad) / texSize;
     GlyphQuad& q = mesh_.quads.emplace_back();
     glm::vec2(&uvs)[4] = q.uvs;
     uvs[0] = uvMin, uvs[1] = {uvMax.x, uvMin.y}, uvs[2] = uvMax, uvs[3] = {uvMin.x, uvMax.y};
     glm::vec2 topLeft = g.pen + glm::vec2(a.offsetX, -a.offsetY) * unitsPerTexel;
     glm::vec2(&corners)[4] = q.corners;
     if (snap) {
-      glm::vec2 p = glm::round(ctx.rect.localToScreen(topLeft));
-      glm::vec2 sz{static_cast<float>(a.width), static_cast<float>(a.height)};
+      glm::vec2 p =
+          glm::round(ctx.rect.localToScreen(topLeft)) + glm::vec2(static_cast<float>(pad));
+      glm::vec2 sz{static_cast<float>(a.width - 2 * pad), static_cast<float>(a.height - 2 * pad)};
       corners[0] = p, corners[1] = p + glm::vec2(sz.x, 0), corners[2] = p + sz,
       corners[3] = p + glm::vec2(0, sz.y);
     } else {

@@ -18,8 +18,8 @@ constexpr glm::ivec4 kNoClip{0, 0, -1, -1};
 
 // A small stand-in for the overlay: pixel centres inside a triangle are drawn, textures sampled
 // at the nearest texel, the overlay's shader and alpha blending applied in order.
-std::vector<glm::vec3> render(const DrawList2D& list) {
-  std::vector<glm::vec3> px(static_cast<std::size_t>(kScreen.x * kScreen.y), glm::vec3(0.2f));
+std::vector<glm::vec3> render(const DrawList2D& list, glm::ivec2 screen = kScreen) {
+  std::vector<glm::vec3> px(static_cast<std::size_t>(screen.x * screen.y), glm::vec3(0.2f));
   auto edge = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
   };
@@ -30,8 +30,8 @@ std::vector<glm::vec3> render(const DrawList2D& list) {
                                   &list.vertices[list.indices[i + 2]]};
       float area = edge(v[0]->position, v[1]->position, v[2]->position);
       if (area == 0) continue;
-      for (int y = 0; y < kScreen.y; ++y)
-        for (int x = 0; x < kScreen.x; ++x) {
+      for (int y = 0; y < screen.y; ++y)
+        for (int x = 0; x < screen.x; ++x) {
           if (c.clip.z >= 0 && (x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.z ||
                                 y >= c.clip.y + c.clip.w))
             continue;
@@ -52,7 +52,7 @@ std::vector<glm::vec3> render(const DrawList2D& list) {
           glm::vec4 col = v[0]->color;
           glm::vec4 src = c.alphaOnly ? glm::vec4(glm::vec3(col), col.a * t.a) : col * t;
           src = glm::clamp(src, 0.0f, 1.0f);
-          auto& d = px[static_cast<std::size_t>(y * kScreen.x + x)];
+          auto& d = px[static_cast<std::size_t>(y * screen.x + x)];
           d = glm::vec3(src) * src.a + d * (1 - src.a);
         }
     }
@@ -124,6 +124,18 @@ const Case kCases[] = {
        rect(l, {5, 5}, {20, 20}, glm::vec4(1), kB);
      },
      1},
+    {"QuadsWhollyUnderALaterOpaqueRectangleAreNotDrawn",
+     [](DrawList2D& l) {
+       rect(l, {4, 4}, {20, 20}, glm::vec4(1), kA);  // under the plain panel
+       rect(l, {10, 10}, {40, 40}, kHalfGreen);      // partly under it: kept
+       rect(l, {2, 2}, {24, 24}, glm::vec4(0.3f, 0.1f, 0.6f, 1));
+       rect(l, {30, 2}, {40, 12}, glm::vec4(1), kA);  // under the white-texel panel
+       glm::vec2 corners[4] = {{28, 0}, {44, 0}, {44, 14}, {28, 14}};
+       glm::vec2 uvs[4] = {kWhite, kWhite, kWhite, kWhite};
+       l.quad(corners, uvs, glm::vec4(0.9f, 0.8f, 0.1f, 1), kB, kNoClip, false, kWhite);
+       rect(l, {6, 6}, {12, 12}, glm::vec4(1), kB);  // on top: drawn
+     },
+     1},
     {"ClipsThatCutNothingGoAndHiddenQuadsAreNotDrawn",
      [](DrawList2D& l) {
        rect(l, {2, 2}, {12, 12}, glm::vec4(1), kA);
@@ -150,6 +162,28 @@ TEST_P(Batching, GivesTheSamePictureInFewerCalls) {
   for (std::size_t i = 0; i < before.size(); ++i)
     if (glm::any(glm::greaterThan(glm::abs(before[i] - after[i]), glm::vec3(1e-5f)))) ++differ;
   EXPECT_EQ(differ, 0u);
+}
+
+// A dimmer over the whole screen under a big opaque panel: the dimmer's pixels under the panel
+// are left out, the picture stays.
+TEST(Batching, ADimmerIsNotDrawnUnderALaterOpaquePanel) {
+  const glm::ivec2 screen{320, 240};
+  const glm::vec4 dim{0, 0, 0, 0.5f};
+  DrawList2D list;
+  rect(list, {10, 10}, {100, 100}, glm::vec4(1), kA);
+  rect(list, {0, 0}, glm::vec2(screen), dim);
+  rect(list, {60, 40}, {260, 200}, glm::vec4(0.9f, 0.9f, 0.9f, 1));
+  rect(list, {100, 100}, {140, 130}, glm::vec4(1), kB);
+  const auto before = render(list, screen);
+  cb::ui::optimiseDrawList(list, screen);
+  EXPECT_EQ(render(list, screen), before);
+  float dimmed = 0;
+  for (std::size_t v = 0; v < list.vertices.size(); v += 4)
+    if (list.vertices[v].color == dim) {
+      glm::vec2 size = list.vertices[v + 2].position - list.vertices[v].position;
+      dimmed += size.x * size.y;
+    }
+  EXPECT_EQ(dimmed, 320.0f * 240 - 200.0f * 160);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Batching, ::testing::ValuesIn(kCases),

@@ -3,12 +3,15 @@
 namespace uitest {
 namespace {
 
-const glm::vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+// Not quite opaque: the draw list leaves out what an opaque rectangle wholly covers.
+const glm::vec4 kRed{1, 0, 0, 0.9f}, kGreen{0, 1, 0, 0.9f}, kBlue{0, 0, 1, 0.9f};
 
-// The colours of the draw list's quads, in drawing order.
+// The colours of the draw list's quads, in drawing order; a rectangle drawn in pieces (a large
+// one round an opaque one on top of it) counts once.
 std::vector<glm::vec4> quadColours(const cb::DrawList2D& list) {
   std::vector<glm::vec4> out;
-  for (std::size_t i = 0; i < list.vertices.size(); i += 4) out.push_back(list.vertices[i].color);
+  for (std::size_t i = 0; i < list.vertices.size(); i += 4)
+    if (out.empty() || out.back() != list.vertices[i].color) out.push_back(list.vertices[i].color);
   return out;
 }
 
@@ -41,7 +44,7 @@ TEST_F(UiTest, LaterSiblingIsOnTopUntilReorderedOrMadeTransparentToTouches) {
   build([](cb::Scene& s) {
     auto& root = canvas(s, "Canvas");
     auto& parent = image(s, root, "Parent", {.size = {600, 400}}, kBlue);
-    image(s, parent, "Child", {.size = {50, 50}}, kGreen);
+    image(s, parent, "Child", {.position = {0, 150}, .size = {50, 50}}, kGreen);
     button(s, root, "Ok", {.size = {200, 100}});
     image(s, root, "Badge", {.position = {50, 0}, .size = {200, 100}}, kRed);
   });

@@ -152,20 +152,26 @@ TEST_F(ImageTest, RoundedPanelIsNineSlicesOverItsSoftShadow) {
   image_->shadow = true;
   frame();
   const auto& l = list();
-  ASSERT_EQ(l.vertices.size(), 18u * 4);
-  ASSERT_EQ(l.commands.size(), 2u);  // the shadow's texture, then the panel's
-  ui::Rect shadow = quadBounds(l, 0, 36), panel = quadBounds(l, 36, 36);
+  // The shadow's slices, then the panel's nine, in one call through the UI's atlas. The shadow's
+  // middle lies wholly under the panel's solid middle and is left out.
+  ASSERT_EQ(l.vertices.size(), 17u * 4);
+  ASSERT_EQ(l.commands.size(), 1u);
+  ui::Rect shadow = quadBounds(l, 0, 32), panel = quadBounds(l, 32, 36);
   EXPECT_EQ(panel, ui::Rect({440, 310}, {400, 100}));
   EXPECT_GT(shadow.size.x, panel.size.x);
   EXPECT_GT(shadow.centre().y, panel.centre().y);  // cast downwards
   // The panel's corner is rounded off in its texture; its middle is solid.
-  const auto& tex = *l.commands[1].image;
-  EXPECT_EQ(tex.rgba[3], 0);
-  EXPECT_EQ(
-      tex.rgba[(static_cast<std::size_t>(tex.height / 2) * tex.width + tex.width / 2) * 4 + 3],
-      255);
+  const auto& tex = *l.commands[0].image;
+  auto alphaAt = [&](glm::vec2 uv) {
+    glm::ivec2 t = glm::floor(uv * glm::vec2(tex.width, tex.height));
+    return tex.rgba[(static_cast<std::size_t>(t.y) * tex.width + t.x) * 4 + 3];
+  };
+  // The bottom left slice's bottom left corner, half a texel in; then the middle slice.
+  const glm::vec2 texel = 1.0f / glm::vec2(tex.width, tex.height);
+  EXPECT_EQ(alphaAt(l.vertices[32 + 3].uv + glm::vec2(0.5f, -0.5f) * texel), 0);
+  EXPECT_EQ(alphaAt(l.vertices[32 + 4 * 4].uv), 255);
   // The corner pieces keep their size however wide the panel is.
-  EXPECT_NEAR(quadBounds(l, 36, 4).size.x, 16, 1e-3f);
+  EXPECT_NEAR(quadBounds(l, 32, 4).size.x, 16, 1e-3f);
 
   // Filled rounded bars cut their slices at the fill.
   image_->shadow = false;

@@ -2,16 +2,16 @@
 #include <sstream>
 
 #include "engine/ui/font.hpp"
+#include "engine/ui/ui_atlas.hpp"
 #include "ui_fixture.hpp"
 
 namespace uitest {
 namespace {
 
-// Every glyph quad of the draw list (alpha-only commands), in screen pixels.
+// Every glyph quad of the draw list (the fixture draws nothing but its text), in screen pixels.
 std::vector<ui::Rect> glyphQuads(const cb::DrawList2D& list) {
   std::vector<ui::Rect> out;
   for (const auto& c : list.commands) {
-    if (!c.alphaOnly) continue;
     for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 6)
       out.push_back(quadBounds(list, list.indices[i], 4));
   }
@@ -130,8 +130,8 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenSizeOnWholePixels) {
     const auto& list = ui.drawList();
     ASSERT_EQ(list.commands.size(), 1u);
     const auto& cmd = list.commands[0];
-    EXPECT_TRUE(cmd.alphaOnly);
     ASSERT_NE(cmd.image, nullptr);
+    EXPECT_EQ(cmd.image, ui::UiAtlas::get().image());  // glyphs share the UI's atlas
     ui::Rect q = quadBounds(list, 0, 4);
     for (int i = 0; i < 4; ++i) {
       glm::vec2 p = list.vertices[static_cast<std::size_t>(i)].position;
@@ -153,11 +153,40 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenSizeOnWholePixels) {
     h720 = quadBounds(list, 0, 4).size.y;
   }
   check(1, 0);
-  auto small = ui.drawList().commands[0].image;
+  const glm::vec2 small = ui.drawList().vertices[0].uv;
   ui.setScreenSize({1920, 1080});
   frame();
   check(1.5f, h720);
-  EXPECT_NE(ui.drawList().commands[0].image, small);  // its own atlas, rasterised at 48 px
+  EXPECT_NE(ui.drawList().vertices[0].uv, small);  // a glyph of its own, rasterised at 48 px
+}
+
+// Headless, nothing asks for the draw list: frames lay the text out but rasterise no glyph and
+// fill no list, until something draws the UI.
+TEST_F(TextTest, NoGlyphIsRasterisedUntilSomethingDrawsTheUi) {
+  text_->text = "Wj";
+  text_->fontSize = 77;  // a size no other test draws
+  const std::uint64_t version = ui::UiAtlas::get().image()->version;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_GT(text_->layout().blockSize.x, 0);
+  EXPECT_EQ(ui::UiAtlas::get().image()->version, version);
+  EXPECT_EQ(glyphQuads(ui.drawList()).size(), 2u);
+  EXPECT_NE(ui::UiAtlas::get().image()->version, version);
+}
+
+// The shared atlas may start over (full): the text's glyphs are rasterised into the new one.
+TEST_F(TextTest, GlyphsAreDrawnAgainWhenTheAtlasStartsOver) {
+  text_->text = "H";
+  frame();
+  ASSERT_EQ(glyphQuads(ui.drawList()).size(), 1u);
+  ui::UiAtlas::get().reset();
+  frame();
+  const auto& list = ui.drawList();
+  ASSERT_EQ(list.commands.size(), 1u);
+  const cb::Image& atlas = *list.commands[0].image;
+  EXPECT_EQ(&atlas, ui::UiAtlas::get().image().get());
+  glm::vec2 middle = (list.vertices[0].uv + list.vertices[2].uv) * 0.5f;
+  glm::ivec2 t = middle * glm::vec2(atlas.width, atlas.height);
+  EXPECT_GT(atlas.rgba[(static_cast<std::size_t>(t.y) * atlas.width + t.x) * 4 + 3], 0);
 }
 
 TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
