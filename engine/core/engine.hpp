@@ -192,6 +192,8 @@ class Engine {
   void performSceneLoad(const std::string& name, SceneObject* overlay);
   void beginSceneLoad(const std::string& name, SceneObject* overlay);
   void advanceSceneLoad();
+  // The systems' own stages of the built scene (EngineSystem::sceneBuilt), after its own.
+  void askSystemsForStages();
   // Runs `build` with the loading scene as the active one and its behaviours held asleep.
   void buildStep(const std::function<void()>& build);
   void finishSceneLoad();
