@@ -67,20 +67,26 @@ TEST_F(LoadingScreen, TheBarFillsWhileGamePlayLoadsFromTheMenuAndTheTripScreens)
   }
 }
 
-// The HUD's ways out of the level: after the second's wait the next scene is built in stages
-// behind the HUD's own loading layer, whose bar runs through the wait and then follows the load
-// through every stage (the navigation meshes' too), frame by frame. What the player owns goes
-// along; a second way out asked for on the way is refused.
-TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelAndHome) {
+// The HUD's ways out of the level: after the second's wait (none for the task-complete panel's
+// Continue) the next scene is built in stages behind the HUD's own loading layer, whose bar runs
+// through the wait and then follows the load through every stage (the navigation meshes' too),
+// frame by frame. What the player owns goes along; a second way out asked for on the way is
+// refused.
+TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelHomeAndContinue) {
   struct Case {
+    const char* target;
     const char* op;
-    const char* then;  // asked for during the wait: nothing of it happens
+    const char* then;  // asked for during the wait (none: no wait): nothing of it happens
     const char* scene;
     int levelStep;
   };
-  const Case cases[] = {{"restartGameBtnClick", "NextLevelBtnClick", "GamePlay", 0},
-                        {"NextLevelBtnClick", "NextLevelBtnClick", "GamePlay", 1},
-                        {"gotoHomeBtnClick", "restartGameBtnClick", "MainMenu", 0}};
+  const char* hud = "#GamePlayController";
+  const Case cases[] = {
+      {hud, "restartGameBtnClick", "NextLevelBtnClick", "GamePlay", 0},
+      {hud, "NextLevelBtnClick", "NextLevelBtnClick", "GamePlay", 1},
+      {hud, "gotoHomeBtnClick", "restartGameBtnClick", "MainMenu", 0},
+      // The task-complete panel's Continue plays the level again at once.
+      {"#TaskController", "TaskCompletePanelClose", nullptr, "GamePlay", 0}};
   const std::string panel = "/HUDLoading/LoadingPanel";
   auto fill = [this, &panel]() -> double {
     cb::SceneObject* o = run->engine().findByPath(panel + "/Bar/Fill");
@@ -100,7 +106,7 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelAndHome) {
     ask({{"cmd", "set"}, {"target", "@GameManager"}, {"field", "currentSelectedBus"}, {"value", 1}});
     advance(0.5);
     const json coins = get("@GameManager", "coins");
-    ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", c.op}})["ok"], true);
+    ASSERT_EQ(ask({{"cmd", "call"}, {"target", c.target}, {"op", c.op}})["ok"], true);
     EXPECT_TRUE(shown(panel));
 
     std::vector<double> waitFills, loadFills;
@@ -113,9 +119,9 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelAndHome) {
       if (state["scene"] == "GamePlay" && !run->engine().sceneLoadStatus() &&
           loadFills.empty()) {
         waitFills.push_back(fill());
-        if (!askedAgain && waitFills.size() == 10) {
+        if (c.then && !askedAgain && waitFills.size() == 10) {
           askedAgain = true;
-          ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", c.then}});
+          ask({{"cmd", "call"}, {"target", hud}, {"op", c.then}});
         }
         continue;
       }
@@ -127,19 +133,23 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelAndHome) {
       loadFills.push_back(fill());
     }
     ASSERT_LT(frames, 600) << c.scene << " never came";
-    EXPECT_TRUE(askedAgain);
+    EXPECT_EQ(askedAgain, c.then != nullptr);
     EXPECT_EQ(ask({{"cmd", "state"}})["scene"], c.scene);
 
     // The wait: by the clock, part of the way; then the load: on from there, to just short of
     // full, in as many frames as it has steps.
-    ASSERT_GE(waitFills.size(), 30u);
+    if (c.then) {
+      ASSERT_GE(waitFills.size(), 30u);
+      EXPECT_GT(waitFills.back(), waitFills.front());
+      EXPECT_LT(waitFills.back(), 0.5);
+    } else {
+      EXPECT_TRUE(waitFills.empty());
+    }
     ASSERT_FALSE(loadFills.empty());
     std::vector<double> fills = waitFills;
     fills.insert(fills.end(), loadFills.begin(), loadFills.end());
     for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]) << i;
-    EXPECT_GT(waitFills.back(), waitFills.front());
-    EXPECT_LT(waitFills.back(), 0.5);
-    EXPECT_GT(loadFills.back(), waitFills.back());
+    EXPECT_GT(loadFills.back(), waitFills.empty() ? 0.5 : waitFills.back());
     EXPECT_LT(loadFills.back(), 1);
     std::set<double> between(loadFills.begin(), loadFills.end());
     EXPECT_EQ(loadFills.size(), stages.size());
