@@ -292,10 +292,22 @@ void Engine::beginSceneLoad(const std::string& name, SceneObject* overlay) {
   load_->layOut(load_->plan.setUpWeight);
 }
 
-void Engine::askSystemsForStages() {
+void Engine::awakeAndAskSystems() {
   load_->systemsAsked = true;
   std::vector<SceneStage> more;
   buildStep([&] {
+    // Every awake first, so the systems set up the scene as awake leaves it (the stops of the
+    // other modes hidden, say); onEnable, and with it the frame, waits for the wake at the end.
+    // Objects made or shown by an awake have theirs in turn.
+    for (std::size_t i = 0;; ++i) {
+      for (auto& r : pendingActivation_) load_->asleep.push_back(r);
+      pendingActivation_.clear();
+      if (i >= load_->asleep.size()) break;
+      Behaviour* b = load_->asleep[i].get();
+      if (!b || b->destroyed_ || b->awoken_ || !b->object_->activeInHierarchy()) continue;
+      b->awoken_ = true;
+      b->awake();
+    }
     for (auto* s : systems_)
       for (SceneStage& stage : s->sceneBuilt(*active_)) more.push_back(std::move(stage));
   });
@@ -305,25 +317,24 @@ void Engine::askSystemsForStages() {
 
 void Engine::advanceSceneLoad() {
   const auto began = Clock::now();
-  auto& stages = load_->plan.stages;
-  if (!load_->systemsAsked && load_->next >= load_->buildStages) askSystemsForStages();
-  if (load_->next >= stages.size()) {
-    finishSceneLoad();
-    return;
-  }
-  do {
+  for (bool ranOne = false;; ranOne = true) {
+    // Staged, one step a frame, or as many as the budget allows.
+    if (ranOne && load_->staged && !(loadBudget_ > 0 && secondsSince(began) < loadBudget_)) return;
+    // The scene's own stages done, its behaviours awake and the systems add theirs.
+    if (!load_->systemsAsked && load_->next >= load_->buildStages) awakeAndAskSystems();
+    const auto& stages = load_->plan.stages;
+    if (load_->next >= stages.size()) {
+      // Staged, the wake comes at the end of a frame of its own.
+      if (!load_->staged || !ranOne) finishSceneLoad();
+      return;
+    }
     const SceneStage& stage = stages[load_->next];
     const auto stageBegan = Clock::now();
     if (stage.run) buildStep(stage.run);
     load_->doneAhead += stage.weight;
     ++load_->next;
     logDebug("scene '" + load_->name + "': stage '" + stage.name + "' took " + took(stageBegan));
-    // The systems take the scene up once its own stages have run, in the same frame.
-    if (!load_->systemsAsked && load_->next >= load_->buildStages) askSystemsForStages();
-  } while (load_->next < stages.size() &&
-           (!load_->staged || (loadBudget_ > 0 && secondsSince(began) < loadBudget_)));
-  // Staged, the wake comes at the end of a frame of its own.
-  if (!load_->staged) finishSceneLoad();
+  }
 }
 
 void Engine::buildStep(const std::function<void()>& build) {
@@ -343,7 +354,11 @@ void Engine::finishSceneLoad() {
   active_ = std::move(load->scene);
   {
     ConstructionScope scope(*this);
-    for (auto& r : load->asleep) pendingActivation_.push_back(r);
+    // Awake was had; one that destroyed its own object (a second copy of a survivor) goes no
+    // further, as when awake and onEnable run together.
+    for (auto& r : load->asleep)
+      if (Behaviour* b = r.get(); b && !(b->awoken_ && b->object_->destroyPending_))
+        pendingActivation_.push_back(r);
   }
   logInfo("scene '" + load->name + "' loaded");
   for (auto* s : systems_) s->sceneLoaded(*active_);

@@ -22,10 +22,10 @@ struct SceneStage {
 
 struct StagedScene {
   std::vector<SceneStage> stages;
-  // After the last stage the engine's systems set the scene up in stages of their own
-  // (EngineSystem::sceneBuilt: the navigation meshes), and then comes the "Wake": the scene's
-  // behaviours wake (awake, onEnable) and it becomes the active scene. Staged, each of these runs
-  // in a frame of its own.
+  // After the last stage comes the "Wake". It begins with every awake of the scene's behaviours;
+  // the engine's systems then set the scene up in stages of their own (EngineSystem::sceneBuilt:
+  // the navigation meshes); it ends with onEnable and the scene becoming the active one. Staged,
+  // the systems' stages run one a frame between the two, and the end has a frame of its own.
   double wakeWeight = 0;
   // What the systems' set-up is expected to weigh until they say. Once their stages are known,
   // they and the wake share what is left of the progress by their own weights, so the figure

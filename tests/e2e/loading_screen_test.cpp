@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -110,7 +111,8 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelHomeAndCont
     EXPECT_TRUE(shown(panel));
 
     std::vector<double> waitFills, loadFills;
-    std::set<std::string> stages;  // the steps the load was at in the frames drawn
+    std::vector<std::string> next;  // the step the load was at in each frame drawn
+    std::size_t stageCount = 0;
     bool askedAgain = false;
     int frames = 0;
     for (; frames < 600; ++frames) {
@@ -128,7 +130,8 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelHomeAndCont
       const auto load = run->engine().sceneLoadStatus();
       if (!load) break;
       EXPECT_EQ(load->scene, c.scene);
-      stages.insert(load->nextStage);
+      next.push_back(load->nextStage);
+      stageCount = load->stageCount;
       EXPECT_TRUE(shown(panel)) << "the loading layer stays up through the load";
       loadFills.push_back(fill());
     }
@@ -152,11 +155,12 @@ TEST_F(LoadingScreen, TheHudsBarFillsThroughTheLoadOfRestartNextLevelHomeAndCont
     EXPECT_GT(loadFills.back(), waitFills.empty() ? 0.5 : waitFills.back());
     EXPECT_LT(loadFills.back(), 1);
     std::set<double> between(loadFills.begin(), loadFills.end());
-    EXPECT_EQ(loadFills.size(), stages.size());
+    EXPECT_EQ(next.back(), "Wake");
     if (std::string(c.scene) == "GamePlay") {
       EXPECT_GE(between.size(), 6u) << "the bar moves on through the level's stages";
-      EXPECT_TRUE(stages.count("Navigation: drivable") && stages.count("Navigation: walkable"));
-      EXPECT_TRUE(stages.count("Wake"));
+      // Its own six and the two navigation meshes', the last in a frame of its own.
+      EXPECT_EQ(stageCount, 8u);
+      EXPECT_NE(std::find(next.begin(), next.end(), "Navigation: walkable"), next.end());
     }
 
     // Nothing the player owns is lost, and the level moved on once at most.
