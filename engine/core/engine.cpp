@@ -33,16 +33,27 @@ struct Engine::SceneLoad {
   StagedScene plan;
   // The stage to run next; stages.size() once only the wake is left.
   std::size_t next = 0;
-  double doneWeight = 0;
+  // The systems' stages follow the scene's own once these have run.
+  std::size_t buildStages = 0;
+  bool systemsAsked = false;
+  // Progress: `base` when the weights were last laid out, and what of `ahead` (the weight then
+  // still to run) has run since.
+  double base = 0, ahead = 0, doneAhead = 0;
   // Behaviours attached by the stages, woken together at the end.
   std::vector<Ref<Behaviour>> asleep;
   Ref<SceneObject> overlay;
   bool staged = false;  // behind an overlay: spread over frames
 
-  double totalWeight() const {
-    double total = plan.wakeWeight;
-    for (const auto& s : plan.stages) total += s.weight;
-    return total;
+  double progress() const {
+    return ahead > 0 ? std::clamp(base + (1 - base) * doneAhead / ahead, 0.0, 1.0) : base;
+  }
+  // Lays the weights out again from here: what is left of the progress is shared by the stages
+  // not yet run and the wake.
+  void layOut(double expectedLater) {
+    base = progress();
+    doneAhead = 0;
+    ahead = plan.wakeWeight + expectedLater;
+    for (std::size_t i = next; i < plan.stages.size(); ++i) ahead += plan.stages[i].weight;
   }
 };
 
@@ -243,10 +254,10 @@ std::optional<SceneLoadStatus> Engine::sceneLoadStatus() const {
   if (load_->next < load_->plan.stages.size())
     status.nextStage = load_->plan.stages[load_->next].name;
   else status.nextStage = kWakeStep;
-  const double total = load_->totalWeight();
-  status.progress = total > 0 ? std::clamp(load_->doneWeight / total, 0.0, 1.0)
-                              : static_cast<double>(load_->next) /
-                                    static_cast<double>(std::max<std::size_t>(status.stageCount, 1));
+  status.progress = load_->ahead > 0 ? load_->progress()
+                                     : static_cast<double>(status.stagesDone) /
+                                           static_cast<double>(std::max<std::size_t>(
+                                               status.stageCount + 1, 1));
   return status;
 }
 
@@ -277,26 +288,53 @@ void Engine::beginSceneLoad(const std::string& name, SceneObject* overlay) {
   for (auto* s : systems_) s->sceneLoading(*load_->scene);
   const StagedSceneBuilder& builder = builders_.find(name)->second;
   buildStep([&] { load_->plan = builder(*active_); });
+  load_->buildStages = load_->plan.stages.size();
+  load_->layOut(load_->plan.setUpWeight);
+}
+
+void Engine::awakeAndAskSystems() {
+  load_->systemsAsked = true;
+  std::vector<SceneStage> more;
+  buildStep([&] {
+    // Every awake first, so the systems set up the scene as awake leaves it (the stops of the
+    // other modes hidden, say); onEnable, and with it the frame, waits for the wake at the end.
+    // Objects made or shown by an awake have theirs in turn.
+    for (std::size_t i = 0;; ++i) {
+      for (auto& r : pendingActivation_) load_->asleep.push_back(r);
+      pendingActivation_.clear();
+      if (i >= load_->asleep.size()) break;
+      Behaviour* b = load_->asleep[i].get();
+      if (!b || b->destroyed_ || b->awoken_ || !b->object_->activeInHierarchy()) continue;
+      b->awoken_ = true;
+      b->awake();
+    }
+    for (auto* s : systems_)
+      for (SceneStage& stage : s->sceneBuilt(*active_)) more.push_back(std::move(stage));
+  });
+  for (SceneStage& stage : more) load_->plan.stages.push_back(std::move(stage));
+  load_->layOut(0);
 }
 
 void Engine::advanceSceneLoad() {
   const auto began = Clock::now();
-  const auto& stages = load_->plan.stages;
-  if (load_->next >= stages.size()) {
-    finishSceneLoad();
-    return;
-  }
-  do {
+  for (bool ranOne = false;; ranOne = true) {
+    // Staged, one step a frame, or as many as the budget allows.
+    if (ranOne && load_->staged && !(loadBudget_ > 0 && secondsSince(began) < loadBudget_)) return;
+    // The scene's own stages done, its behaviours awake and the systems add theirs.
+    if (!load_->systemsAsked && load_->next >= load_->buildStages) awakeAndAskSystems();
+    const auto& stages = load_->plan.stages;
+    if (load_->next >= stages.size()) {
+      // Staged, the wake comes at the end of a frame of its own.
+      if (!load_->staged || !ranOne) finishSceneLoad();
+      return;
+    }
     const SceneStage& stage = stages[load_->next];
     const auto stageBegan = Clock::now();
     if (stage.run) buildStep(stage.run);
-    load_->doneWeight += stage.weight;
+    load_->doneAhead += stage.weight;
     ++load_->next;
     logDebug("scene '" + load_->name + "': stage '" + stage.name + "' took " + took(stageBegan));
-  } while (load_->next < stages.size() &&
-           (!load_->staged || (loadBudget_ > 0 && secondsSince(began) < loadBudget_)));
-  // Staged, the wake comes at the end of a frame of its own.
-  if (!load_->staged) finishSceneLoad();
+  }
 }
 
 void Engine::buildStep(const std::function<void()>& build) {
@@ -316,7 +354,11 @@ void Engine::finishSceneLoad() {
   active_ = std::move(load->scene);
   {
     ConstructionScope scope(*this);
-    for (auto& r : load->asleep) pendingActivation_.push_back(r);
+    // Awake was had; one that destroyed its own object (a second copy of a survivor) goes no
+    // further, as when awake and onEnable run together.
+    for (auto& r : load->asleep)
+      if (Behaviour* b = r.get(); b && !(b->awoken_ && b->object_->destroyPending_))
+        pendingActivation_.push_back(r);
   }
   logInfo("scene '" + load->name + "' loaded");
   for (auto* s : systems_) s->sceneLoaded(*active_);

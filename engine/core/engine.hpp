@@ -84,8 +84,9 @@ class Engine {
   // the following frames (one a frame, or more within the load budget) while the overlay is
   // updated and drawn every frame. The half-built scene is out of reach meanwhile: its behaviours
   // sleep, finds and activeScene() do not see it, its UI takes no input. After the last stage the
-  // scene wakes in a frame of its own, becomes the active scene, and the overlay is destroyed, so
-  // the scene's first frame is the first one drawn without it. Without an overlay, as above.
+  // behaviours have their awake, the systems' stages for the scene run (scene_stages.hpp), and
+  // the scene ends its wake in a frame of its own (onEnable), becomes the active scene, and the
+  // overlay is destroyed, so the scene's first frame is the first one drawn without it. Without an overlay, as above.
   bool loadScene(std::string_view name, SceneObject* overlay);
   // Loads at once (start-up and tests), every stage back to back; not from inside a frame. A
   // staged load under way is dropped first (its half-built scene and its overlay go).
@@ -192,6 +193,9 @@ class Engine {
   void performSceneLoad(const std::string& name, SceneObject* overlay);
   void beginSceneLoad(const std::string& name, SceneObject* overlay);
   void advanceSceneLoad();
+  // After the scene's own stages: every awake of the built scene, then the systems' own stages
+  // for it (EngineSystem::sceneBuilt).
+  void awakeAndAskSystems();
   // Runs `build` with the loading scene as the active one and its behaviours held asleep.
   void buildStep(const std::function<void()>& build);
   void finishSceneLoad();

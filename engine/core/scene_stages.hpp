@@ -22,10 +22,15 @@ struct SceneStage {
 
 struct StagedScene {
   std::vector<SceneStage> stages;
-  // After the last stage, the "Wake": the scene's behaviours wake (awake, onEnable), the systems
-  // take it up (the navigation meshes are built then) and it becomes the active scene. Staged, it
-  // runs in a frame of its own.
+  // After the last stage comes the "Wake". It begins with every awake of the scene's behaviours;
+  // the engine's systems then set the scene up in stages of their own (EngineSystem::sceneBuilt:
+  // the navigation meshes); it ends with onEnable and the scene becoming the active one. Staged,
+  // the systems' stages run one a frame between the two, and the end has a frame of its own.
   double wakeWeight = 0;
+  // What the systems' set-up is expected to weigh until they say. Once their stages are known,
+  // they and the wake share what is left of the progress by their own weights, so the figure
+  // never goes back.
+  double setUpWeight = 0;
 };
 
 using StagedSceneBuilder = std::function<StagedScene(Scene&)>;
@@ -33,9 +38,9 @@ using StagedSceneBuilder = std::function<StagedScene(Scene&)>;
 // Where a load stands: the scene being built, the step it runs next and the share done (0..1).
 struct SceneLoadStatus {
   std::string scene;
-  std::string nextStage;  // a stage's name, then "Wake"
+  std::string nextStage;  // a stage's name (the systems' too), then "Wake"
   std::size_t stagesDone = 0;
-  std::size_t stageCount = 0;
+  std::size_t stageCount = 0;  // grows by the systems' stages once the build has run
   double progress = 0;
 };
 

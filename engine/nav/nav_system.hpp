@@ -26,6 +26,9 @@ class NavSystem : public EngineSystem {
   NavBuildSettings drivableSettings = NavBuildSettings::vehicle();
   NavBuildSettings walkableSettings = NavBuildSettings::walker();
 
+  // The surfaces are gathered once the scene is built, and each mesh is built (or read from the
+  // cache) in a load stage of its own, before the scene's behaviours wake.
+  std::vector<SceneStage> sceneBuilt(Scene& scene) override;
   void sceneLoaded(Scene& scene) override;
   void sceneUnloading(Scene& scene) override;
   // Gathers the surfaces again and rebuilds (after surfaces were added or moved at run time).
@@ -42,6 +45,10 @@ class NavSystem : public EngineSystem {
 
  private:
   void build(Scene& scene);
+  // The active surfaces' triangles, by kind.
+  void gather(Scene& scene, NavGeometry& drive, NavGeometry& walk);
+  std::unique_ptr<NavMesh> buildMesh(const NavGeometry& geometry, NavKind kind) const;
+  void logMeshes() const;
 
   std::filesystem::path cacheDir_;
   Engine* engine_ = nullptr;

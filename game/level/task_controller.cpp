@@ -20,6 +20,7 @@
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/ui/loading_layer.hpp"
 
 namespace game {
 
@@ -457,7 +458,13 @@ void TaskController::TaskCompletePanelClose() {
   hideBanner();
   clickSound();
   logCompleted();
-  if (cb::Scene* scene = engine().activeScene()) engine().loadScene(scene->name());
+  cb::Scene* scene = engine().activeScene();
+  if (!scene) return;
+  // Built again in stages behind the HUD's loading panel, its bar following the load.
+  GamePlayController* c = gmController.get();
+  cb::SceneObject* loading = c ? c->loadingPnl.get() : nullptr;
+  if (loading) loading->setActive(true);
+  engine().loadScene(scene->name(), loadingLayerOf(loading));
 }
 
 // ---- extra time

@@ -8,6 +8,7 @@
 #include "game/level/getting_into_car.hpp"
 #include "game/level/level_positions.hpp"
 #include "game/level/task_controller.hpp"
+#include "game/play/bus_lane_router.hpp"
 #include "game/play/game_play_controller.hpp"
 #include "game/play/scene_switches.hpp"
 #include "game/state/settings_keys.hpp"
@@ -54,10 +55,8 @@ cb::SceneObject* parkingSpotAt(cb::SceneObject& place) {
 void useTrafficLanes(cb::Autopilot& pilot, cb::Engine& engine) {
   auto* traffic = engine.findObjectOfType<cb::TrafficManager>();
   if (!traffic || !traffic->network()) return;
-  cb::LaneRouteOptions options;
-  // Three right turns round a block rather than a left across the oncoming traffic, mostly.
-  options.leftTurnCost = 150;
-  auto router = std::make_shared<cb::LaneRouter>(traffic->network(), options);
+  // The bus's lane costs, the ones its guidance on the road shows the route by.
+  auto router = std::make_shared<cb::LaneRouter>(traffic->network(), busLaneRouteOptions());
   pilot.router = [router](const glm::vec3& from, const glm::vec3& forward, const glm::vec3& to,
                           const glm::vec3& toForward, const std::vector<glm::vec3>& avoid) {
     cb::LaneRoute r = router->route(from, forward, to, toForward, avoid);

@@ -14,6 +14,7 @@
 #include "game/services/analytics_events.hpp"
 #include "game/state/settings_keys.hpp"
 #include "game/state/sound_manager.hpp"
+#include "game/ui/loading_layer.hpp"
 
 namespace game {
 
@@ -146,6 +147,8 @@ void GamePlayController::advanceLevel() {
 }
 
 void GamePlayController::restartGameBtnClick() {
+  if (leaving_) return;
+  leaving_ = true;
   engine().setTimeScale(1);
   showInterstitial();
   clickSound();
@@ -157,6 +160,8 @@ void GamePlayController::restartGameBtnClick() {
 }
 
 void GamePlayController::NextLevelBtnClick() {
+  if (leaving_) return;
+  leaving_ = true;
   hideBanner();
   engine().setTimeScale(1);
   clickSound();
@@ -169,6 +174,8 @@ void GamePlayController::NextLevelBtnClick() {
 }
 
 void GamePlayController::gotoHomeBtnClick() {
+  if (leaving_) return;
+  leaving_ = true;
   engine().setTimeScale(1);
   showInterstitial();
   hideBanner();
@@ -181,7 +188,11 @@ void GamePlayController::gotoHomeBtnClick() {
 
 cb::Routine GamePlayController::wfsLoadScene(std::string name) {
   co_await cb::waitSeconds(1);
-  engine().loadScene(name);
+  // Built in stages behind the loading panel, whose bar follows the load. A scene that is not
+  // there is refused with a log line: the panel goes and the level goes on.
+  if (engine().loadScene(name, loadingLayerOf(loadingPnl.get()))) co_return;
+  leaving_ = false;
+  setShown(loadingPnl, false);
 }
 
 void GamePlayController::fadeIn() {

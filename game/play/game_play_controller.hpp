@@ -153,7 +153,7 @@ class GamePlayController : public cb::Behaviour,
   void allPassengersStayOnBusStop();
   bool checkSeatsAvailable() const;
   void taskTimerStatus(bool status);
-  // Waits 1 s of game time, then loads `name`.
+  // Waits 1 s of game time, then loads `name` behind the loading panel.
   cb::Routine wfsLoadScene(std::string name);
 
   void awake() override;
@@ -165,6 +165,9 @@ class GamePlayController : public cb::Behaviour,
   void operations(cb::Operations& ops) override;
 
  private:
+  // A way out of the level was taken: the others (and the same again) do nothing until its load,
+  // so a second tap neither loads twice nor moves the level on twice.
+  bool leaving_ = false;
   void clickSound();
   void advanceLevel();
   // Half a tank more, stored; the panel closes, the flag is set and the engine runs.

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/engine.hpp"
 #include "engine/nav/nav_system.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "packages/traffic/lane_route.hpp"
-#include "packages/traffic/traffic_manager.hpp"
+#include "game/play/bus_lane_router.hpp"
 
 namespace game {
 
@@ -35,19 +33,6 @@ glm::vec3 flatDirection(glm::vec3 d) {
 float horizontalLength(glm::vec3 d) {
   d.y = 0;
   return glm::length(d);
-}
-
-// Keeps the router of the scene's traffic network, made again when the network changes.
-const cb::LaneRouter* routerFor(cb::Engine& engine) {
-  static cb::TrafficNetworkPtr network;
-  static std::unique_ptr<cb::LaneRouter> router;
-  auto* traffic = engine.findObjectOfType<cb::TrafficManager>();
-  if (!traffic || !traffic->network()) return nullptr;
-  if (traffic->network() != network) {
-    network = traffic->network();
-    router = std::make_unique<cb::LaneRouter>(network);
-  }
-  return router.get();
 }
 
 void dropInside(const std::vector<glm::vec3>& p, std::size_t a, std::size_t b, float tolerance,
@@ -152,7 +137,7 @@ cb::NavPath guidanceRoute(cb::Engine& engine, const GuidanceStart& from, const g
     path.status = cb::NavPathStatus::Complete;
     return path;
   }
-  if (const cb::LaneRouter* router = routerFor(engine)) {
+  if (const cb::LaneRouter* router = BusLaneRouter::of(engine)) {
     cb::LaneRoute lanes = router->route(from.position, from.forward, to, glm::vec3(0));
     if (lanes.found()) {
       path.corners = std::move(lanes.points);

@@ -255,13 +255,16 @@ cb::StagedScene stageGamePlay(cb::Scene& s) {
   auto stage = [&s, p](std::string name, double weight, void (*build)(cb::Scene&, GamePlayParts&)) {
     return cb::SceneStage{std::move(name), weight, [&s, p, build] { build(s, *p); }};
   };
-  // Weights are the stages' measured milliseconds, roughly; the wake builds the navigation meshes
-  // (some 400 ms the first time, some 30 ms from the cache after).
+  // Weights are the stages' measured milliseconds, roughly. The navigation meshes come after them
+  // as stages of their own, weighed once the city is there: some 250 ms to build the first time,
+  // a few read back from the cache after, the usual case the expectation is set for. The wake
+  // (awake and onEnable of everything) takes some 15 ms.
   cb::StagedScene staged;
   staged.stages = {stage("City", 75, buildCityStage), stage("Traffic", 2, buildTrafficStage),
                    stage("Bus", 1, buildBusStage),    stage("HUD", 65, buildHudStage),
                    stage("Road", 1, buildRoadStage),  stage("Riders", 5, buildRidersStage)};
-  staged.wakeWeight = 100;
+  staged.setUpWeight = 5;
+  staged.wakeWeight = 15;
   return staged;
 }
 

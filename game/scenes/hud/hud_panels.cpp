@@ -2,7 +2,11 @@
 
 #include "engine/anim/clip_builder.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/scenes/hud/hud_loading_bar.hpp"
 #include "game/scenes/hud/hud_sections.hpp"
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
@@ -12,6 +16,8 @@ namespace game::hud {
 namespace {
 using namespace style;
 constexpr glm::vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kMiddle{0.5f, 0.5f};
+// The loading panel's layer is drawn this far above the HUD's, over everything of the level.
+constexpr int kLoadingLayerAbove = 20;
 
 // A round button with its caption under it.
 ui::Button& captioned(cb::Scene& s, cb::SceneObject& card, std::string name, Icon which,
@@ -81,9 +87,27 @@ void buildPausePanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
 }
 
 void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
-  auto& panel = element(s, canvas, "LoadingPanel", Box::fill());
+  // A layer of its own over the HUD: a way out of the level loads the next scene behind it, and
+  // it alone stays on screen (and updated) while the level goes and the next scene is built.
+  auto& layer = s.create("HUDLoading");
+  auto* c = layer.add<ui::Canvas>();
+  if (const auto* hudCanvas = canvas.get<ui::Canvas>()) {
+    c->sortingOrder = hudCanvas->sortingOrder + kLoadingLayerAbove;
+    c->referenceResolution = hudCanvas->referenceResolution;
+    c->matchWidthOrHeight = hudCanvas->matchWidthOrHeight;
+  }
+  layer.add<ui::RectTransform>();
+
+  auto& panel = element(s, layer, "LoadingPanel", Box::fill());
   panel.add<ui::Image>()->color = kChip;
   panel.add<ui::CanvasGroup>();
+  // Between the scenes no camera of theirs is there: this one clears the window and draws
+  // nothing, under whatever scene camera there is.
+  auto* clear = panel.add<cb::Camera>();
+  clear->clearFlags = cb::CameraClear::SolidColor;
+  clear->backgroundColor = kChip;
+  clear->cullingMask = 0;
+  clear->depth = -100;
   iconImage(s, panel, "Bus", Icon::Bus, Box::at(kMiddle, {0, 80}, {132, 132}), kAccent);
   label(s, panel, "Title", "Loading", {44, kWhite, true}, Box::at(kMiddle, {0, -20}, {600, 60}));
   auto& track = element(s, panel, "Bar", Box::at(kMiddle, {0, -84}, {440, 18}));
@@ -91,15 +115,14 @@ void buildLoadingPanel(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h) {
   auto& fill = element(s, track, "Fill", Box{{0, 0}, {0.04f, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
   auto& bar = chip(fill, kAccent, 9, false);
   h.loadingBar = &bar;
+  auto* follow = track.add<HudLoadingBar>();
+  follow->fill = fill.get<ui::RectTransform>();
+  follow->empty = 0.04f;
   label(s, panel, "Tip", "Tip: stop fully inside the bay and the riders walk to the door",
         {22, kFaint, false}, Box::at(kMiddle, {0, -140}, {900, 32}));
 
-  // The bar runs across in the second a level takes to load.
-  const float in = 1.0f, out = 0.25f;
-  cb::ClipPtr enter =
-      cb::ClipBuilder("in", in)
-          .curve("", "CanvasGroup", "alpha", {{0, 0}, {0.15f, 1}})
-          .smooth("Bar/Fill", "RectTransform", "anchorMax.x", {{0, 0.04f}, {in, 1}});
+  const float in = 0.15f, out = 0.25f;
+  cb::ClipPtr enter = cb::ClipBuilder("in", in).curve("", "CanvasGroup", "alpha", {{0, 0}, {in, 1}});
   cb::ClipPtr leave =
       cb::ClipBuilder("out", out).curve("", "CanvasGroup", "alpha", {{0, 1}, {out, 0}});
   panel.add<cb::Animator>(enteringController(enter, leave, "Loading"),

@@ -19,8 +19,9 @@ struct Overlay : cb::Behaviour {
 
 // A behaviour of the scene being built: what of its life has happened.
 struct Sleeper : cb::Behaviour {
-  static inline int awakes = 0, updates = 0;
+  static inline int awakes = 0, enables = 0, updates = 0;
   void awake() override { ++awakes; }
+  void onEnable() override { ++enables; }
   void update() override { ++updates; }
 };
 
@@ -31,7 +32,7 @@ struct StagedLoad : ::testing::Test {
   bool stageSawEarlierStage = false;
 
   void SetUp() override {
-    Sleeper::awakes = Sleeper::updates = 0;
+    Sleeper::awakes = Sleeper::enables = Sleeper::updates = 0;
     engine.registerScene("Menu", [this](cb::Scene& s) {
       auto& layer = s.create("Layer", &s.create("Menu"));
       layer.add<Overlay>();
@@ -143,6 +144,70 @@ TEST_F(StagedLoad, ASecondRequestDuringTheLoadIsRefusedAndTheLoadGoesOn) {
   EXPECT_TRUE(engine.loadScene("Menu"));
   frame();
   EXPECT_EQ(engine.activeScene()->name(), "Menu");
+}
+
+// A system that sets a built scene up in two stages of its own, as the navigation meshes are.
+struct SetUpSystem : cb::EngineSystem {
+  cb::Engine* engine = nullptr;
+  std::vector<std::string>* ran = nullptr;
+  int builtCalls = 0;
+  bool sawTheScene = false, sawItAsleep = false;
+  std::vector<cb::SceneStage> sceneBuilt(cb::Scene& s) override {
+    ++builtCalls;
+    if (s.name() != "Play") return {};
+    sawTheScene = engine->findObjectsOfType<Sleeper>().size() == 3 && Sleeper::awakes == 3;
+    auto stage = [this](std::string name, double weight) {
+      return cb::SceneStage{name, weight, [this, name] {
+                              ran->push_back(name);
+                              // Awake, not yet enabled nor run.
+                              sawItAsleep = Sleeper::awakes == 3 && Sleeper::enables == 0 &&
+                                            Sleeper::updates == 0 && engine->findByPath("/FromC");
+                            }};
+    };
+    // Weighed now, once the scene is there: 3 and 1 against the wake's 1.
+    return {stage("Mesh1", 3), stage("Mesh2", 1)};
+  }
+};
+
+TEST_F(StagedLoad, SystemsSetTheBuiltSceneUpInStagesOfTheirOwnBeforeTheWake) {
+  SetUpSystem system;
+  system.engine = &engine;
+  system.ran = &ran;
+  engine.addSystem(&system);
+  ASSERT_TRUE(engine.loadScene("Play", overlay.get()));
+  std::vector<double> progress;
+  std::vector<std::string> next;
+  for (int frames = 0; engine.pendingSceneLoad() && frames < 20; ++frames) {
+    frame();
+    if (auto load = engine.sceneLoadStatus()) {
+      progress.push_back(load->progress);
+      next.push_back(load->nextStage);
+      EXPECT_EQ(engine.activeScene(), nullptr);
+    }
+  }
+  // A frame each: A, B, C, the awakes with Mesh1, Mesh2, then the end of the wake.
+  EXPECT_EQ(ran, (std::vector<std::string>{"A", "B", "C", "Mesh1", "Mesh2"}));
+  EXPECT_EQ(next, (std::vector<std::string>{"B", "C", "Wake", "Mesh2", "Wake"}));
+  EXPECT_EQ(system.builtCalls, 1);
+  EXPECT_TRUE(system.sawTheScene) << "the system sees the whole scene, awake, as the active one";
+  EXPECT_TRUE(system.sawItAsleep) << "its stages run before anything is enabled or runs";
+  // The scene's own stages as laid out (0.2, 0.6, 0.8); what is left, 0.2, goes to the system's
+  // stages and the wake by their weights 3, 1 and 1: never back, and on through the meshes.
+  ASSERT_EQ(progress.size(), 5u);
+  const std::vector<double> expected = {0.2, 0.6, 0.8, 0.92, 0.96};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-9) << i;
+  EXPECT_EQ(engine.activeScene()->name(), "Play");
+  EXPECT_EQ(Sleeper::awakes, 3);
+  EXPECT_EQ(Sleeper::enables, 3);
+
+  // Loaded at once, the system's stages run in the same build, before the wake.
+  ran.clear();
+  system.sawItAsleep = false;
+  Sleeper::awakes = Sleeper::enables = 0;
+  ASSERT_TRUE(engine.loadSceneNow("Play"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"A", "B", "C", "Mesh1", "Mesh2"}));
+  EXPECT_TRUE(system.sawItAsleep);
+  engine.removeSystem(&system);
 }
 
 TEST_F(StagedLoad, LoadingAtOnceDropsAHalfBuiltScene) {

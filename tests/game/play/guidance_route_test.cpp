@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/core.hpp"
@@ -9,7 +10,9 @@
 #include "engine/nav/nav_system.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
+#include "game/play/bus_lane_router.hpp"
 #include "packages/traffic/grid_lanes.hpp"
+#include "packages/traffic/lane_route.hpp"
 #include "packages/traffic/traffic_manager.hpp"
 
 namespace {
@@ -155,6 +158,58 @@ TEST_F(GuidanceRouteTest, RunsAlongTheBusSideLanesFromAheadOfItsNoseEvenToATarge
   // The same start and target give the same route: both guides draw one path.
   cb::NavPath again = game::guidanceRoute(engine, start, {5.25f, 0, 10});
   EXPECT_EQ(again.corners, behind.corners);
+}
+
+TEST_F(GuidanceRouteTest, ShowsTheAutopilotsWayRoundTheBlockRatherThanALeftAcrossTheTraffic) {
+  // Small blocks, one lane each way: round one by three rights is shorter than a left turn counts.
+  grid.columns = grid.rows = 3;
+  grid.pitch = 30;
+  grid.lanesEachWay = 1;
+  load();
+  // Northbound on the middle road, short of its first crossing; the target lies to the left, in
+  // the westbound lane beyond that crossing.
+  bus->setPositionAndRotation({30 + 1.75f, 0, 12}, glm::quat(1, 0, 0, 0));
+  engine.runFrame(1.0 / 60);
+  const game::GuidanceStart start = game::vehicleStart(*bus);
+  const glm::vec3 target{15, 0, 30 + 1.75f};
+
+  auto* traffic = engine.findObjectOfType<cb::TrafficManager>();
+  ASSERT_NE(traffic, nullptr);
+  auto lanes = [&](const cb::LaneRouteOptions& options) {
+    return cb::LaneRouter(traffic->network(), options)
+        .route(start.position, start.forward, target, glm::vec3(0));
+  };
+  const cb::LaneRoute shortest = lanes({});
+  const cb::LaneRoute autopilots = lanes(game::busLaneRouteOptions());
+  ASSERT_TRUE(shortest.found() && autopilots.found());
+  ASSERT_GT(autopilots.length(), shortest.length() + 50) << "the costs take it round the block";
+
+  const cb::NavPath route = game::guidanceRoute(engine, start, target);
+  ASSERT_TRUE(route.found());
+  // The autopilot's route, less the stretch under the bus.
+  EXPECT_NEAR(route.length() + start.ahead, autopilots.length(), 3.0f);
+  const V& p = route.corners;
+  for (std::size_t i = 0; i + 2 < p.size(); ++i) {
+    const glm::vec3 a = p[i + 1] - p[i], b = p[i + 2] - p[i + 1];
+    // Seen from above, x east and z north: a left turn has a positive cross product.
+    EXPECT_LE(a.x * b.z - a.z * b.x, 0.5f * glm::length(a) * glm::length(b)) << "a left at " << i;
+  }
+}
+
+TEST_F(GuidanceRouteTest, TheRouterGoesWithItsSceneAndItsLanes) {
+  load();
+  bus->setPositionAndRotation({5.25f, 0, 30}, glm::quat(1, 0, 0, 0));
+  engine.runFrame(1.0 / 60);
+  ASSERT_TRUE(game::guidanceRoute(engine, game::vehicleStart(*bus), {5.25f, 0, 80}).found());
+  std::weak_ptr<cb::TrafficNetwork> network = engine.findObjectOfType<cb::TrafficManager>()->network();
+  ASSERT_FALSE(network.expired());
+  // The next scene has no lanes: nothing of the last one's is kept, and its navmesh guides.
+  withLanes = false;
+  load();
+  EXPECT_TRUE(network.expired()) << "the old scene's lanes are let go of";
+  bus->setPositionAndRotation({5, 0, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  engine.runFrame(1.0 / 60);
+  EXPECT_TRUE(game::guidanceRoute(engine, game::vehicleStart(*bus), {55, 0, 55}).found());
 }
 
 TEST_F(GuidanceRouteTest, WithoutLanesFollowsTheNavmeshFromAheadOfTheNose) {
