@@ -25,6 +25,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/render/view_culling.hpp"
 
 namespace cb {
 
@@ -263,9 +264,11 @@ struct Renderer::Impl {
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
     bool windowCleared = false;
-    for (Camera* cam : cameraOrder) {
+    const std::vector<bool> hidden = hiddenCameras(cameraOrder, screen);
+    for (std::size_t i = 0; i < cameraOrder.size(); ++i) {
+      Camera* cam = cameraOrder[i];
       if (!cam->targetTexture) windowCleared = true;
-      drawCamera(*cam, screen);
+      if (!hidden[i]) drawCamera(*cam, screen);
     }
     if (!windowCleared) {
       if (!reportedNoCamera && cameraOrder.empty()) logWarning("no camera is drawing the window");
@@ -327,7 +330,8 @@ struct Renderer::Impl {
     return glm::length(glm::clamp(eye, b.min, b.max) - eye);
   }
 
-  void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye) {
+  void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye,
+               const ViewScale& scale) {
     opaque.clear();
     transparent.clear();
     const float farthest = visibleDistance(cam);
@@ -353,7 +357,7 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest) {
+      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
       }
@@ -616,7 +620,7 @@ struct Renderer::Impl {
     glm::mat4 viewProjection = cam.projectionMatrix(cam.aspect(size)) * view;
     glm::vec3 eye = cam.object().position();
     Frustum frustum = Frustum::fromMatrix(viewProjection);
-    collect(cam, frustum, eye);
+    collect(cam, frustum, eye, ViewScale::of(cam, r.w));
     batch();
     beginScenePass(viewProjection, eye, cam.fog);
     if (keepView && !cam.targetTexture) {

@@ -234,6 +234,41 @@ TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   EXPECT_EQ(renderer->stats().drawCalls, 2);  // the box and the sky
 }
 
+// A camera flying over the city fills the window: the chase camera under it draws nothing, and a
+// speck far off is not drawn either.
+TEST_F(RenderScene, HiddenCamerasAndSpecksAreNotDrawnAndThePictureIsTheTopCameras) {
+  auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
+  auto box = cb::share(cb::makeBox());
+  place(box, material, {0, 1, 0});
+  place(cb::share(cb::makeBox({0.05f, 0.05f, 0.05f})), material, {0, 1, 40});  // a speck
+  frame();
+  EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+  EXPECT_EQ(renderer->stats().objectsCulled, 1);
+  cb::Image under = renderer->readFrame();
+
+  auto& over = engine->createObject("Over");
+  over.setPosition({0, 6, -12});
+  over.lookAt({0, 1, 0});
+  auto* top = over.add<cb::Camera>();
+  top->depth = 5;
+  top->clearFlags = cb::CameraClear::SolidColor;
+  top->backgroundColor = {0, 0, 1, 1};
+  top->cullingMask = 0;  // draws nothing but its colour
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 1);
+  EXPECT_EQ(renderer->stats().objectsDrawn, 0);
+  cb::Image img = renderer->readFrame();
+  Pixel centre = at(img, screenOf({0, 1, 0}));
+  EXPECT_GT(at(under, screenOf({0, 1, 0})).r, 150);
+  EXPECT_LT(centre.r, 40);
+  EXPECT_GT(centre.b, 200);
+
+  top->rect = {0.5f, 0.5f, 0.5f, 0.5f};  // a picture in the corner: the chase camera shows again
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_GT(at(renderer->readFrame(), screenOf({0, 1, 0})).r, 150);
+}
+
 TEST_F(RenderScene, RecolouringASharedMaterialShowsOnEveryUser) {
   auto livery = cb::makeMaterial({0.9f, 0.2f, 0.1f, 1}, "Livery");
   auto box = cb::share(cb::makeBox({2, 2, 2}));
