@@ -32,6 +32,10 @@ namespace cb {
 namespace {
 
 constexpr std::int64_t kSweepEveryFrames = 300;
+// A run of faces counts as behind a perspective camera only when the eye is this far (metres)
+// behind all its planes; a map's camera sees a run turned by less than this (cosine) edge-on.
+constexpr float kPlaneSlack = 0.01f;
+constexpr float kEdgeOn = 2e-3f;
 const glm::mat4 kIdentity4(1.0f);
 const glm::mat3 kIdentity3(1.0f);
 
@@ -55,6 +59,7 @@ struct DrawItem {
   HandleId who;
   int submesh;
   bool line;
+  std::uint32_t firstIndex = 0, indexCount = 0;  // the run drawn: the submesh, or part of it
 };
 
 // The offscreen frame the cameras and overlays draw into, then copied to the window.
@@ -365,8 +370,16 @@ struct Renderer::Impl {
       int n = r->mesh->submeshCount();
       for (int s = 0; s < n; ++s) {
         const MaterialPtr& m = materialFor(r->materials, s, *r);
-        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
-              r->handleId(), s, false});
+        DrawItem item{&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
+                      r->handleId(), s, false};
+        if (!r->mesh->facingRuns.empty() && !m->doubleSided) {
+          pushFacing(item, *r->mesh, cam, eye, push);
+          continue;
+        }
+        SubMesh sub = r->mesh->submesh(s);
+        item.firstIndex = sub.firstIndex;
+        item.indexCount = sub.indexCount;
+        push(item);
       }
     }
     for (LineRenderer* l : RenderRegistry::get().lines.items()) {
@@ -379,8 +392,8 @@ struct Renderer::Impl {
       }
       static const std::vector<MaterialPtr> none;
       const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, *l);
-      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color,
-            glm::length(ribbon->bounds.center() - eye), l->handleId(), 0, true});
+      push(whole({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color,
+                  glm::length(ribbon->bounds.center() - eye), l->handleId(), 0, true}));
     }
     for (ParticleSystem* p : RenderRegistry::get().particles.items()) {
       if (!cam.seesLayer(p->object().layer) || p->particleCount() == 0) continue;
@@ -392,9 +405,50 @@ struct Renderer::Impl {
         continue;
       }
       const MaterialPtr& m = p->drawMaterial();
-      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1),
-            glm::length(mesh->bounds.center() - eye), p->handleId(), 0, false});
+      push(whole({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1),
+                  glm::length(mesh->bounds.center() - eye), p->handleId(), 0, false}));
     }
+  }
+
+  static DrawItem whole(DrawItem item) {
+    SubMesh sub = (*item.mesh)->submesh(item.submesh);
+    item.firstIndex = sub.firstIndex;
+    item.indexCount = sub.indexCount;
+    return item;
+  }
+
+  // The runs of a mesh grouped by facing that can show from this camera: a run is left out when
+  // the camera is behind every one of its planes (for a map looking straight down, when it is
+  // turned away or edge-on). A perspective view draws one span from the first run it sees to the
+  // last (a draw call costs about what the runs between would); a map draws the runs it sees,
+  // neighbours joined.
+  template <class Push>
+  static void pushFacing(DrawItem item, const Mesh& mesh, const Camera& cam, const glm::vec3& eye,
+                         Push& push) {
+    const glm::mat4& world = *item.world;
+    const bool mirrored = glm::determinant(glm::mat3(world)) <= 0;
+    const glm::mat4 toLocal = glm::inverse(world);
+    const glm::vec3 local = glm::vec3(toLocal * glm::vec4(eye, 1.0f));
+    glm::vec3 toCamera = glm::vec3(toLocal * glm::vec4(-cam.object().forward(), 0.0f));
+    toCamera = glm::length(toCamera) > 0 ? glm::normalize(toCamera) : glm::vec3(0, 1, 0);
+    auto shows = [&](const FacingRun& run) {
+      if (mirrored || run.normal == glm::vec3(0)) return true;
+      if (cam.orthographic) return glm::dot(run.normal, toCamera) > kEdgeOn;
+      return glm::dot(run.normal, local) > run.plane - kPlaneSlack;
+    };
+    item.indexCount = 0;
+    for (const FacingRun& run : mesh.facingRuns) {
+      if (!shows(run)) continue;
+      if (item.indexCount > 0 &&
+          (!cam.orthographic || item.firstIndex + item.indexCount == run.firstIndex)) {
+        item.indexCount = run.firstIndex + run.indexCount - item.firstIndex;
+        continue;
+      }
+      if (item.indexCount > 0) push(item);
+      item.firstIndex = run.firstIndex;
+      item.indexCount = run.indexCount;
+    }
+    if (item.indexCount > 0) push(item);
   }
 
   void batch() {
@@ -406,12 +460,13 @@ struct Renderer::Impl {
       if (ta != tb) return tb;
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
-      return a.submesh < b.submesh;
+      return a.firstIndex < b.firstIndex;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
-      return a.material == b.material && a.mesh->get() == b.mesh->get() && a.submesh == b.submesh;
+      return a.material == b.material && a.mesh->get() == b.mesh->get() &&
+             a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
     };
     for (auto* list : {&opaque, &transparent}) {
       for (std::size_t i = 0; i < list->size();) {
@@ -529,7 +584,7 @@ struct Renderer::Impl {
       if (!gpu) continue;
       if ((*item.mesh)->releaseAfterUpload && !(*item.mesh)->released && !(*item.mesh)->dynamic)
         (*item.mesh)->releaseCpuCopy();
-      SubMesh sub = (*item.mesh)->submesh(item.submesh);
+      const SubMesh sub{item.firstIndex, item.indexCount};
       if (sub.indexCount == 0) continue;
       if (item.line) {
         // Ribbons lie on the road; pull them towards the camera so they win the depth test.
@@ -733,7 +788,7 @@ Mesh Renderer::bakeLastView(glm::mat4* viewProjection) const {
       source = &fromGpu;
     }
     const Mesh& m = *source;
-    SubMesh sub = m.submesh(item.submesh);
+    const SubMesh sub{item.firstIndex, item.indexCount};
     // Only the corners the submesh uses.
     Mesh piece;
     std::unordered_map<std::uint32_t, std::uint32_t> at;

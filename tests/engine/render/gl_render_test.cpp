@@ -472,6 +472,48 @@ TEST_F(RenderScene, InstancedAndSingleDrawsGiveTheSamePicture) {
   EXPECT_EQ(differingPixels(instanced, renderer->readFrame()), 0);
 }
 
+// The street's pieces grouped by facing draw the same picture from the street and from a map's
+// view straight down, with fewer triangles: the walls turned away (from above, all of them) go.
+TEST_F(RenderScene, FacingRunsDrawTheSamePictureWithoutTheWallsTurnedAway) {
+  auto material = cb::makeMaterial({1, 1, 1, 1});
+  cb::SceneObject& plain = engine->createObject("Plain");
+  cb::SceneObject& facing = engine->createObject("Facing");
+  for (cb::Mesh& piece : cb::splitIntoChunks(streetBake(), 30)) {
+    plain.add<cb::MeshRenderer>(cb::share(piece), material);
+    cb::groupByFacing(piece);
+    ASSERT_FALSE(piece.facingRuns.empty());
+    facing.add<cb::MeshRenderer>(cb::share(std::move(piece)), material);
+  }
+  struct View {
+    const char* name;
+    vec3 eye, lookAt;
+    bool map;
+  } views[] = {{"down the street", {0, 6, -12}, {0, 1, 0}, false},
+               {"from the side", {30, 3, 20}, {-10, 2, 30}, false},
+               {"between the rows", {0, 2, 60}, {0, 2, 0}, false},
+               {"the map", {0, 100, 0}, {0, 0, 0}, true}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    camera->object().setPosition(v.eye);
+    camera->object().lookAt(v.lookAt, v.map ? vec3(0, 0, 1) : vec3(0, 1, 0));
+    camera->orthographic = v.map;
+    camera->orthographicSize = 60;
+    plain.setActive(true);
+    facing.setActive(false);
+    frame();
+    const cb::Image whole = renderer->readFrame();
+    const std::int64_t wholeTriangles = renderer->stats().triangles;
+    plain.setActive(false);
+    facing.setActive(true);
+    frame();
+    EXPECT_LT(renderer->stats().triangles, wholeTriangles);
+    if (v.map) {
+      EXPECT_LT(renderer->stats().triangles * 3, wholeTriangles);
+    }
+    EXPECT_EQ(differingPixels(whole, renderer->readFrame()), 0);
+  }
+}
+
 // Scenery that drops its CPU copy once uploaded goes on drawing the same from the GPU's.
 TEST_F(RenderScene, SceneryDrawsOnAfterItsCpuCopyIsDropped) {
   cb::Mesh street = streetBake();
