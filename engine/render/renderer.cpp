@@ -41,7 +41,7 @@ const glm::mat3 kIdentity3(1.0f);
 
 struct SceneUniforms {
   GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color,
-      textureTransform, lit, texture, fogColor, fog;
+      textureTransform, lit, texture, fogColor, fog, model, normalMatrix, tint;
 };
 
 struct SkyUniforms {
@@ -136,13 +136,15 @@ struct Renderer::Impl {
   int version = 0;
   std::string description;
 
-  // The scene program per fog mode (0..3) and with a texture (+4), built when first drawn with.
+  // The scene program per fog mode (0..3), with a texture (+4) and for one object per draw (+8),
+  // built when first drawn with.
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
     std::int64_t lightsSetInPass = -1;
+    bool instanced = true;
   };
-  std::array<SceneProgram, 8> scenePrograms{};
+  std::array<SceneProgram, 16> scenePrograms{};
   std::int64_t passNumber = 0;
   int passFogMode = 0;
   glm::mat4 passViewProjection{1.0f};
@@ -209,7 +211,7 @@ struct Renderer::Impl {
     }
     std::string error;
     // The plainest variant is built now, so a context that cannot compile it fails here.
-    if (scene(0, false, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
+    if (scene(0, false, true, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
     if (skyProgram)
       overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
     if (!overlayProgram) {
@@ -476,6 +478,12 @@ struct Renderer::Impl {
         for (std::size_t k = i; k < j; ++k) copyMatrix(instances.emplace_back(), (*list)[k]);
         i = j;
       }
+      // Opaque draws of one object before instanced ones: each kind has a program of its own,
+      // so the program changes at most four times (with and without a texture).
+      if (list == &opaque)
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+          return (a.count > 1) < (b.count > 1);
+        });
     }
     std::size_t bytes = instances.size() * sizeof(gl::InstanceData);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -488,12 +496,14 @@ struct Renderer::Impl {
   }
 
   // The scene program variant, built on first use; null when it does not compile (logged once).
-  SceneProgram* scene(int fogMode, bool textured, std::string* why = nullptr) {
-    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0))];
+  SceneProgram* scene(int fogMode, bool textured, bool instanced, std::string* why = nullptr) {
+    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0) +
+                                                             (instanced ? 0 : 8))];
     if (p.id) return &p;
     if (p.lightsSetInPass == -2) return nullptr;
     std::string error;
-    p.id = gl::buildProgram(gl::kSceneVertex,
+    p.instanced = instanced;
+    p.id = gl::buildProgram(gl::sceneVertexDefines(instanced) + gl::kSceneVertex,
                             gl::sceneFragmentDefines(fogMode, textured) + gl::kSceneFragment,
                             &error);
     if (!p.id) {
@@ -506,15 +516,18 @@ struct Renderer::Impl {
     p.u = {u("uViewProjection"), u("uCameraPosition"),   u("uToSun"),
            u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
            u("uColor"),          u("uTextureTransform"), u("uLit"),
-           u("uTexture"),        u("uFogColor"),         u("uFog")};
+           u("uTexture"),        u("uFogColor"),         u("uFog"),
+           u("uModel"),          u("uNormalMatrix"),     u("uTint")};
     return &p;
   }
 
-  // Makes the variant for `textured` current, its pass-wide uniforms set once per pass.
-  bool useScene(bool textured) {
-    SceneProgram* p = scene(passFogMode, textured);
-    if (!p) p = scene(0, false);
-    if (!p) return false;
+  // Makes the variant for `textured` and `instanced` current (an instanced one where the other
+  // does not build), its pass-wide uniforms set once per pass.
+  SceneProgram* useScene(bool textured, bool instanced) {
+    SceneProgram* p = scene(passFogMode, textured, instanced);
+    if (!p && !instanced) p = scene(passFogMode, textured, true);
+    if (!p) p = scene(0, false, true);
+    if (!p) return nullptr;
     su = p->u;
     if (p != current) {
       glUseProgram(p->id);
@@ -524,7 +537,7 @@ struct Renderer::Impl {
       p->lightsSetInPass = passNumber;
       setLightUniforms(passViewProjection, passEye);
     }
-    return true;
+    return p;
   }
 
   void beginScenePass(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
@@ -563,13 +576,16 @@ struct Renderer::Impl {
     }
     glActiveTexture(GL_TEXTURE0);
     const Material* bound = nullptr;
+    const SceneProgram* boundIn = nullptr;
     for (const Group& g : groups) {
       const DrawItem& item = *g.item;
       if (item.material->transparent != transparentPass) continue;
       const Material& m = *item.material;
-      if (&m != bound) {
+      const SceneProgram* program = useScene(m.texture != nullptr, g.count > 1);
+      if (!program) return;
+      if (&m != bound || program != boundIn) {
         bound = &m;
-        if (!useScene(m.texture != nullptr)) return;
+        boundIn = program;
         glUniform4fv(su.color, 1, glm::value_ptr(m.color));
         glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                     m.textureOffset.y);
@@ -592,16 +608,23 @@ struct Renderer::Impl {
         glPolygonOffset(-1.0f, -4.0f);
       }
       glBindVertexArray(gpu->vao);
-      gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
+      if (program->instanced) {
+        gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
+      } else {
+        glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(*item.world));
+        glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(*item.normal));
+        glUniform4fv(su.tint, 1, glm::value_ptr(item.tint));
+      }
       ++stats.drawCalls;
       if (g.count > 1) ++stats.instancedDrawCalls;
       stats.triangles +=
           static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
-      if (!skipDraws)
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4),
-            static_cast<GLsizei>(g.count));
+      const auto* first = reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
+      if (!skipDraws && program->instanced)
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount),
+                                GL_UNSIGNED_INT, first, static_cast<GLsizei>(g.count));
+      else if (!skipDraws)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, first);
       if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindVertexArray(0);
