@@ -378,10 +378,7 @@ struct Renderer::Impl {
           pushFacing(item, *r->mesh, cam, eye, push);
           continue;
         }
-        SubMesh sub = r->mesh->submesh(s);
-        item.firstIndex = sub.firstIndex;
-        item.indexCount = sub.indexCount;
-        push(item);
+        push(whole(item));
       }
     }
     for (LineRenderer* l : RenderRegistry::get().lines.items()) {
