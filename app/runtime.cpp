@@ -141,7 +141,16 @@ bool Runtime::frame() {
   if (!platform_->pumpEvents()) return false;
   ui_->setScreenSize(platform_->screenSize());
   engine_->runFrame(frameTime());
-  platform_->present();
+  if (showsWindow_) {
+    platform_->present();
+  } else {
+    // Frames nobody watches never wait, whatever rate the game asked for since (the menu asks
+    // for 30): the game still reads its own rate back.
+    const int asked = platform_->targetFrameRate();
+    platform_->setTargetFrameRate(0);
+    platform_->present();
+    platform_->setTargetFrameRate(asked);
+  }
   return !engine_->quitRequested() && !cb::Device::get().quitRequested();
 }
 

@@ -75,6 +75,7 @@ void Mesh::clear() {
   emission.clear();
   indices.clear();
   submeshes.clear();
+  facingRuns.clear();
   bounds = {};
   ++version;
 }

@@ -23,6 +23,16 @@ struct SubMesh {
   std::uint32_t indexCount = 0;
 };
 
+// A run of triangles that all face one way: their fronts point along `normal` (mesh space, a unit
+// axis) and lie on planes dot(normal, p) >= `plane`, so none of them shows from a point p with
+// dot(normal, p) < plane. A zero normal: the run faces every way.
+struct FacingRun {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  glm::vec3 normal{0.0f};
+  float plane = 0;
+};
+
 struct Mesh {
   std::string name;
   std::vector<glm::vec3> positions;
@@ -34,6 +44,8 @@ struct Mesh {
   std::vector<float> emission;
   std::vector<std::uint32_t> indices;
   std::vector<SubMesh> submeshes;  // empty: one submesh of all indices
+  // Single-submesh meshes only (groupByFacing); empty: not grouped. Kept when the CPU copy goes.
+  std::vector<FacingRun> facingRuns;
   Bounds bounds;
   std::uint64_t version = 1;
   // Changes (nearly) every frame: particles, lines being edited.

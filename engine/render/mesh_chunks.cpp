@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -56,6 +57,65 @@ std::vector<Mesh> splitIntoChunks(const Mesh& src, float cellSize) {
     }
   }
   return out;
+}
+
+}  // namespace cb
+
+namespace cb {
+
+namespace {
+// A triangle counts as facing along an axis when the rest of its unit normal is under this: a
+// tilt of a twentieth of a degree, well under a pixel for anything in a city.
+constexpr float kAxisSlack = 1e-3f;
+// The order of the runs: those facing every way, up and down in the middle, between the walls,
+// so that from three of the four sides of a piece the walls it shows are one span (+x and +z,
+// +z to -x, -x and -z; seen from the -z, +x side the piece is drawn whole), and a map looking
+// down sees one span too.
+constexpr glm::vec3 kRunAxes[] = {{1, 0, 0},  {0, 0, 1},  {0, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {-1, 0, 0}, {0, 0, -1}};
+constexpr int kRunCount = 7;
+constexpr int kFacingAnyWay = 2;
+
+int facingClass(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  float length = glm::length(n);
+  if (!(length > 0)) return kFacingAnyWay;
+  n /= length;
+  for (int k = 0; k < kRunCount; ++k) {
+    const glm::vec3& axis = kRunAxes[k];
+    if (glm::dot(n, axis) > 0 && glm::length(n - axis * glm::dot(n, axis)) < kAxisSlack) return k;
+  }
+  return kFacingAnyWay;
+}
+}  // namespace
+
+void groupByFacing(Mesh& mesh) {
+  mesh.facingRuns.clear();
+  if (mesh.submeshCount() > 1 || mesh.indices.size() < 3) return;
+  std::vector<std::uint32_t> runs[kRunCount];
+  float planes[kRunCount];
+  std::fill(std::begin(planes), std::end(planes), std::numeric_limits<float>::infinity());
+  const auto& p = mesh.positions;
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    std::uint32_t i = mesh.indices[t], j = mesh.indices[t + 1], k = mesh.indices[t + 2];
+    int run = facingClass(p[i], p[j], p[k]);
+    runs[run].insert(runs[run].end(), {i, j, k});
+    for (std::uint32_t v : {i, j, k})
+      planes[run] = std::min(planes[run], glm::dot(kRunAxes[run], p[v]));
+  }
+  mesh.indices.clear();
+  for (int r = 0; r < kRunCount; ++r) {
+    if (runs[r].empty()) continue;
+    FacingRun run;
+    run.firstIndex = static_cast<std::uint32_t>(mesh.indices.size());
+    run.indexCount = static_cast<std::uint32_t>(runs[r].size());
+    run.normal = kRunAxes[r];
+    run.plane = r == kFacingAnyWay ? 0.0f : planes[r];
+    mesh.facingRuns.push_back(run);
+    mesh.indices.insert(mesh.indices.end(), runs[r].begin(), runs[r].end());
+  }
+  mesh.submeshes.clear();
+  ++mesh.version;
 }
 
 }  // namespace cb

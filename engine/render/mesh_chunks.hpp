@@ -15,4 +15,12 @@ namespace cb {
 // the mesh whole.
 std::vector<Mesh> splitIntoChunks(const Mesh& mesh, float cellSize);
 
+// Orders a single-submesh mesh's triangles into runs by the way they face (facingRuns): those
+// whose front faces straight along an axis (+x, +z, -x, -z, +y, -y) each in a run of its own,
+// the rest in one run facing every way. A camera behind all of a run's planes sees only its
+// backs and need not draw it: for a street block, the walls turned away and the roofs above the
+// eye. The runs follow each other so that the ones seen together from most places are
+// neighbours (one draw). Meshes with submeshes of their own are left alone.
+void groupByFacing(Mesh& mesh);
+
 }  // namespace cb

@@ -25,18 +25,23 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/render/view_culling.hpp"
 
 namespace cb {
 
 namespace {
 
 constexpr std::int64_t kSweepEveryFrames = 300;
+// A run of faces counts as behind a perspective camera only when the eye is this far (metres)
+// behind all its planes; a map's camera sees a run turned by less than this (cosine) edge-on.
+constexpr float kPlaneSlack = 0.01f;
+constexpr float kEdgeOn = 2e-3f;
 const glm::mat4 kIdentity4(1.0f);
 const glm::mat3 kIdentity3(1.0f);
 
 struct SceneUniforms {
   GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color,
-      textureTransform, lit, texture, fogColor, fog;
+      textureTransform, lit, texture, fogColor, fog, model, normalMatrix, tint;
 };
 
 struct SkyUniforms {
@@ -54,6 +59,7 @@ struct DrawItem {
   HandleId who;
   int submesh;
   bool line;
+  std::uint32_t firstIndex = 0, indexCount = 0;  // the run drawn: the submesh, or part of it
 };
 
 // The offscreen frame the cameras and overlays draw into, then copied to the window.
@@ -130,13 +136,15 @@ struct Renderer::Impl {
   int version = 0;
   std::string description;
 
-  // The scene program per fog mode (0..3) and with a texture (+4), built when first drawn with.
+  // The scene program per fog mode (0..3), with a texture (+4) and for one object per draw (+8),
+  // built when first drawn with.
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
     std::int64_t lightsSetInPass = -1;
+    bool instanced = true;
   };
-  std::array<SceneProgram, 8> scenePrograms{};
+  std::array<SceneProgram, 16> scenePrograms{};
   std::int64_t passNumber = 0;
   int passFogMode = 0;
   glm::mat4 passViewProjection{1.0f};
@@ -203,7 +211,7 @@ struct Renderer::Impl {
     }
     std::string error;
     // The plainest variant is built now, so a context that cannot compile it fails here.
-    if (scene(0, false, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
+    if (scene(0, false, true, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
     if (skyProgram)
       overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
     if (!overlayProgram) {
@@ -263,9 +271,11 @@ struct Renderer::Impl {
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame.drawFramebuffer());
     bool windowCleared = false;
-    for (Camera* cam : cameraOrder) {
+    const std::vector<bool> hidden = hiddenCameras(cameraOrder, screen);
+    for (std::size_t i = 0; i < cameraOrder.size(); ++i) {
+      Camera* cam = cameraOrder[i];
       if (!cam->targetTexture) windowCleared = true;
-      drawCamera(*cam, screen);
+      if (!hidden[i]) drawCamera(*cam, screen);
     }
     if (!windowCleared) {
       if (!reportedNoCamera && cameraOrder.empty()) logWarning("no camera is drawing the window");
@@ -327,7 +337,8 @@ struct Renderer::Impl {
     return glm::length(glm::clamp(eye, b.min, b.max) - eye);
   }
 
-  void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye) {
+  void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye,
+               const ViewScale& scale) {
     opaque.clear();
     transparent.clear();
     const float farthest = visibleDistance(cam);
@@ -353,7 +364,7 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest) {
+      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
       }
@@ -361,8 +372,13 @@ struct Renderer::Impl {
       int n = r->mesh->submeshCount();
       for (int s = 0; s < n; ++s) {
         const MaterialPtr& m = materialFor(r->materials, s, *r);
-        push({&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
-              r->handleId(), s, false});
+        DrawItem item{&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
+                      r->handleId(), s, false};
+        if (!r->mesh->facingRuns.empty() && !m->doubleSided) {
+          pushFacing(item, *r->mesh, cam, eye, push);
+          continue;
+        }
+        push(whole(item));
       }
     }
     for (LineRenderer* l : RenderRegistry::get().lines.items()) {
@@ -375,8 +391,8 @@ struct Renderer::Impl {
       }
       static const std::vector<MaterialPtr> none;
       const MaterialPtr& m = l->material ? l->material : materialFor(none, 0, *l);
-      push({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color,
-            glm::length(ribbon->bounds.center() - eye), l->handleId(), 0, true});
+      push(whole({&ribbon, m.get(), &kIdentity4, &kIdentity3, l->color,
+                  glm::length(ribbon->bounds.center() - eye), l->handleId(), 0, true}));
     }
     for (ParticleSystem* p : RenderRegistry::get().particles.items()) {
       if (!cam.seesLayer(p->object().layer) || p->particleCount() == 0) continue;
@@ -388,9 +404,50 @@ struct Renderer::Impl {
         continue;
       }
       const MaterialPtr& m = p->drawMaterial();
-      push({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1),
-            glm::length(mesh->bounds.center() - eye), p->handleId(), 0, false});
+      push(whole({&mesh, m.get(), &kIdentity4, &kIdentity3, glm::vec4(1),
+                  glm::length(mesh->bounds.center() - eye), p->handleId(), 0, false}));
     }
+  }
+
+  static DrawItem whole(DrawItem item) {
+    SubMesh sub = (*item.mesh)->submesh(item.submesh);
+    item.firstIndex = sub.firstIndex;
+    item.indexCount = sub.indexCount;
+    return item;
+  }
+
+  // The runs of a mesh grouped by facing that can show from this camera: a run is left out when
+  // the camera is behind every one of its planes (for a map looking straight down, when it is
+  // turned away or edge-on). A perspective view draws one span from the first run it sees to the
+  // last (a draw call costs about what the runs between would); a map draws the runs it sees,
+  // neighbours joined.
+  template <class Push>
+  static void pushFacing(DrawItem item, const Mesh& mesh, const Camera& cam, const glm::vec3& eye,
+                         Push& push) {
+    const glm::mat4& world = *item.world;
+    const bool mirrored = glm::determinant(glm::mat3(world)) <= 0;
+    const glm::mat4 toLocal = glm::inverse(world);
+    const glm::vec3 local = glm::vec3(toLocal * glm::vec4(eye, 1.0f));
+    glm::vec3 toCamera = glm::vec3(toLocal * glm::vec4(-cam.object().forward(), 0.0f));
+    toCamera = glm::length(toCamera) > 0 ? glm::normalize(toCamera) : glm::vec3(0, 1, 0);
+    auto shows = [&](const FacingRun& run) {
+      if (mirrored || run.normal == glm::vec3(0)) return true;
+      if (cam.orthographic) return glm::dot(run.normal, toCamera) > kEdgeOn;
+      return glm::dot(run.normal, local) > run.plane - kPlaneSlack;
+    };
+    item.indexCount = 0;
+    for (const FacingRun& run : mesh.facingRuns) {
+      if (!shows(run)) continue;
+      if (item.indexCount > 0 &&
+          (!cam.orthographic || item.firstIndex + item.indexCount == run.firstIndex)) {
+        item.indexCount = run.firstIndex + run.indexCount - item.firstIndex;
+        continue;
+      }
+      if (item.indexCount > 0) push(item);
+      item.firstIndex = run.firstIndex;
+      item.indexCount = run.indexCount;
+    }
+    if (item.indexCount > 0) push(item);
   }
 
   void batch() {
@@ -402,12 +459,13 @@ struct Renderer::Impl {
       if (ta != tb) return tb;
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
-      return a.submesh < b.submesh;
+      return a.firstIndex < b.firstIndex;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
-      return a.material == b.material && a.mesh->get() == b.mesh->get() && a.submesh == b.submesh;
+      return a.material == b.material && a.mesh->get() == b.mesh->get() &&
+             a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
     };
     for (auto* list : {&opaque, &transparent}) {
       for (std::size_t i = 0; i < list->size();) {
@@ -417,6 +475,12 @@ struct Renderer::Impl {
         for (std::size_t k = i; k < j; ++k) copyMatrix(instances.emplace_back(), (*list)[k]);
         i = j;
       }
+      // Opaque draws of one object before instanced ones: each kind has a program of its own,
+      // so the program changes at most four times (with and without a texture).
+      if (list == &opaque)
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+          return (a.count > 1) < (b.count > 1);
+        });
     }
     std::size_t bytes = instances.size() * sizeof(gl::InstanceData);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -429,12 +493,14 @@ struct Renderer::Impl {
   }
 
   // The scene program variant, built on first use; null when it does not compile (logged once).
-  SceneProgram* scene(int fogMode, bool textured, std::string* why = nullptr) {
-    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0))];
+  SceneProgram* scene(int fogMode, bool textured, bool instanced, std::string* why = nullptr) {
+    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0) +
+                                                             (instanced ? 0 : 8))];
     if (p.id) return &p;
     if (p.lightsSetInPass == -2) return nullptr;
     std::string error;
-    p.id = gl::buildProgram(gl::kSceneVertex,
+    p.instanced = instanced;
+    p.id = gl::buildProgram(gl::sceneVertexDefines(instanced) + gl::kSceneVertex,
                             gl::sceneFragmentDefines(fogMode, textured) + gl::kSceneFragment,
                             &error);
     if (!p.id) {
@@ -447,15 +513,18 @@ struct Renderer::Impl {
     p.u = {u("uViewProjection"), u("uCameraPosition"),   u("uToSun"),
            u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
            u("uColor"),          u("uTextureTransform"), u("uLit"),
-           u("uTexture"),        u("uFogColor"),         u("uFog")};
+           u("uTexture"),        u("uFogColor"),         u("uFog"),
+           u("uModel"),          u("uNormalMatrix"),     u("uTint")};
     return &p;
   }
 
-  // Makes the variant for `textured` current, its pass-wide uniforms set once per pass.
-  bool useScene(bool textured) {
-    SceneProgram* p = scene(passFogMode, textured);
-    if (!p) p = scene(0, false);
-    if (!p) return false;
+  // Makes the variant for `textured` and `instanced` current (an instanced one where the other
+  // does not build), its pass-wide uniforms set once per pass.
+  SceneProgram* useScene(bool textured, bool instanced) {
+    SceneProgram* p = scene(passFogMode, textured, instanced);
+    if (!p && !instanced) p = scene(passFogMode, textured, true);
+    if (!p) p = scene(0, false, true);
+    if (!p) return nullptr;
     su = p->u;
     if (p != current) {
       glUseProgram(p->id);
@@ -465,7 +534,7 @@ struct Renderer::Impl {
       p->lightsSetInPass = passNumber;
       setLightUniforms(passViewProjection, passEye);
     }
-    return true;
+    return p;
   }
 
   void beginScenePass(const glm::mat4& viewProjection, const glm::vec3& eye, bool fog) {
@@ -504,13 +573,16 @@ struct Renderer::Impl {
     }
     glActiveTexture(GL_TEXTURE0);
     const Material* bound = nullptr;
+    const SceneProgram* boundIn = nullptr;
     for (const Group& g : groups) {
       const DrawItem& item = *g.item;
       if (item.material->transparent != transparentPass) continue;
       const Material& m = *item.material;
-      if (&m != bound) {
+      const SceneProgram* program = useScene(m.texture != nullptr, g.count > 1);
+      if (!program) return;
+      if (&m != bound || program != boundIn) {
         bound = &m;
-        if (!useScene(m.texture != nullptr)) return;
+        boundIn = program;
         glUniform4fv(su.color, 1, glm::value_ptr(m.color));
         glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                     m.textureOffset.y);
@@ -525,7 +597,7 @@ struct Renderer::Impl {
       if (!gpu) continue;
       if ((*item.mesh)->releaseAfterUpload && !(*item.mesh)->released && !(*item.mesh)->dynamic)
         (*item.mesh)->releaseCpuCopy();
-      SubMesh sub = (*item.mesh)->submesh(item.submesh);
+      const SubMesh sub{item.firstIndex, item.indexCount};
       if (sub.indexCount == 0) continue;
       if (item.line) {
         // Ribbons lie on the road; pull them towards the camera so they win the depth test.
@@ -533,16 +605,23 @@ struct Renderer::Impl {
         glPolygonOffset(-1.0f, -4.0f);
       }
       glBindVertexArray(gpu->vao);
-      gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
+      if (program->instanced) {
+        gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
+      } else {
+        glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(*item.world));
+        glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(*item.normal));
+        glUniform4fv(su.tint, 1, glm::value_ptr(item.tint));
+      }
       ++stats.drawCalls;
       if (g.count > 1) ++stats.instancedDrawCalls;
       stats.triangles +=
           static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
-      if (!skipDraws)
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4),
-            static_cast<GLsizei>(g.count));
+      const auto* first = reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
+      if (!skipDraws && program->instanced)
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount),
+                                GL_UNSIGNED_INT, first, static_cast<GLsizei>(g.count));
+      else if (!skipDraws)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, first);
       if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindVertexArray(0);
@@ -616,7 +695,7 @@ struct Renderer::Impl {
     glm::mat4 viewProjection = cam.projectionMatrix(cam.aspect(size)) * view;
     glm::vec3 eye = cam.object().position();
     Frustum frustum = Frustum::fromMatrix(viewProjection);
-    collect(cam, frustum, eye);
+    collect(cam, frustum, eye, ViewScale::of(cam, r.w));
     batch();
     beginScenePass(viewProjection, eye, cam.fog);
     if (keepView && !cam.targetTexture) {
@@ -729,7 +808,7 @@ Mesh Renderer::bakeLastView(glm::mat4* viewProjection) const {
       source = &fromGpu;
     }
     const Mesh& m = *source;
-    SubMesh sub = m.submesh(item.submesh);
+    const SubMesh sub{item.firstIndex, item.indexCount};
     // Only the corners the submesh uses.
     Mesh piece;
     std::unordered_map<std::uint32_t, std::uint32_t> at;

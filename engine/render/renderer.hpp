@@ -1,8 +1,10 @@
 #pragma once
 // Draws the frame with OpenGL ES 3.0 (or desktop OpenGL 3.3 core): every enabled camera in depth
 // order (cameras drawing into render textures first), then the 2D overlays in the order added.
-// Objects are culled against each camera's view, and past the end of linear fog where the fog is the
-// sky's horizon colour (nothing there shows); renderers sharing mesh and material are drawn
+// Objects are culled against each camera's view, past the end of linear fog where the fog is the
+// sky's horizon colour (nothing there shows), and where they cover under a couple of pixels; a
+// window camera that a later one wholly clears is not drawn (view_culling.hpp). Renderers sharing
+// mesh and material are drawn
 // in one instanced call. Opaque things draw first, then the sky behind them, then transparent
 // things far to near. The last frame can be read back after it is shown, for screenshots.
 //

@@ -8,6 +8,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in float aEmission;
+#if INSTANCED
 layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
@@ -16,6 +17,12 @@ layout(location = 9) in vec3 iNormal0;
 layout(location = 10) in vec3 iNormal1;
 layout(location = 11) in vec3 iNormal2;
 layout(location = 12) in vec4 iTint;
+#else
+// One object per draw: its pose as uniforms, not fetched again for every vertex.
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTint;
+#endif
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
@@ -32,10 +39,18 @@ out vec2 vUv;
 out vec3 vFromCamera;  // a vector, not its length: only vectors interpolate exactly
 
 void main() {
+#if INSTANCED
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat3 normalMatrix = mat3(iNormal0, iNormal1, iNormal2);
+  vec4 tint = iTint;
+#else
+  mat4 model = uModel;
+  mat3 normalMatrix = uNormalMatrix;
+  vec4 tint = uTint;
+#endif
   vec4 world = model * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-  vec4 base = aColor * uColor * iTint;
+  vec3 n = normalize(normalMatrix * aNormal);
+  vec4 base = aColor * uColor * tint;
   // Faces turned up catch more of the sky than walls do; the sun adds on top.
   vec3 light = uAmbient * (0.9 + 0.1 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
   vec3 rgb = mix(base.rgb, base.rgb * light, uLit);
@@ -80,6 +95,10 @@ void main() {
 #endif
 }
 )";
+
+std::string sceneVertexDefines(bool instanced) {
+  return std::string("#define INSTANCED ") + (instanced ? "1" : "0") + "\n";
+}
 
 std::string sceneFragmentDefines(int fogMode, bool textured) {
   return "#define FOG_MODE " + std::to_string(fogMode) + "\n#define TEXTURED " +

@@ -49,8 +49,10 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material) {
 
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name) {
   if (b.empty()) return;
-  // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view.
+  // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view; each
+  // piece's faces grouped by the way they face, so the walls turned away are not drawn.
   for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), kBakeChunkSize)) {
+    cb::groupByFacing(piece);
     piece.releaseAfterUpload = true;  // scenery: nothing reads it back once it is drawn
     addMesh(o, cb::share(std::move(piece)), material);
   }

@@ -234,6 +234,41 @@ TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   EXPECT_EQ(renderer->stats().drawCalls, 2);  // the box and the sky
 }
 
+// A camera flying over the city fills the window: the chase camera under it draws nothing, and a
+// speck far off is not drawn either.
+TEST_F(RenderScene, HiddenCamerasAndSpecksAreNotDrawnAndThePictureIsTheTopCameras) {
+  auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
+  auto box = cb::share(cb::makeBox());
+  place(box, material, {0, 1, 0});
+  place(cb::share(cb::makeBox({0.05f, 0.05f, 0.05f})), material, {0, 1, 40});  // a speck
+  frame();
+  EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+  EXPECT_EQ(renderer->stats().objectsCulled, 1);
+  cb::Image under = renderer->readFrame();
+
+  auto& over = engine->createObject("Over");
+  over.setPosition({0, 6, -12});
+  over.lookAt({0, 1, 0});
+  auto* top = over.add<cb::Camera>();
+  top->depth = 5;
+  top->clearFlags = cb::CameraClear::SolidColor;
+  top->backgroundColor = {0, 0, 1, 1};
+  top->cullingMask = 0;  // draws nothing but its colour
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 1);
+  EXPECT_EQ(renderer->stats().objectsDrawn, 0);
+  cb::Image img = renderer->readFrame();
+  Pixel centre = at(img, screenOf({0, 1, 0}));
+  EXPECT_GT(at(under, screenOf({0, 1, 0})).r, 150);
+  EXPECT_LT(centre.r, 40);
+  EXPECT_GT(centre.b, 200);
+
+  top->rect = {0.5f, 0.5f, 0.5f, 0.5f};  // a picture in the corner: the chase camera shows again
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_GT(at(renderer->readFrame(), screenOf({0, 1, 0})).r, 150);
+}
+
 TEST_F(RenderScene, RecolouringASharedMaterialShowsOnEveryUser) {
   auto livery = cb::makeMaterial({0.9f, 0.2f, 0.1f, 1}, "Livery");
   auto box = cb::share(cb::makeBox({2, 2, 2}));
@@ -435,6 +470,48 @@ TEST_F(RenderScene, InstancedAndSingleDrawsGiveTheSamePicture) {
   EXPECT_EQ(renderer->stats().instancedDrawCalls, 0);
   EXPECT_EQ(renderer->stats().drawCalls, 6);  // five boxes and the sky
   EXPECT_EQ(differingPixels(instanced, renderer->readFrame()), 0);
+}
+
+// The street's pieces grouped by facing draw the same picture from the street and from a map's
+// view straight down, with fewer triangles: the walls turned away (from above, all of them) go.
+TEST_F(RenderScene, FacingRunsDrawTheSamePictureWithoutTheWallsTurnedAway) {
+  auto material = cb::makeMaterial({1, 1, 1, 1});
+  cb::SceneObject& plain = engine->createObject("Plain");
+  cb::SceneObject& facing = engine->createObject("Facing");
+  for (cb::Mesh& piece : cb::splitIntoChunks(streetBake(), 30)) {
+    plain.add<cb::MeshRenderer>(cb::share(piece), material);
+    cb::groupByFacing(piece);
+    ASSERT_FALSE(piece.facingRuns.empty());
+    facing.add<cb::MeshRenderer>(cb::share(std::move(piece)), material);
+  }
+  struct View {
+    const char* name;
+    vec3 eye, lookAt;
+    bool map;
+  } views[] = {{"down the street", {0, 6, -12}, {0, 1, 0}, false},
+               {"from the side", {30, 3, 20}, {-10, 2, 30}, false},
+               {"between the rows", {0, 2, 60}, {0, 2, 0}, false},
+               {"the map", {0, 100, 0}, {0, 0, 0}, true}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    camera->object().setPosition(v.eye);
+    camera->object().lookAt(v.lookAt, v.map ? vec3(0, 0, 1) : vec3(0, 1, 0));
+    camera->orthographic = v.map;
+    camera->orthographicSize = 60;
+    plain.setActive(true);
+    facing.setActive(false);
+    frame();
+    const cb::Image whole = renderer->readFrame();
+    const std::int64_t wholeTriangles = renderer->stats().triangles;
+    plain.setActive(false);
+    facing.setActive(true);
+    frame();
+    EXPECT_LT(renderer->stats().triangles, wholeTriangles);
+    if (v.map) {
+      EXPECT_LT(renderer->stats().triangles * 3, wholeTriangles);
+    }
+    EXPECT_EQ(differingPixels(whole, renderer->readFrame()), 0);
+  }
 }
 
 // Scenery that drops its CPU copy once uploaded goes on drawing the same from the GPU's.

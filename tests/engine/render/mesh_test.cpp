@@ -201,6 +201,46 @@ TEST(MeshChunks, MeshesWithSubmeshesStayWhole) {
   EXPECT_EQ(cb::splitIntoChunks(m, 5).size(), 1u);
 }
 
+TEST(MeshFacing, TrianglesGoToTheRunOfTheWayTheyFaceAndRunsHoldTheirNearestPlane) {
+  Mesh m = rowOfBoxes(3);  // boxes 2 m wide at x = 0, 10, 20, standing on y = 0
+  // A triangle leaning back faces no axis.
+  const auto base = static_cast<std::uint32_t>(m.positions.size());
+  for (glm::vec3 p : {glm::vec3(0, 0, 5), glm::vec3(1, 0, 5), glm::vec3(0, 1, 6)}) {
+    m.positions.push_back(p);
+    m.normals.push_back({0, 0.7f, -0.7f});
+    m.colors.push_back(glm::vec4(1));
+    m.emission.push_back(0);
+  }
+  m.indices.insert(m.indices.end(), {base, base + 2, base + 1});
+  std::multiset<std::uint32_t> before(m.indices.begin(), m.indices.end());
+  cb::groupByFacing(m);
+  EXPECT_EQ(std::multiset<std::uint32_t>(m.indices.begin(), m.indices.end()), before);
+  struct Run {
+    glm::vec3 normal;
+    float plane;
+    std::uint32_t triangles;
+  } want[] = {{{1, 0, 0}, 1, 6},   {{0, 0, 1}, 1, 6},    {{0, 0, 0}, 0, 1}, {{0, 1, 0}, 2, 6},
+              {{0, -1, 0}, 0, 6}, {{-1, 0, 0}, -19, 6}, {{0, 0, -1}, 1, 6}};
+  ASSERT_EQ(m.facingRuns.size(), std::size(want));
+  std::uint32_t next = 0;
+  for (std::size_t r = 0; r < std::size(want); ++r) {
+    const cb::FacingRun& run = m.facingRuns[r];
+    SCOPED_TRACE(r);
+    EXPECT_EQ(run.normal, want[r].normal);
+    EXPECT_NEAR(run.plane, want[r].plane, 1e-4f);
+    EXPECT_EQ(run.firstIndex, next);
+    EXPECT_EQ(run.indexCount, want[r].triangles * 3);
+    next += run.indexCount;
+  }
+  // Meshes with submeshes of their own keep their order.
+  Mesh parts = rowOfBoxes(2);
+  parts.submeshes = {{0, 36}, {36, 36}};
+  const auto order = parts.indices;
+  cb::groupByFacing(parts);
+  EXPECT_TRUE(parts.facingRuns.empty());
+  EXPECT_EQ(parts.indices, order);
+}
+
 TEST(MeshRelease, DroppingTheCpuCopyKeepsBoundsAndTheTriangleRuns) {
   Mesh m = rowOfBoxes(3);
   const cb::Bounds bounds = m.bounds;
