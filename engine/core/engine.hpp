@@ -183,6 +183,10 @@ class Engine {
   // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
   // behaviours on one object).
   bool precedes(const Behaviour& a, const Behaviour& b) const;
+  bool precedes(const SceneObject& a, const SceneObject& b) const;
+  // The findable objects tagged `tag`, unordered, from the list of tagged objects; false (and
+  // the caller walks the scenes) for the default tag or more than a few of them.
+  bool taggedCandidates(std::string_view tag, std::vector<SceneObject*>& out) const;
   // Up to this many candidates a find orders them; more, and it walks the scene to the first.
   static constexpr std::size_t kFewCandidates = 32;
   void flushDestroys();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/object_tag.hpp"
 
 namespace cb {
 
@@ -32,7 +33,7 @@ class SceneObject : public Handled {
   SceneObject& operator=(const SceneObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{*this};
   int layer = 0;
 
   // ---- activity

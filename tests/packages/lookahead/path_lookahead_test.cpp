@@ -190,7 +190,8 @@ TEST(PathLookaheadWithin, RaysWideOfTheGivenBoxesAreNotCast) {
   rays.onlyWithin = true;
   const std::vector<cb::ColliderBounds> aside{{{5, 0, 0}, {6, 1, 20}}};
   rays.countsWithin = aside;
-  EXPECT_FALSE(cb::castAlongPath(physics, kNorth, rays, [](const cb::RaycastHit&) { return true; }));
+  EXPECT_FALSE(
+      cb::castAlongPath(physics, kNorth, rays, [](const cb::RaycastHit&) { return true; }));
 }
 
 // The box a ray meets of a collider: its own, or all of the body it is a part of; none once it
@@ -218,8 +219,8 @@ TEST(PhysicsCastBounds, CoversTheWholeBodyAndNothingOutOfTheWorld) {
   physics.syncTransforms();
   const auto body = physics.castBounds(*part);
   ASSERT_TRUE(body);
-  EXPECT_TRUE(body->contains({0, 1, 4.9f}));   // the bus's own box
-  EXPECT_TRUE(body->contains({3.4f, 1, 0}));   // and the mirror's
+  EXPECT_TRUE(body->contains({0, 1, 4.9f}));  // the bus's own box
+  EXPECT_TRUE(body->contains({3.4f, 1, 0}));  // and the mirror's
   const auto own = physics.castBounds(*wall);
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->contains({20.9f, 1.9f, 0.9f}));
