@@ -612,6 +612,11 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
   survivors_->forEach(fn);
 }
 
+std::uint64_t Engine::newWalkMark() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 bool Engine::taggedCandidates(std::string_view tag, std::vector<SceneObject*>& out) const {
   if (tag == ObjectTag::kDefault) return false;
   for (SceneObject* o : ObjectTag::tagged())
@@ -642,9 +647,19 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     return out;
   }
   out.clear();
-  findObject([&](SceneObject& o) {
+  if (tag == ObjectTag::kDefault) {
+    findObject([&](SceneObject& o) {
+      if (o.tag == tag && findable(o, false)) out.push_back(&o);
+      return false;
+    });
+    return out;
+  }
+  // Many of them: walk down to those only, in scene order.
+  const std::uint64_t mark = newWalkMark();
+  for (SceneObject* o : ObjectTag::tagged())
+    if (o->tag == tag) markForWalk(*o, mark);
+  walkMarked(mark, [&](SceneObject& o) {
     if (o.tag == tag && findable(o, false)) out.push_back(&o);
-    return false;
   });
   return out;
 }

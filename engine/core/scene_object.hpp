@@ -142,6 +142,8 @@ class SceneObject : public Handled {
   mutable glm::vec3 worldScale_{1.0f};
   mutable bool worldDirty_ = true;
   std::uint64_t poseVersion_ = 0;
+  // Set by a find on the objects it walks down to (see Engine::walkMarked).
+  mutable std::uint64_t walkMark_ = 0;
 };
 
 }  // namespace cb
