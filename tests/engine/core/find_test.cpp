@@ -41,12 +41,11 @@ std::vector<T*> walkAll(const cb::Engine& engine, bool includeInactive) {
   return found;
 }
 
-TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
-  cb::Engine engine;
+// Forty objects in scene "S", loaded: every third a root, the others under earlier objects
+// picked all over.
+std::vector<cb::SceneObject*> mixedTree(cb::Engine& engine) {
   engine.registerScene("S", [](cb::Scene&) {});
   engine.loadSceneNow("S");
-  // Made in an order unlike the scene order: later roots first, children before parents'
-  // behaviours, then moved about.
   std::vector<cb::SceneObject*> objects;
   for (int i = 0; i < 40; ++i) {
     cb::SceneObject* parent = i % 3 == 0 || objects.empty()
@@ -54,6 +53,14 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
                                   : objects[static_cast<std::size_t>(i * 7) % objects.size()];
     objects.push_back(&engine.createObject("o" + std::to_string(i), parent));
   }
+  return objects;
+}
+
+TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
+  cb::Engine engine;
+  // Made in an order unlike the scene order: later roots first, children before parents'
+  // behaviours, then moved about.
+  std::vector<cb::SceneObject*> objects = mixedTree(engine);
   for (int i = 39; i >= 0; --i) {
     cb::SceneObject& o = *objects[static_cast<std::size_t>(i)];
     if (i % 5 == 1) o.add<Round>();
@@ -157,15 +164,7 @@ std::vector<cb::SceneObject*> walkTagged(const cb::Engine& engine, std::string_v
 
 TEST(Find, ByTagTheSameObjectsAWalkMeetsThroughTagChanges) {
   cb::Engine engine;
-  engine.registerScene("S", [](cb::Scene&) {});
-  engine.loadSceneNow("S");
-  std::vector<cb::SceneObject*> objects;
-  for (int i = 0; i < 40; ++i) {
-    cb::SceneObject* parent = i % 3 == 0 || objects.empty()
-                                  ? nullptr
-                                  : objects[static_cast<std::size_t>(i * 7) % objects.size()];
-    objects.push_back(&engine.createObject("o" + std::to_string(i), parent));
-  }
+  std::vector<cb::SceneObject*> objects = mixedTree(engine);
   // Tagged from the last made to the first, then moved about.
   for (int i = 39; i >= 0; --i) {
     if (i % 5 == 1) objects[static_cast<std::size_t>(i)]->tag = "Player";
