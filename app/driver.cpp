@@ -41,7 +41,9 @@ json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 // Fields every object has, before those of its behaviours.
 void describeObject(cb::SceneObject& o, cb::Fields& f, bool writing) {
   f.field("name", o.name);
-  f.field("tag", o.tag);
+  std::string tag = o.tag;  // given back whole, so the object's tag list sees it
+  f.field("tag", tag);
+  if (writing && tag != o.tag) o.tag = tag;
   f.field("layer", o.layer);
   bool active = o.activeSelf();
   f.field("active", active);

@@ -653,15 +653,54 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
   survivors_->forEach(fn);
 }
 
+std::uint64_t Engine::newWalkMark() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+bool Engine::taggedCandidates(std::string_view tag, std::vector<SceneObject*>& out) const {
+  if (tag == ObjectTag::kDefault) return false;
+  for (SceneObject* o : ObjectTag::tagged())
+    if (o->tag == tag && findable(*o, false) &&
+        (o->scene_ == active_.get() || o->scene_ == survivors_.get())) {
+      // Many of them: ordering them costs more than the walk.
+      if (out.size() == kFewCandidates) return false;
+      out.push_back(o);
+    }
+  return true;
+}
+
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  return findObject([&](SceneObject& o) { return o.tag == tag && findable(o, false); });
+  std::vector<SceneObject*> found;
+  if (!taggedCandidates(tag, found))
+    return findObject([&](SceneObject& o) { return o.tag == tag && findable(o, false); });
+  SceneObject* first = nullptr;
+  for (SceneObject* o : found)
+    if (!first || precedes(*o, *first)) first = o;
+  return first;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  findObject([&](SceneObject& o) {
+  if (taggedCandidates(tag, out)) {
+    std::sort(out.begin(), out.end(),
+              [this](const SceneObject* a, const SceneObject* b) { return precedes(*a, *b); });
+    return out;
+  }
+  out.clear();
+  if (tag == ObjectTag::kDefault) {
+    findObject([&](SceneObject& o) {
+      if (o.tag == tag && findable(o, false)) out.push_back(&o);
+      return false;
+    });
+    return out;
+  }
+  // Many of them: walk down to those only, in scene order.
+  const std::uint64_t mark = newWalkMark();
+  for (SceneObject* o : ObjectTag::tagged())
+    if (o->tag == tag) markForWalk(*o, mark);
+  walkMarked(mark, [&](SceneObject& o) {
     if (o.tag == tag && findable(o, false)) out.push_back(&o);
-    return false;
   });
   return out;
 }
@@ -687,15 +726,20 @@ bool Engine::findable(const Behaviour& b, bool includeInactive) const {
 
 bool Engine::precedes(const Behaviour& a, const Behaviour& b) const {
   if (&a == &b) return false;  // a strict order, as sorting needs
-  const SceneObject* x = a.object_;
-  const SceneObject* y = b.object_;
-  if (x == y) {
-    for (auto& p : x->behaviours_) {
+  if (a.object_ == b.object_) {
+    for (auto& p : a.object_->behaviours_) {
       if (p.get() == &a) return true;
       if (p.get() == &b) return false;
     }
     return false;
   }
+  return precedes(*a.object_, *b.object_);
+}
+
+bool Engine::precedes(const SceneObject& a, const SceneObject& b) const {
+  if (&a == &b) return false;
+  const SceneObject* x = &a;
+  const SceneObject* y = &b;
   if (x->scene_ != y->scene_) return x->scene_ == active_.get();
   auto depth = [](const SceneObject* o) {
     int d = 0;

@@ -184,8 +184,23 @@ class Engine {
   // Whether `a` comes before `b` in scene order (the order of the scene walk, then of the
   // behaviours on one object).
   bool precedes(const Behaviour& a, const Behaviour& b) const;
+  bool precedes(const SceneObject& a, const SceneObject& b) const;
+  // The findable objects tagged `tag`, unordered, from the list of tagged objects; false (and
+  // the caller walks the scenes) for the default tag or more than a few of them.
+  bool taggedCandidates(std::string_view tag, std::vector<SceneObject*>& out) const;
   // Up to this many candidates a find orders them; more, and it walks the scene to the first.
   static constexpr std::size_t kFewCandidates = 32;
+  // A walk in scene order that goes down only to marked objects: all of many candidates in
+  // order without visiting the objects around them. Marks are unique to the process, so a
+  // mark left by an earlier find is never taken for a new one.
+  static std::uint64_t newWalkMark();
+  static void markForWalk(const SceneObject& o, std::uint64_t mark) {
+    for (const SceneObject* p = &o; p && p->walkMark_ != mark; p = p->parent_) p->walkMark_ = mark;
+  }
+  template <class Visit>
+  void walkMarked(std::uint64_t mark, Visit&& visit) const;
+  template <class Visit>
+  static void walkMarkedFrom(SceneObject& o, std::uint64_t mark, Visit& visit);
   void flushDestroys();
   // A staged load: begun at the end of the frame that asked for it, advanced at the end of each
   // frame after, finished by the wake.
@@ -271,6 +286,21 @@ SceneObject* Engine::findObject(Pred&& pred) const {
   return nullptr;
 }
 
+template <class Visit>
+void Engine::walkMarked(std::uint64_t mark, Visit&& visit) const {
+  for (Scene* s : {active_.get(), survivors_.get()})
+    if (s)
+      for (std::size_t i = 0; i < s->roots().size(); ++i)
+        if (s->roots()[i]->walkMark_ == mark) walkMarkedFrom(*s->roots()[i], mark, visit);
+}
+
+template <class Visit>
+void Engine::walkMarkedFrom(SceneObject& o, std::uint64_t mark, Visit& visit) {
+  visit(o);
+  for (std::size_t i = 0; i < o.children_.size(); ++i)
+    if (o.children_[i]->walkMark_ == mark) walkMarkedFrom(*o.children_[i], mark, visit);
+}
+
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
   const std::size_t candidates = BehaviourType::countLive<T>();
@@ -310,11 +340,13 @@ std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
     for (Behaviour* b : found) out.push_back(behaviourAs<T>(b));
     return out;
   }
-  findObject([&](SceneObject& o) {
-    if (!findable(o, includeInactive)) return false;
+  // Many: walk down to their objects only, in scene order.
+  const std::uint64_t mark = newWalkMark();
+  BehaviourType::forEachLive<T>([&](Behaviour& b) { markForWalk(b.object(), mark); });
+  walkMarked(mark, [&](SceneObject& o) {
+    if (!findable(o, includeInactive)) return;
     for (auto& b : o.behaviours())
       if (auto* t = behaviourAs<T>(b.get())) out.push_back(t);
-    return false;
   });
   return out;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/object_tag.hpp"
 
 namespace cb {
 
@@ -32,7 +33,7 @@ class SceneObject : public Handled {
   SceneObject& operator=(const SceneObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{*this};
   int layer = 0;
 
   // ---- activity
@@ -141,6 +142,8 @@ class SceneObject : public Handled {
   mutable glm::vec3 worldScale_{1.0f};
   mutable bool worldDirty_ = true;
   std::uint64_t poseVersion_ = 0;
+  // Set by a find on the objects it walks down to (see Engine::walkMarked).
+  mutable std::uint64_t walkMark_ = 0;
 };
 
 }  // namespace cb

@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_bridge.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
 
 namespace cb {
 
@@ -136,6 +137,18 @@ std::vector<Collider*> PhysicsSystem::overlap(btCollisionShape& shape, const glm
             [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
+}
+
+std::optional<ColliderBounds> PhysicsSystem::castBounds(const Collider& c) const {
+  if (!world_ || c.system_ != this) return std::nullopt;
+  const btCollisionObject* o = c.placement_ == Collider::Placement::Part && c.owner_
+                                   ? static_cast<const btCollisionObject*>(c.owner_->body())
+                                   : c.object_.get();
+  if (!o || !o->getBroadphaseHandle() || !o->getCollisionShape()) return std::nullopt;
+  // The shape at the pose the ray test meets it in, not the broadphase's box, which may lag.
+  btVector3 lo, hi;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  return ColliderBounds{toGlm(lo), toGlm(hi)};
 }
 
 }  // namespace cb

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/engine_system.hpp"
+#include "engine/physics/collider_bounds.hpp"
 #include "engine/physics/physics_layers.hpp"
 #include "engine/physics/raycast_hit.hpp"
 
@@ -81,6 +82,9 @@ class PhysicsSystem : public EngineSystem {
                                        LayerMask layerMask = kAllLayers);
   // Gives Bullet the current poses of moved objects now, for queries within the same frame.
   void syncTransforms();
+  // A box around all that a ray cast now could meet of `c`: its own Bullet object, or the whole
+  // body it is a part of, as placed now. None while it is not in the world (no ray meets it).
+  std::optional<ColliderBounds> castBounds(const Collider& c) const;
 
   std::size_t colliderCount() const { return colliders_.size(); }
   std::size_t bodyCount() const { return bodies_.size(); }

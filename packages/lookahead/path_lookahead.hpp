@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/physics/collider_bounds.hpp"
 #include "engine/physics/physics_layers.hpp"
 #include "engine/physics/raycast_hit.hpp"
 
@@ -24,6 +25,10 @@ struct PathRays {
   // Added to each piece's start to make the rays' origins (their height over the road).
   glm::vec3 lift{0.0f};
   LayerMask mask = kDefaultRaycastLayers;
+  // When given, every collider a hit of which may count lies within one of these boxes: a ray
+  // that passes them all is not cast, since what it meets first could not count.
+  std::span<const ColliderBounds> countsWithin;
+  bool onlyWithin = false;
 };
 
 struct PathHit {

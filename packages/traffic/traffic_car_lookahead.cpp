@@ -271,6 +271,14 @@ void TrafficCar::limitByPlayer(float horizon, std::vector<Limit>& limits) {
   rays.offsets = {0.0f, side, -side};  // the middle, then the right side, then the left
   rays.lift = glm::vec3(0, 1, 0) * rayHeight;
   rays.mask = static_cast<LayerMask>(obstacleLayers);
+  // Only the player's colliders count, so rays that pass wide of them all are not cast.
+  std::vector<ColliderBounds> playerBoxes;
+  for (const Ref<SceneObject>& p : network_->players(engine(), time().physicsStepCount))
+    if (SceneObject* o = p.get())
+      for (const Collider* c : o->getAllInChildren<Collider>())
+        if (auto box = physics->castBounds(*c)) playerBoxes.push_back(*box);
+  rays.countsWithin = playerBoxes;
+  rays.onlyWithin = true;
   const auto found = castAlongPath(
       *physics, pieces, rays, [this](const RaycastHit& hit) { return isPlayer(*hit.collider); });
   if (!found) return;

@@ -1,5 +1,6 @@
-// Finds by class and by class name: the first hit (or all of them) in scene order, whatever order
-// the behaviours were made in, and the same answer a walk of the whole scene gives.
+// Finds by class, by class name and by tag: the first hit (or all of them) in scene order,
+// whatever order the behaviours or tags were made in, and the same answer a walk of the whole
+// scene gives.
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,11 @@ std::vector<T*> walkAll(const cb::Engine& engine, bool includeInactive) {
   return found;
 }
 
-TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
-  cb::Engine engine;
+// Forty objects in scene "S", loaded: every third a root, the others under earlier objects
+// picked all over.
+std::vector<cb::SceneObject*> mixedTree(cb::Engine& engine) {
   engine.registerScene("S", [](cb::Scene&) {});
   engine.loadSceneNow("S");
-  // Made in an order unlike the scene order: later roots first, children before parents'
-  // behaviours, then moved about.
   std::vector<cb::SceneObject*> objects;
   for (int i = 0; i < 40; ++i) {
     cb::SceneObject* parent = i % 3 == 0 || objects.empty()
@@ -53,6 +53,14 @@ TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
                                   : objects[static_cast<std::size_t>(i * 7) % objects.size()];
     objects.push_back(&engine.createObject("o" + std::to_string(i), parent));
   }
+  return objects;
+}
+
+TEST(Find, TheFirstOfAClassIsTheOneAWalkOfTheSceneMeets) {
+  cb::Engine engine;
+  // Made in an order unlike the scene order: later roots first, children before parents'
+  // behaviours, then moved about.
+  std::vector<cb::SceneObject*> objects = mixedTree(engine);
   for (int i = 39; i >= 0; --i) {
     cb::SceneObject& o = *objects[static_cast<std::size_t>(i)];
     if (i % 5 == 1) o.add<Round>();
@@ -143,6 +151,55 @@ TEST(Find, AskingWhetherABehaviourIsAClassSeesBasesAndInterfaces) {
   // Asked twice: the kept answer is the same.
   EXPECT_EQ(o.get<Shape>(), round);
   EXPECT_EQ(o.get<Square>(), nullptr);
+}
+
+// Every findable object tagged `tag` a walk meets, in its order.
+std::vector<cb::SceneObject*> walkTagged(const cb::Engine& engine, std::string_view tag) {
+  std::vector<cb::SceneObject*> found;
+  engine.forEachObject([&](cb::SceneObject& o) {
+    if (!o.destroyPending() && o.activeInHierarchy() && o.tag == tag) found.push_back(&o);
+  });
+  return found;
+}
+
+TEST(Find, ByTagTheSameObjectsAWalkMeetsThroughTagChanges) {
+  cb::Engine engine;
+  std::vector<cb::SceneObject*> objects = mixedTree(engine);
+  // Tagged from the last made to the first, then moved about.
+  for (int i = 39; i >= 0; --i) {
+    if (i % 5 == 1) objects[static_cast<std::size_t>(i)]->tag = "Player";
+    if (i % 7 == 2) objects[static_cast<std::size_t>(i)]->tag = std::string("Vehicle");
+  }
+  objects[6]->setSiblingIndex(0);
+  objects[13]->setParent(objects[30]);
+
+  auto agree = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (std::string_view tag : {"Player", "Vehicle", "Untagged", "Nothing"}) {
+      SCOPED_TRACE(tag);
+      const auto walked = walkTagged(engine, tag);
+      EXPECT_EQ(engine.findAllWithTag(tag), walked);
+      EXPECT_EQ(engine.findWithTag(tag), walked.empty() ? nullptr : walked.front());
+    }
+  };
+  agree("as made");
+  objects[11]->tag = "Untagged";  // back to the default: no longer listed
+  objects[16]->tag = objects[2]->tag;
+  agree("retagged");
+  engine.findWithTag("Player")->setActive(false);
+  engine.destroy(*engine.findWithTag("Vehicle"));
+  agree("the first ones switched off and being destroyed");
+  cb::SceneObject& copy = engine.instantiate(*objects[21]);
+  copy.tag = "Vehicle";
+  agree("a copy");
+  // More tagged than the find orders: it walks.
+  for (cb::SceneObject* o : objects) o->tag = "Player";
+  agree("all tagged");
+  engine.runFrame(0);
+  engine.dontDestroyOnLoad(*objects[0]->root());
+  agree("a root among the survivors");
+  engine.loadSceneNow("S");
+  agree("only the survivors left");
 }
 
 }  // namespace

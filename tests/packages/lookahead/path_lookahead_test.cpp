@@ -51,17 +51,28 @@ TEST_P(PathLookahead, SeesTheNearestHitThatCountsOnTheFirstPieceWithOne) {
   cb::PathRays rays;
   rays.offsets = c.offsets;
   rays.lift = {0, 0.5f, 0};
-  const auto found = cb::castAlongPath(physics, c.pieces, rays, [&c](const cb::RaycastHit& hit) {
-    return !c.ignored || hit.collider->object().name != c.ignored;
-  });
-  if (!c.expected) {
-    EXPECT_FALSE(found) << found->hit.collider->object().name;
-    return;
+  auto counts = [&c](const cb::Collider& collider) {
+    return !c.ignored || collider.object().name != c.ignored;
+  };
+  // Once casting every ray, once told where the colliders that count stand: the same answer.
+  std::vector<cb::ColliderBounds> countingBoxes;
+  for (cb::BoxCollider* b : engine.findObjectsOfType<cb::BoxCollider>())
+    if (counts(*b)) countingBoxes.push_back(*physics.castBounds(*b));
+  for (bool within : {false, true}) {
+    SCOPED_TRACE(within ? "rays only where a hit may count" : "every ray");
+    rays.countsWithin = countingBoxes;
+    rays.onlyWithin = within;
+    const auto found = cb::castAlongPath(
+        physics, c.pieces, rays, [&](const cb::RaycastHit& hit) { return counts(*hit.collider); });
+    if (!c.expected) {
+      EXPECT_FALSE(found) << found->hit.collider->object().name;
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->hit.collider->object().name, c.expected);
+    EXPECT_NEAR(found->along, c.along, 1e-3f);
+    EXPECT_NEAR(glm::distance(found->direction, c.heading), 0.0f, 1e-5f);
   }
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->hit.collider->object().name, c.expected);
-  EXPECT_NEAR(found->along, c.along, 1e-3f);
-  EXPECT_NEAR(glm::distance(found->direction, c.heading), 0.0f, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,5 +172,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "Car",
                  5.5f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A ray that passes wide of every box given is not cast: what it would meet is not seen.
+TEST(PathLookaheadWithin, RaysWideOfTheGivenBoxesAreNotCast) {
+  cb::Engine engine;
+  cb::PhysicsSystem physics{engine};
+  engine.registerScene("Road", [](cb::Scene& s) {
+    cb::SceneObject& o = s.create("Car");
+    o.setPosition({0, 0.5f, 6});
+    o.add<cb::BoxCollider>()->size = glm::vec3(1);
+  });
+  engine.loadSceneNow("Road");
+  physics.syncTransforms();
+  cb::PathRays rays;
+  rays.offsets = {0, -1, 1};
+  rays.lift = {0, 0.5f, 0};
+  rays.onlyWithin = true;
+  const std::vector<cb::ColliderBounds> aside{{{5, 0, 0}, {6, 1, 20}}};
+  rays.countsWithin = aside;
+  EXPECT_FALSE(
+      cb::castAlongPath(physics, kNorth, rays, [](const cb::RaycastHit&) { return true; }));
+}
+
+// The box a ray meets of a collider: its own, or all of the body it is a part of; none once it
+// has left the world.
+TEST(PhysicsCastBounds, CoversTheWholeBodyAndNothingOutOfTheWorld) {
+  cb::Engine engine;
+  cb::PhysicsSystem physics{engine};
+  cb::BoxCollider* part = nullptr;
+  cb::BoxCollider* wall = nullptr;
+  engine.registerScene("Yard", [&](cb::Scene& s) {
+    cb::SceneObject& bus = s.create("Bus");
+    bus.setPosition({0, 1, 0});
+    bus.add<cb::RigidBody>()->isKinematic = true;
+    bus.add<cb::BoxCollider>()->size = {2, 2, 10};
+    cb::SceneObject& mirror = s.create("Mirror", &bus);
+    mirror.setLocalPosition({3, 0, 0});
+    part = mirror.add<cb::BoxCollider>();
+    part->size = glm::vec3(1);
+    cb::SceneObject& w = s.create("Wall");
+    w.setPosition({20, 1, 0});
+    wall = w.add<cb::BoxCollider>();
+    wall->size = glm::vec3(2);
+  });
+  engine.loadSceneNow("Yard");
+  physics.syncTransforms();
+  const auto body = physics.castBounds(*part);
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(body->contains({0, 1, 4.9f}));  // the bus's own box
+  EXPECT_TRUE(body->contains({3.4f, 1, 0}));  // and the mirror's
+  const auto own = physics.castBounds(*wall);
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(own->contains({20.9f, 1.9f, 0.9f}));
+  EXPECT_FALSE(own->contains({0, 1, 0}));
+  wall->setEnabled(false);
+  EXPECT_FALSE(physics.castBounds(*wall));
+}
 
 }  // namespace
