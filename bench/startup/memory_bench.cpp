@@ -1,14 +1,15 @@
-// Peak resident memory of the game, the heap left as the C library sets it up against the heap
-// as the game tunes it at start-up (cb::tuneHeap), side by side from one run. Every run is a
-// child process of its own (so no peak carries over), the cases taking turns: the rider trip of
-// a level played by the autopilot, drawn offscreen at 1280 x 720 on this machine's GL for
-// `--frames` frames (a minute by default), and the same trip played headless to its end. Beside
-// each peak, what the heap setting costs in speed: the median wall time of a drawn frame (the GL
-// finished each time) and the CPU time of a headless one.
+// Peak resident memory of the game as it runs (no frame waits for the GL), side by side from one
+// run: the C heap as the C library sets it up, against the heap held to two arenas (is the peak
+// the per-thread arenas of the GL rasterizer's and the workers' threads?). Every run is a child
+// process of its own (so no peak carries over), the cases taking turns: the rider trip of a level
+// played by the autopilot, drawn offscreen at 1280 x 720 on this machine's GL for `--frames`
+// frames (a minute by default), and the same trip played headless to its end. Beside each peak,
+// what the setting costs in speed: the wall time of a drawn frame and the CPU time of a headless
+// one (medians).
 //
 //   bench_memory [--level N] [--frames N] [--repetitions N]
 
-#include <epoxy/gl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,6 @@
 #include "engine/core/core.hpp"
 #include "engine/device/system_facts.hpp"
 #include "engine/input/input.hpp"
-#include "engine/platform/heap_tuning.hpp"
 #include "game/level/trip_autoplay.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/settings_keys.hpp"
@@ -75,7 +75,6 @@ Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
   for (long n = 0; n < limit && play && !play->done(); ++n) {
     const double wall = wallSeconds(), cpu = bench::cpuSeconds();
     run.frame();
-    if (drawn) glFinish();
     ms.push_back(((drawn ? wallSeconds() - wall : bench::cpuSeconds() - cpu)) * 1000.0);
   }
   out.peakMb = cb::readPeakResidentMb().value_or(0);
@@ -84,13 +83,13 @@ Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
 }
 
 // One run in a child process: nothing of it stays in this one.
-Sample inChild(const Args& args, bool drawn, bool tuned, const fs::path& dir) {
+Sample inChild(const Args& args, bool drawn, bool arenas, const fs::path& dir) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    if (tuned) cb::tuneHeap();
+    if (arenas) mallopt(M_ARENA_MAX, 2);
     Sample s = playTrip(args, drawn, dir);
     (void)!write(fds[1], &s, sizeof s);
     _exit(0);
@@ -117,27 +116,27 @@ int main(int argc, char** argv) {
   const fs::path base =
       fs::temp_directory_path() / ("citybus-bench-memory-" + std::to_string(::getpid()));
 
-  // [drawn][tuned]
+  // [drawn][two arenas]
   std::vector<double> peak[2][2], ms[2][2];
   for (int r = 0; r < args.repetitions; ++r)
     for (int drawn = 0; drawn < 2; ++drawn)
       for (int k = 0; k < 2; ++k) {
         // Taking turns, the first case of each pair alternating.
-        const int tuned = (r % 2) ? 1 - k : k;
-        Sample s = inChild(args, drawn, tuned, base / std::to_string(r * 4 + drawn * 2 + k));
+        const int arenas = (r % 2) ? 1 - k : k;  // 1: two arenas
+        Sample s = inChild(args, drawn, arenas, base / std::to_string(r * 4 + drawn * 2 + k));
         if (s.peakMb <= 0) {
           std::fprintf(stderr, "a %s run did not play\n", drawn ? "drawn" : "headless");
           return 1;
         }
-        peak[drawn][tuned].push_back(s.peakMb);
-        ms[drawn][tuned].push_back(s.frameMs);
+        peak[drawn][arenas].push_back(s.peakMb);
+        ms[drawn][arenas].push_back(s.frameMs);
       }
   fs::remove_all(base);
 
   std::printf("level %d, %d runs each (medians); drawn: %ld frames at 1280x720 offscreen\n",
               args.level, args.repetitions, args.frames);
-  std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "peak tuned",
-              "ratio", "frame ms default", "frame ms tuned", "ratio");
+  std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "two arenas",
+              "ratio", "frame ms default", "two arenas", "ratio");
   for (int drawn = 1; drawn >= 0; --drawn) {
     const double p0 = median(peak[drawn][0]), p1 = median(peak[drawn][1]);
     const double m0 = median(ms[drawn][0]), m1 = median(ms[drawn][1]);
