@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,16 +43,6 @@ struct Sample {
   double frameMs = 0;
 };
 
-double wallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The level's trip from a start through the menu, as a player reaches it; `frames` at most.
 Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
   app::Options options;
@@ -73,12 +61,12 @@ Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
   std::vector<double> ms;
   const long limit = drawn ? args.frames : 60L * 1300;
   for (long n = 0; n < limit && play && !play->done(); ++n) {
-    const double wall = wallSeconds(), cpu = bench::cpuSeconds();
+    const double wall = bench::wallSeconds(), cpu = bench::cpuSeconds();
     run.frame();
-    ms.push_back(((drawn ? wallSeconds() - wall : bench::cpuSeconds() - cpu)) * 1000.0);
+    ms.push_back(((drawn ? bench::wallSeconds() - wall : bench::cpuSeconds() - cpu)) * 1000.0);
   }
   out.peakMb = cb::readPeakResidentMb().value_or(0);
-  out.frameMs = median(ms);
+  out.frameMs = bench::median(ms);
   return out;
 }
 
@@ -138,8 +126,8 @@ int main(int argc, char** argv) {
   std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "two arenas",
               "ratio", "frame ms default", "two arenas", "ratio");
   for (int drawn = 1; drawn >= 0; --drawn) {
-    const double p0 = median(peak[drawn][0]), p1 = median(peak[drawn][1]);
-    const double m0 = median(ms[drawn][0]), m1 = median(ms[drawn][1]);
+    const double p0 = bench::median(peak[drawn][0]), p1 = bench::median(peak[drawn][1]);
+    const double m0 = bench::median(ms[drawn][0]), m1 = bench::median(ms[drawn][1]);
     std::printf("%-9s %11.0f MB %11.0f MB %7.2fx %18.2f %18.2f %7.2fx\n",
                 drawn ? "drawn" : "headless", p0, p1, p0 > 0 ? p1 / p0 : 0, m0, m1,
                 m0 > 0 ? m1 / m0 : 0);
