@@ -11,6 +11,7 @@ namespace cb::gl {
 namespace {
 // Unused meshes are kept this many frames before their buffers go (a minimap mesh out of view).
 constexpr std::int64_t kKeepUnusedFrames = 600;
+constexpr std::size_t kKeepScratchBytes = 256 * 1024;
 
 std::uint8_t unorm(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -127,6 +128,12 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     g.indexBytes = ib;
   }
   glBindVertexArray(0);
+  // The staging copy of a big mesh (the city's baked blocks) is not kept for the next upload,
+  // which is usually a small dynamic mesh.
+  if (scratch_.capacity() * sizeof(GpuVertex) > kKeepScratchBytes) {
+    scratch_.clear();
+    scratch_.shrink_to_fit();
+  }
 }
 
 bool GlMeshCache::readBack(const Mesh& mesh, Mesh& out) const {

@@ -8,6 +8,7 @@ namespace cb::gl {
 
 namespace {
 constexpr std::int64_t kKeepUnusedFrames = 600;
+constexpr std::size_t kKeepScratchBytes = 256 * 1024;
 }
 
 GlTextureCache::GlTextureCache() {
@@ -95,6 +96,11 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped_.data());
+    // The flipped copy of a big image (a font atlas, a picture) is not kept for the next one.
+    if (flipped_.capacity() > kKeepScratchBytes) {
+      flipped_.clear();
+      flipped_.shrink_to_fit();
+    }
     bool mip = mipmaps || e.mipmapped;
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     e.mipmapped = mip;
