@@ -29,6 +29,7 @@
 #include "engine/core/event.hpp"
 #include "engine/physics/physics_layers.hpp"
 #include "packages/autopilot/drive_path.hpp"
+#include "packages/traffic/traffic_network.hpp"
 #include "packages/vehicle/drive_input.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -36,6 +37,7 @@ namespace cb {
 
 class VehicleController;
 class TrafficLight;
+class TrafficCar;
 class SignalGroup;
 class NavMesh;
 
@@ -145,6 +147,7 @@ class Autopilot : public Behaviour {
     bool yielding = false;  // backing off for a car that waits for it, which then goes first
     float yieldTimer = 0;
     glm::vec3 blocker{0.0f};       // where the nearest thing ahead was hit
+    Ref<TrafficCar> blockingCar;   // the traffic car it is, if one
     std::vector<glm::vec3> avoid;  // routed round while avoidTimer runs
     float avoidTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
@@ -155,6 +158,8 @@ class Autopilot : public Behaviour {
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through
     std::vector<Ref<TrafficLight>> lights;
     float lightsAge = 1e9f;
+    TrafficNetworkPtr network;                // the traffic's lanes, when there is traffic
+    std::vector<std::vector<int>> connectors;  // of each of its crossings
     Runtime() = default;
     Runtime(const Runtime&) {}
     Runtime& operator=(const Runtime&) { return *this; }
@@ -195,6 +200,10 @@ class Autopilot : public Behaviour {
   // out over the line then would count as running the light.
   bool astrideStopLineOnRed(const VehicleController& v) const;
   float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
+  // Stops short of a crossing a traffic car is going through across the path
+  // (autopilot_crossings.cpp).
+  float crossingLimit(const VehicleController& v, float speed, float horizon);
+  void refreshNetwork();
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);
   float steer(const VehicleController& v, float speed) const;
