@@ -275,7 +275,10 @@ void Autopilot::drive(VehicleController& v, float dt) {
   if (run_.stuckTimer > stuckTime) {
     if (!run_.stuckLogged)
       logInfo("Autopilot on '" + object().path() + "' made no progress for " +
-              std::to_string(static_cast<int>(stuckTime)) + " s; backing up to plan afresh");
+              std::to_string(static_cast<int>(stuckTime)) + " s; backing up to plan afresh (" +
+              standoffPlace(v, run_.blockingCar.get()) + ", held by " +
+              autopilotHoldName(run_.hold) +
+              (run_.blockingObject ? " at '" + run_.blockingObject->path() + "'" : "") + ")");
     run_.stuckLogged = true;
     resumeState_ = state_;
     run_.yielding = run_.blockedByWaitingCar;

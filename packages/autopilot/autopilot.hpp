@@ -148,6 +148,7 @@ class Autopilot : public Behaviour {
     float yieldTimer = 0;
     glm::vec3 blocker{0.0f};       // where the nearest thing ahead was hit
     Ref<TrafficCar> blockingCar;   // the traffic car it is, if one
+    Ref<SceneObject> blockingObject;
     std::vector<glm::vec3> avoid;  // routed round while avoidTimer runs
     float avoidTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;

@@ -141,6 +141,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   const DrivePath& path = run_.path;
   run_.blockedByWaitingCar = false;
   run_.blockingCar.reset();
+  run_.blockingObject.reset();
   if (!physics || path.empty()) return INFINITY;
   const RigidBody* own = v.rigidBody();
   const SceneObject& self = v.object();
@@ -175,6 +176,7 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     }
     run_.blocker = found->hit.point;
     run_.blockingCar = const_cast<TrafficCar*>(car);
+    run_.blockingObject = found->hit.collider ? &found->hit.collider->object() : nullptr;
     run_.blockedByStatic = body == nullptr;
     // A car standing still because this vehicle is in its way: neither goes on by waiting.
     run_.blockedByWaitingCar =

@@ -256,7 +256,7 @@ bool Autopilot::plan(VehicleController& v) {
   if (!direct && router) {
     const glm::vec3 toForward = parking_ ? headingVector(poseHeading_) : glm::vec3(0.0f);
     std::vector<glm::vec3> avoid = run_.avoid;
-    addShutGates(engine(), from, v.object().forward(), avoid);
+    addShutGates(engine(), from, v.object().forward(), halfWidth, avoid);
     std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, avoid);
     if (lanes.size() >= 2) {
       // The lanes turn tighter at a crossing than a long vehicle can: round the bends to the
