@@ -161,6 +161,8 @@ class Autopilot : public Behaviour {
     float lightsAge = 1e9f;
     TrafficNetworkPtr network;                // the traffic's lanes, when there is traffic
     std::vector<std::vector<int>> connectors;  // of each of its crossings
+    std::vector<std::vector<int>> arrivals;    // the lanes leading into each crossing
+    bool swingsWide = false;  // the path's turns are tighter than the vehicle can follow
     Runtime() = default;
     Runtime(const Runtime&) {}
     Runtime& operator=(const Runtime&) { return *this; }
@@ -205,6 +207,9 @@ class Autopilot : public Behaviour {
   // (autopilot_crossings.cpp).
   float crossingLimit(const VehicleController& v, float speed, float horizon);
   void refreshNetwork();
+  // Whether a traffic car comes along the lanes a wide turn from `in` to `out` swings over.
+  bool oncomingOnSwing(const TrafficNetwork& net, int node, const glm::vec3& in,
+                       const glm::vec3& out) const;
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);
   float steer(const VehicleController& v, float speed) const;

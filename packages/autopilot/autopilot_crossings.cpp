@@ -1,7 +1,8 @@
 // Giving way in a crossing: the autopilot does not drive into a crossing while a traffic car is
 // going through it, or holds its way through it, on a line that comes near the vehicle's own
 // path there. Once any part of the bus is in the crossing the traffic cars give way to it
-// instead, so the wait is only ever for the cars already committed.
+// instead, so the wait is only ever for the cars already committed. A long vehicle that swings
+// wide through a turn also waits, at a crossing with no lights, for the lanes it swings over.
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,12 @@ constexpr float kWaitGap = 1.0f;
 constexpr float kNodeReach = 30.0f;
 // A car slower than this, waiting for the vehicle itself, is left to the standoff rules.
 constexpr float kStanding = 0.3f;
+// A vehicle that cannot keep to its lane through a turn (of more than about 60 degrees) swings
+// out over the lanes coming the other way on the road it turns into; where no lights stop
+// them, it turns only with none of them nearer than this to the crossing.
+constexpr float kSwingTurn = 0.5f;  // cosine
+constexpr float kOncoming = 0.7f;   // cosine
+constexpr float kSwingReach = 50.0f;
 
 bool inBox(const TrafficNetwork::Box& box, const glm::vec3& p) {
   return p.x > box.min.x - kBoxMargin && p.x < box.max.x + kBoxMargin &&
@@ -54,18 +61,39 @@ bool crosses(const TrafficLane& connector, const TrafficCar& car, bool onIt,
 
 }  // namespace
 
+bool Autopilot::oncomingOnSwing(const TrafficNetwork& net, int node, const glm::vec3& in,
+                                const glm::vec3& out) const {
+  if (glm::dot(in, out) > kSwingTurn) return false;
+  for (int lane : run_.arrivals[static_cast<std::size_t>(node)]) {
+    const TrafficLane& l = net.lane(lane);
+    if (glm::dot(l.directionAt(l.length()), out) > -kOncoming) continue;
+    for (const TrafficCar* car : net.carsOn(lane))
+      if (l.length() - car->distance() < kSwingReach) return true;
+  }
+  return false;
+}
+
 void Autopilot::refreshNetwork() {
   auto* traffic = engine().findObjectOfType<TrafficManager>();
   TrafficNetworkPtr network = traffic ? traffic->network() : nullptr;
   if (network == run_.network) return;
   run_.network = network;
   run_.connectors.clear();
+  run_.arrivals.clear();
   if (!network || !network->finalised()) return;
-  run_.connectors.resize(static_cast<std::size_t>(network->nodeCount()));
+  const auto nodes = static_cast<std::size_t>(network->nodeCount());
+  run_.connectors.resize(nodes);
+  run_.arrivals.resize(nodes);
   for (int i = 0; i < network->laneCount(); ++i) {
-    const int node = network->lane(i).junction;
-    if (node >= 0 && node < network->nodeCount())
-      run_.connectors[static_cast<std::size_t>(node)].push_back(i);
+    const TrafficLane& lane = network->lane(i);
+    if (lane.junction >= 0 && lane.junction < network->nodeCount())
+      run_.connectors[static_cast<std::size_t>(lane.junction)].push_back(i);
+    if (lane.junction >= 0) continue;
+    for (int n : lane.next) {
+      const int node = network->validLane(n) ? network->lane(n).junction : -1;
+      auto& into = run_.arrivals[static_cast<std::size_t>(std::max(node, 0))];
+      if (node >= 0 && std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
+    }
   }
 }
 
@@ -113,6 +141,9 @@ float Autopilot::crossingLimit(const VehicleController& v, float speed, float ho
         wait = wait || (car->lane() != c && conflicts(car));
       if (wait) break;
     }
+    if (!wait && run_.swingsWide && !net->signal(node))
+      wait = oncomingOnSwing(*net, node, path.directionAt(enter),
+                             path.directionAt(enter + kStep * static_cast<float>(inside.size())));
     if (wait) {
       const float room = gap - kWaitGap;
       best = std::min(best, room > 0 ? std::sqrt(2.0f * comfortableBraking * room) : 0.0f);

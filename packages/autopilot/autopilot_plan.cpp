@@ -263,6 +263,7 @@ bool Autopilot::plan(VehicleController& v) {
       // radius it makes at turning speed, so that it keeps to its lanes through them.
       // One that needs more room than the approach gives follows the lanes as they are.
       const float radius = tightestTurn(v, turnSpeedKmh / 3.6f) * kBendSlack;
+      run_.swingsWide = radius > kWidestBend;
       points = radius <= kWidestBend ? roundCorners(lanes, radius) : std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());
       complete = routed = true;
