@@ -20,12 +20,12 @@ namespace {
 
 // The path and the cars' lines are compared at points this far apart.
 constexpr float kStep = 1.0f;
-// A crossing reaches this far beyond the ends of its connectors.
-constexpr float kBoxMargin = 1.0f;
+// A crossing reaches this far beyond the ends of its connectors: the body of a car on one.
+constexpr float kBoxMargin = 2.0f;
 // Kept between the vehicle's side and a car's side, and between the front bumper and the
 // crossing when waiting.
 constexpr float kSideClearance = 0.8f;
-constexpr float kWaitGap = 1.0f;
+constexpr float kWaitGap = 1.5f;
 // Crossings further than this beyond the reach of the look-ahead are not looked at.
 constexpr float kNodeReach = 30.0f;
 // A car slower than this, waiting for the vehicle itself, is left to the standoff rules.
