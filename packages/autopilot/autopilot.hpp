@@ -6,7 +6,8 @@
 // the road, re-planned when the vehicle strays from it and every few seconds. Steering is pure
 // pursuit from the fixed axle, with a look-ahead that grows with speed. The speed aimed for is the
 // cruise on straights, falling in time for bends (by how far the path turns ahead), for the end of
-// the path, for a stop line whose light says stop and for whatever stands on the path ahead.
+// the path, for a stop line whose light says stop, for whatever stands on the path ahead and for
+// a crossing a traffic car is going through across its path (autopilot_crossings.cpp).
 //
 // parkAt drives to a point `approachDistance` behind a pose along its heading, then straight on
 // to the pose and stops on it (centre and heading), holding the brake.

@@ -2,7 +2,7 @@
 // going through it, or holds its way through it, on a line that comes near the vehicle's own
 // path there. Once any part of the bus is in the crossing the traffic cars give way to it
 // instead, so the wait is only ever for the cars already committed. A long vehicle that swings
-// wide through a turn also waits, at a crossing with no lights, for the lanes it swings over.
+// wide through a turn also waits for the cars coming along the lanes it swings over.
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +31,12 @@ constexpr float kNodeReach = 30.0f;
 // A car slower than this, waiting for the vehicle itself, is left to the standoff rules.
 constexpr float kStanding = 0.3f;
 // A vehicle that cannot keep to its lane through a turn (of more than about 60 degrees) swings
-// out over the lanes coming the other way on the road it turns into; where no lights stop
-// them, it turns only with none of them nearer than this to the crossing.
+// out over the lanes coming the other way on the road it turns into: it turns only with no car
+// coming along them nearer than this to the crossing.
 constexpr float kSwingTurn = 0.5f;  // cosine
 constexpr float kOncoming = 0.7f;   // cosine
 constexpr float kSwingReach = 50.0f;
+constexpr float kComing = 1.0f;  // m/s
 
 bool inBox(const TrafficNetwork::Box& box, const glm::vec3& p) {
   return p.x > box.min.x - kBoxMargin && p.x < box.max.x + kBoxMargin &&
@@ -67,8 +68,12 @@ bool Autopilot::oncomingOnSwing(const TrafficNetwork& net, int node, const glm::
   for (int lane : run_.arrivals[static_cast<std::size_t>(node)]) {
     const TrafficLane& l = net.lane(lane);
     if (glm::dot(l.directionAt(l.length()), out) > -kOncoming) continue;
+    // Where lights stop them, a car standing in the queue waits for its green: the bus's own
+    // green is the time to turn, so only cars still coming count.
+    const bool lights = net.signal(node) != nullptr;
     for (const TrafficCar* car : net.carsOn(lane))
-      if (l.length() - car->distance() < kSwingReach) return true;
+      if (l.length() - car->distance() < kSwingReach && (!lights || car->speed() > kComing))
+        return true;
   }
   return false;
 }
@@ -141,7 +146,7 @@ float Autopilot::crossingLimit(const VehicleController& v, float speed, float ho
         wait = wait || (car->lane() != c && conflicts(car));
       if (wait) break;
     }
-    if (!wait && run_.swingsWide && !net->signal(node))
+    if (!wait && run_.swingsWide)
       wait = oncomingOnSwing(*net, node, path.directionAt(enter),
                              path.directionAt(enter + kStep * static_cast<float>(inside.size())));
     if (wait) {
