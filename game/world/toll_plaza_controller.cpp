@@ -27,10 +27,12 @@ void TollPlazaController::onTriggerEnter(cb::Collider& other) {
   if (gm->checkCoinsAvailable(kToll)) {
     gm->coinsUpdate(-kToll);
     gm->showMessage("Paid Toll Tax is:  -100");
+    cb::logInfo("Toll paid at '" + object().name + "'");
     fire("open");
     isTriggerEnabled = false;
   } else {
     gm->showMessage("You need at last 100.");
+    cb::logInfo("Toll refused at '" + object().name + "': short of coins");
   }
   if (corotineAnimTrigger) stopRoutine(corotineAnimTrigger);
 }

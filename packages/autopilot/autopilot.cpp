@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/engine.hpp"
@@ -12,6 +13,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "packages/lookahead/path_lookahead.hpp"
+#include "packages/traffic/traffic_car.hpp"
 #include "packages/traffic/traffic_light.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -46,6 +48,20 @@ constexpr float kRearClearance = 2.0f;
 // The path is searched this far back and ahead of where the vehicle was on it.
 constexpr float kSearchBack = 5.0f;
 constexpr float kSearchAhead = 30.0f;
+
+// Where a standoff happens, for the log: the bus and the car it waits for, each with its heading.
+std::string standoffPlace(const VehicleController& v, const TrafficCar* car) {
+  auto place = [](const SceneObject& o) {
+    const glm::vec3 p = o.position(), f = o.forward();
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f) heading %.0f", p.x, p.z,
+                  glm::degrees(std::atan2(f.x, f.z)));
+    return std::string(text);
+  };
+  std::string text = "bus at " + place(v.object());
+  if (car) text += ", car '" + car->object().name + "' at " + place(car->object());
+  return text;
+}
 
 float stopSpeed(float room, float braking) {
   return room > 0 ? std::sqrt(2.0f * braking * room) : 0.0f;
@@ -248,7 +264,8 @@ void Autopilot::drive(VehicleController& v, float dt) {
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
     logInfo("Autopilot on '" + object().path() +
-            "' is in the way of a car that waits for it; going another way");
+            "' is in the way of a car that waits for it; going another way (" +
+            standoffPlace(v, run_.blockingCar.get()) + ")");
     run_.avoid = {run_.blocker};
     run_.avoidTimer = kAvoidTime;
     run_.stuckTimer = 0;
@@ -258,7 +275,10 @@ void Autopilot::drive(VehicleController& v, float dt) {
   if (run_.stuckTimer > stuckTime) {
     if (!run_.stuckLogged)
       logInfo("Autopilot on '" + object().path() + "' made no progress for " +
-              std::to_string(static_cast<int>(stuckTime)) + " s; backing up to plan afresh");
+              std::to_string(static_cast<int>(stuckTime)) + " s; backing up to plan afresh (" +
+              standoffPlace(v, run_.blockingCar.get()) + ", held by " +
+              autopilotHoldName(run_.hold) +
+              (run_.blockingObject ? " at '" + run_.blockingObject->path() + "'" : "") + ")");
     run_.stuckLogged = true;
     resumeState_ = state_;
     run_.yielding = run_.blockedByWaitingCar;
@@ -306,6 +326,7 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
                 run_.distanceLeft + kRayPastEnd});
   run_.blockedByStatic = false;
   limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
+  limit(crossingLimit(v, speed, reach), AutopilotHold::Traffic);
   limit(walkerLimit(v, rays), AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;

@@ -6,7 +6,8 @@
 // the road, re-planned when the vehicle strays from it and every few seconds. Steering is pure
 // pursuit from the fixed axle, with a look-ahead that grows with speed. The speed aimed for is the
 // cruise on straights, falling in time for bends (by how far the path turns ahead), for the end of
-// the path, for a stop line whose light says stop and for whatever stands on the path ahead.
+// the path, for a stop line whose light says stop, for whatever stands on the path ahead and for
+// a crossing a traffic car is going through across its path (autopilot_crossings.cpp).
 //
 // parkAt drives to a point `approachDistance` behind a pose along its heading, then straight on
 // to the pose and stops on it (centre and heading), holding the brake.
@@ -29,6 +30,7 @@
 #include "engine/core/event.hpp"
 #include "engine/physics/physics_layers.hpp"
 #include "packages/autopilot/drive_path.hpp"
+#include "packages/traffic/traffic_network.hpp"
 #include "packages/vehicle/drive_input.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -36,6 +38,7 @@ namespace cb {
 
 class VehicleController;
 class TrafficLight;
+class TrafficCar;
 class SignalGroup;
 class NavMesh;
 
@@ -145,6 +148,8 @@ class Autopilot : public Behaviour {
     bool yielding = false;  // backing off for a car that waits for it, which then goes first
     float yieldTimer = 0;
     glm::vec3 blocker{0.0f};       // where the nearest thing ahead was hit
+    Ref<TrafficCar> blockingCar;   // the traffic car it is, if one
+    Ref<SceneObject> blockingObject;
     std::vector<glm::vec3> avoid;  // routed round while avoidTimer runs
     float avoidTimer = 0;
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
@@ -155,6 +160,10 @@ class Autopilot : public Behaviour {
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through
     std::vector<Ref<TrafficLight>> lights;
     float lightsAge = 1e9f;
+    TrafficNetworkPtr network;                // the traffic's lanes, when there is traffic
+    std::vector<std::vector<int>> connectors;  // of each of its crossings
+    std::vector<std::vector<int>> arrivals;    // the lanes leading into each crossing
+    bool swingsWide = false;  // the path's turns are tighter than the vehicle can follow
     Runtime() = default;
     Runtime(const Runtime&) {}
     Runtime& operator=(const Runtime&) { return *this; }
@@ -195,6 +204,13 @@ class Autopilot : public Behaviour {
   // out over the line then would count as running the light.
   bool astrideStopLineOnRed(const VehicleController& v) const;
   float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
+  // Stops short of a crossing a traffic car is going through across the path
+  // (autopilot_crossings.cpp).
+  float crossingLimit(const VehicleController& v, float speed, float horizon);
+  void refreshNetwork();
+  // Whether a traffic car comes along the lanes a wide turn from `in` to `out` swings over.
+  bool oncomingOnSwing(const TrafficNetwork& net, int node, const glm::vec3& in,
+                       const glm::vec3& out) const;
   void refreshLights(float dt);
   void pedals(VehicleController& v, float want, float speed);
   float steer(const VehicleController& v, float speed) const;

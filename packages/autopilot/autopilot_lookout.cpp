@@ -51,6 +51,7 @@ void Autopilot::refreshLights(float dt) {
   run_.lightsAge += dt;
   if (run_.lightsAge < kLightsRefresh) return;
   run_.lightsAge = 0;
+  refreshNetwork();
   run_.lights.clear();
   for (TrafficLight* l : engine().findObjectsOfType<TrafficLight>()) run_.lights.emplace_back(l);
 }
@@ -139,6 +140,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
   PhysicsSystem* physics = PhysicsSystem::of(engine());
   const DrivePath& path = run_.path;
   run_.blockedByWaitingCar = false;
+  run_.blockingCar.reset();
+  run_.blockingObject.reset();
   if (!physics || path.empty()) return INFINITY;
   const RigidBody* own = v.rigidBody();
   const SceneObject& self = v.object();
@@ -172,6 +175,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
       leaderSpeed = std::max(0.0f, car->speed() * glm::dot(body->object().forward(), n));
     }
     run_.blocker = found->hit.point;
+    run_.blockingCar = const_cast<TrafficCar*>(car);
+    run_.blockingObject = found->hit.collider ? &found->hit.collider->object() : nullptr;
     run_.blockedByStatic = body == nullptr;
     // A car standing still because this vehicle is in its way: neither goes on by waiting.
     run_.blockedByWaitingCar =

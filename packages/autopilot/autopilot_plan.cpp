@@ -256,13 +256,14 @@ bool Autopilot::plan(VehicleController& v) {
   if (!direct && router) {
     const glm::vec3 toForward = parking_ ? headingVector(poseHeading_) : glm::vec3(0.0f);
     std::vector<glm::vec3> avoid = run_.avoid;
-    addShutGates(engine(), from, v.object().forward(), avoid);
+    addShutGates(engine(), from, v.object().forward(), halfWidth, avoid);
     std::vector<glm::vec3> lanes = router(from, v.object().forward(), goal, toForward, avoid);
     if (lanes.size() >= 2) {
       // The lanes turn tighter at a crossing than a long vehicle can: round the bends to the
       // radius it makes at turning speed, so that it keeps to its lanes through them.
       // One that needs more room than the approach gives follows the lanes as they are.
       const float radius = tightestTurn(v, turnSpeedKmh / 3.6f) * kBendSlack;
+      run_.swingsWide = radius > kWidestBend;
       points = radius <= kWidestBend ? roundCorners(lanes, radius) : std::move(lanes);
       points.insert(points.end(), tail.begin(), tail.end());
       complete = routed = true;

@@ -15,17 +15,22 @@ namespace cb {
 
 void AutopilotGate::describe(Fields& f) {
   f.field("lanePoints", lanePoints);
+  f.field("narrowPoints", narrowPoints);
+  f.field("narrowHalfWidth", narrowHalfWidth);
   bool open = isPassable();
   f.field("passable", open);
 }
 
 void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward,
-                  std::vector<glm::vec3>& avoid) {
+                  float halfWidth, std::vector<glm::vec3>& avoid) {
   const glm::vec2 fwd(forward.x, forward.z);
-  for (AutopilotGate* gate : engine.findObjectsOfType<AutopilotGate>()) {
-    if (gate->isPassable()) continue;
-    for (const glm::vec3& p : gate->lanePoints)
+  auto ahead = [&](const std::vector<glm::vec3>& points) {
+    for (const glm::vec3& p : points)
       if (glm::dot(glm::vec2(p.x - from.x, p.z - from.z), fwd) > 0) avoid.push_back(p);
+  };
+  for (AutopilotGate* gate : engine.findObjectsOfType<AutopilotGate>()) {
+    if (!gate->isPassable()) ahead(gate->lanePoints);
+    if (halfWidth > gate->narrowHalfWidth) ahead(gate->narrowPoints);
   }
 }
 

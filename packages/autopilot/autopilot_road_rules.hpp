@@ -21,15 +21,20 @@ class AutopilotGate : public Behaviour {
  public:
   std::vector<glm::vec3> lanePoints;  // world points, one on each lane the arm closes
   std::function<bool()> passable;     // unset: the gate always lets the vehicle through
+  // Lanes the gate's structure narrows (an island beside them): a vehicle wider than twice
+  // `narrowHalfWidth` does not fit them and keeps to the gate's other lanes.
+  std::vector<glm::vec3> narrowPoints;
+  float narrowHalfWidth = 0;
 
   bool isPassable() const { return !passable || passable(); }
   void describe(Fields& f) override;
 };
 
 // Adds to `avoid` the lane points of every active gate ahead of a vehicle at `from` facing
-// `forward` that it cannot pass now. Gates behind it are left alone: they no longer bar its way.
+// `forward` that it cannot pass now, and those of the narrowed lanes too tight for its
+// `halfWidth`. Gates behind it are left alone: they no longer bar its way.
 void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& forward,
-                  std::vector<glm::vec3>& avoid);
+                  float halfWidth, std::vector<glm::vec3>& avoid);
 
 // Whether a vehicle `gap` metres before a stop line whose light is not red goes on: when even
 // braking at `braking` would not stop it before the line, or when its whole body

@@ -17,7 +17,7 @@ constexpr float kPatience = 5.0f;
 constexpr float kInside = 1.0f;
 // How fast and how far it backs, and what it keeps from the car behind.
 constexpr float kBackSpeed = 1.0f;
-constexpr float kBackMost = 4.0f;
+constexpr float kBackMost = 10.0f;
 constexpr float kBehindGap = 1.0f;
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace game {
 
 namespace {
 
+// The toll plaza's inner lanes run along its middle island (1.4 m wide, see buildTollPlaza).
+constexpr float kInnerLane = CityPlan::kLaneWidth * 0.5f;
+constexpr float kIslandHalfWidth = 0.7f;
+
 constexpr float kTouchMargin =
     0.15f;  // metres round a traffic car's body that count as touching it
 
@@ -67,6 +71,10 @@ void placeTollsAndBarriers(const CityObjects& city, GamePlayController* gm) {
       const float x = side * CityPlan::kLaneWidth * (static_cast<float>(lane) + 0.5f);
       pilotGate->lanePoints.push_back(root->transformPoint({x, 0, side * 3.0f}));
     }
+    // The island narrows the inner lane: a bus wider than it leaves beside the island takes the
+    // kerb lane through the plaza.
+    pilotGate->narrowPoints.push_back(root->transformPoint({side * kInnerLane, 0, side * 3.0f}));
+    pilotGate->narrowHalfWidth = kInnerLane - kIslandHalfWidth;
     // Paid and still open, or the coins to pay: the bus gets through.
     cb::Ref<TollPlazaController> ref = gate;
     pilotGate->passable = [ref] {

@@ -28,8 +28,11 @@ inline constexpr float kHalfLength = 6.0f;  // of the test bus
 class BumpCounter : public cb::Behaviour {
  public:
   int bumps = 0;
+  std::string last;  // what it ran into last
   void onCollisionEnter(const cb::Collision& c) override {
-    if (c.collider && c.collider->object().name != "Ground") ++bumps;
+    if (!c.collider || c.collider->object().name == "Ground") return;
+    ++bumps;
+    last = c.collider->object().name;
   }
 };
 
