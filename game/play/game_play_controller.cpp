@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/statics.hpp"
+#include "engine/device/device.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/store/settings_store.hpp"
@@ -35,6 +36,8 @@ cb::SettingsStore* store() { return cb::SettingsStore::current(); }
 
 void GamePlayController::awake() {
   gm = this;
+  // The menu asks for 30 frames a second; driving asks for the full 60 so steering stays smooth.
+  cb::Device::get().setTargetFrameRate(drivingFrameRate);
   turnofftrigger = false;
   if (!messageSystem) messageSystem = findSingle<MessageSystem>();
   if (!mapPathMaker) mapPathMaker = findSingle<RouteLine>();

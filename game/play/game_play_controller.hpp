@@ -79,6 +79,7 @@ class GamePlayController : public cb::Behaviour,
 
   // The balance a level starts with at least.
   static constexpr int startingCoins = 500;
+  static constexpr int drivingFrameRate = 60;
   // A full tank at a filling station, and half a tank in the fuel panel.
   static constexpr int fuelPrice = 150;
   // The popup's notices for a bus that stops or will not go.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/device.hpp"
 #include "game/play/camera_height_distance_set.hpp"
 #include "tests/game/play/game_play_fixture.hpp"
 
@@ -20,7 +21,8 @@ class FixedRouteLine : public game::RouteLine {
 };
 
 // A level start tops the stored balance up to 500, so every level can pay its tolls and fuel, and
-// keeps a larger one; a toll then comes off what the level started with.
+// keeps a larger one; a toll then comes off what the level started with. Driving asks for 60
+// frames a second, whatever the menu asked for before.
 TEST_F(GamePlayTest, ALevelStartStoresFiveHundredBelowItAndKeepsALargerBalance) {
   struct Case {
     int stored, atStart;
@@ -28,8 +30,10 @@ TEST_F(GamePlayTest, ALevelStartStoresFiveHundredBelowItAndKeepsALargerBalance) 
   for (Case c : {Case{0, 500}, Case{-40, 500}, Case{499, 500}, Case{500, 500}, Case{1000, 1000}}) {
     SCOPED_TRACE(c.stored);
     store->setInt("Coins", c.stored);
+    cb::Device::get().setTargetFrameRate(30);
     load();
     frames(2);
+    EXPECT_EQ(cb::Device::get().targetFrameRate(), 60);
     EXPECT_EQ(stored("Coins"), c.atStart);
     EXPECT_EQ(game::GameManager::Instance()->coins, c.atStart);
     EXPECT_EQ(coinLabel->text, std::to_string(c.atStart));
