@@ -6,7 +6,8 @@
 
 namespace cb {
 
-void MeshReleaseSystem::sceneLoaded(Scene& scene) {
+namespace {
+void release(Scene& scene) {
   scene.forEach([](SceneObject& o) {
     for (MeshRenderer* r : o.getAll<MeshRenderer>()) {
       Mesh* m = r->mesh.get();
@@ -14,5 +15,13 @@ void MeshReleaseSystem::sceneLoaded(Scene& scene) {
     }
   });
 }
+}  // namespace
+
+std::vector<SceneStage> MeshReleaseSystem::sceneBuilt(Scene& scene) {
+  release(scene);
+  return {};
+}
+
+void MeshReleaseSystem::sceneLoaded(Scene& scene) { release(scene); }
 
 }  // namespace cb
