@@ -49,6 +49,17 @@ class ClipCacheTest : public ::testing::Test {
     return b;
   }
 
+  // A keyed "loop" over a cache folder that cannot be made (a file stands in its place).
+  cb::SoundBank unwritableBank() {
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "a file where the folder should be";
+    cb::SoundBank b;
+    b.setCache(cb::ClipCache(dir / "blocker"));
+    b.addRecipe(
+        "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+    return b;
+  }
+
   fs::path dir;
   int made = 0;
 };
@@ -110,12 +121,7 @@ TEST_F(ClipCacheTest, ABadFileOrAnotherKeyIsIgnoredAndRebuilt) {
 }
 
 TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenStillGivesTheClip) {
-  fs::create_directories(dir);
-  std::ofstream(dir / "blocker") << "a file where the folder should be";
-  cb::SoundBank b;
-  b.setCache(cb::ClipCache(dir / "blocker"));
-  b.addRecipe(
-      "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+  cb::SoundBank b = unwritableBank();
   cb::Log::get().takeLines();
   EXPECT_TRUE(b.clip("loop"));
   bool warned = false;
@@ -151,12 +157,7 @@ TEST_F(ClipCacheTest, ACachedClipIsHeldOnlyWhileInUseAndReadBackAfter) {
   EXPECT_TRUE(b.clip("loop")) << "a file gone is made again";
   EXPECT_EQ(made, 3);
 
-  fs::create_directories(dir);
-  std::ofstream(dir / "blocker") << "a file where the folder should be";
-  cb::SoundBank unwritable;
-  unwritable.setCache(cb::ClipCache(dir / "blocker"));
-  unwritable.addRecipe(
-      "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+  cb::SoundBank unwritable = unwritableBank();
   EXPECT_TRUE(unwritable.clip("loop"));
   EXPECT_TRUE(unwritable.isMade("loop")) << "with no file it stays held";
 }
