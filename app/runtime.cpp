@@ -111,6 +111,10 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
   if (renderer_) {
     renderer_->addOverlay(&ui_->drawList());
     engine_->addSystem(renderer_.get());
+  } else {
+    // Nothing will upload the scenery, so its CPU copy goes as soon as a scene is built.
+    meshRelease_ = std::make_unique<cb::MeshReleaseSystem>();
+    engine_->addSystem(meshRelease_.get());
   }
   game::registerScenes(*engine_);
   game::registerStatics();

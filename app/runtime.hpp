@@ -15,6 +15,7 @@
 #include "engine/net/web_client.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/render/mesh_release_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -57,6 +58,7 @@ class Runtime {
   std::unique_ptr<cb::NavSystem> nav_;
   std::unique_ptr<cb::AudioSystem> audio_;
   std::unique_ptr<cb::Renderer> renderer_;
+  std::unique_ptr<cb::MeshReleaseSystem> meshRelease_;  // only when there is no renderer
   std::unique_ptr<game::GameServices> services_;
   std::unique_ptr<cb::WebClient> web_;
   std::unique_ptr<cb::Engine> engine_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/log.hpp"
@@ -22,6 +24,29 @@ AudioClipPtr SoundBank::makeClip(const Entry& e, std::string_view name) const {
   return clip;
 }
 
+bool SoundBank::inCache(const Entry& e, std::string_view name) const {
+  if (!cache_ || e.cacheKey.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(cache_->fileFor(name, e.cacheKey), ec);
+}
+
+AudioClipPtr SoundBank::keep(Entry& e, std::string_view name, AudioClipPtr made) {
+  if (!made) {
+    logError("sound bank: the recipe of '" + std::string(name) + "' made nothing");
+    e.recipe = nullptr;
+  } else if (inCache(e, name)) {
+    e.spare = made;  // the recipe stays, in case the file goes
+  } else {
+    e.clip = made;
+    e.recipe = nullptr;
+  }
+  return made;
+}
+
+bool SoundBank::toMake(const Entry& e, std::string_view name) const {
+  return !e.clip && e.recipe && e.spare.expired() && !inCache(e, name);
+}
+
 void SoundBank::add(AudioClipPtr clip) {
   if (!clip) return;
   std::string name = clip->name();
@@ -38,19 +63,16 @@ AudioClipPtr SoundBank::clip(std::string_view name) {
     return nullptr;
   }
   Entry& e = it->second;
-  if (!e.clip && e.recipe) {
-    e.clip = makeClip(e, it->first);
-    if (!e.clip) logError("sound bank: the recipe of '" + it->first + "' made nothing");
-    e.recipe = nullptr;
-  }
-  return e.clip;
+  if (e.clip || !e.recipe) return e.clip;
+  if (AudioClipPtr held = e.spare.lock()) return held;
+  return keep(e, it->first, makeClip(e, it->first));
 }
 
 bool SoundBank::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
 bool SoundBank::isMade(std::string_view name) const {
   auto it = entries_.find(name);
-  return it != entries_.end() && it->second.clip;
+  return it != entries_.end() && (it->second.clip || !it->second.spare.expired());
 }
 
 std::vector<std::string> SoundBank::names() const {
@@ -62,7 +84,7 @@ std::vector<std::string> SoundBank::names() const {
 void SoundBank::makeAll() {
   std::vector<std::pair<const std::string*, Entry*>> todo;
   for (auto& [name, e] : entries_)
-    if (!e.clip && e.recipe) todo.emplace_back(&name, &e);
+    if (toMake(e, name)) todo.emplace_back(&name, &e);
   makeSideBySide(std::move(todo));
 }
 
@@ -70,7 +92,7 @@ void SoundBank::make(const std::vector<std::string_view>& names) {
   std::vector<std::pair<const std::string*, Entry*>> todo;
   for (auto name : names) {
     auto it = entries_.find(name);
-    if (it == entries_.end() || it->second.clip || !it->second.recipe) continue;
+    if (it == entries_.end() || !toMake(it->second, it->first)) continue;
     if (std::find_if(todo.begin(), todo.end(), [&](auto& t) { return t.second == &it->second; }) ==
         todo.end())
       todo.emplace_back(&it->first, &it->second);
@@ -92,12 +114,7 @@ void SoundBank::makeSideBySide(std::vector<std::pair<const std::string*, Entry*>
   for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
-  for (std::size_t i = 0; i < todo.size(); ++i) {
-    Entry& e = *todo[i].second;
-    e.clip = std::move(made[i]);
-    e.recipe = nullptr;
-    if (!e.clip) logError("sound bank: the recipe of '" + *todo[i].first + "' made nothing");
-  }
+  for (std::size_t i = 0; i < todo.size(); ++i) keep(*todo[i].second, *todo[i].first, made[i]);
 }
 
 }  // namespace cb

@@ -5,7 +5,9 @@
 // main thread only.
 //
 // A recipe given a key (a text that changes whenever what the recipe makes changes) is kept in
-// the bank's clip cache, when it has one: made once, read back in every later run.
+// the bank's clip cache, when it has one: made once, read back in every later run. Such a clip
+// is held only while someone holds it (a long music loop is megabytes): once its file is in the
+// cache the bank keeps no copy of its own and reads it back when it is asked for again.
 
 #include <functional>
 #include <map>
@@ -30,13 +32,15 @@ class SoundBank {
   // Made on first use. nullptr, and one log line per name, when the bank has no such clip.
   AudioClipPtr clip(std::string_view name);
   bool has(std::string_view name) const;
+  // In memory now (a cached clip nobody holds any more is not).
   bool isMade(std::string_view name) const;
   // Every name, sorted.
   std::vector<std::string> names() const;
   // Makes every clip not made yet, the recipes side by side on worker threads (they share
   // nothing), and returns when all are made.
   void makeAll();
-  // The same for the named clips only (names the bank does not have are left out).
+  // The same for the named clips only (names the bank does not have are left out). A cached
+  // clip whose file is there already is left to be read when it is asked for.
   void make(const std::vector<std::string_view>& names);
 
   // Where keyed recipes are kept; none by default (every run makes them).
@@ -48,7 +52,12 @@ class SoundBank {
     Recipe recipe;
     AudioClipPtr clip;
     std::string cacheKey;
+    std::weak_ptr<const AudioClip> spare;  // a cached clip, while someone else holds it
   };
+  // The clip held as it should be: a cached one with its file in place only weakly.
+  AudioClipPtr keep(Entry& e, std::string_view name, AudioClipPtr made);
+  bool inCache(const Entry& e, std::string_view name) const;
+  bool toMake(const Entry& e, std::string_view name) const;
   // Read from the cache, or made (and then kept in the cache). Safe on a worker: it touches the
   // entry's recipe and the cache folder only.
   AudioClipPtr makeClip(const Entry& e, std::string_view name) const;

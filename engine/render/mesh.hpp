@@ -55,6 +55,7 @@ struct Mesh {
   // city twice. Without a renderer (headless) nothing is dropped.
   bool releaseAfterUpload = false;
   bool released = false;  // the lists were dropped; the GPU copy is the only one
+  bool awaitsRelease() const { return releaseAfterUpload && !released && !dynamic; }
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }

@@ -595,7 +595,7 @@ struct Renderer::Impl {
       }
       const gl::GpuMesh* gpu = meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads);
       if (!gpu) continue;
-      if ((*item.mesh)->releaseAfterUpload && !(*item.mesh)->released && !(*item.mesh)->dynamic)
+      if ((*item.mesh)->awaitsRelease())
         (*item.mesh)->releaseCpuCopy();
       const SubMesh sub{item.firstIndex, item.indexCount};
       if (sub.indexCount == 0) continue;

@@ -20,8 +20,8 @@ bool LevelMusic::musicPlaying() const {
   auto* audio = cb::AudioSystem::current();
   SoundManager* sound = SoundManager::instance.get();
   if (!audio || !sound) return false;
-  for (const auto& clip : sound->gamePlayBGClips)
-    if (clip && audio->isClipPlaying(clip->name())) return true;
+  for (const auto& name : sound->gamePlayBGClips)
+    if (audio->isClipPlaying(name)) return true;
   return false;
 }
 

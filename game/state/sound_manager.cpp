@@ -19,8 +19,8 @@ namespace {
 
 constexpr float kGamePlayMusicShare = 0.7f;
 
-int randomIndex(const std::vector<cb::AudioClipPtr>& clips) {
-  return cb::Random::get().range(0, static_cast<int>(clips.size()));
+int randomIndex(std::size_t count) {
+  return cb::Random::get().range(0, static_cast<int>(count));
 }
 
 // A clip list seen by name, as the sources show their clip: a new name takes that clip from the
@@ -36,6 +36,15 @@ void clipList(cb::Fields& f, std::string_view name, std::vector<cb::AudioClipPtr
         auto* audio = cb::AudioSystem::current();
         clips[i] = clipName.empty() || !audio ? nullptr : audio->bank().clip(clipName);
       }};
+  f.list(name, access);
+}
+
+void nameList(cb::Fields& f, std::string_view name, std::vector<std::string>& names) {
+  cb::ListAccess access{[&names] { return names.size(); },
+                        [&names](std::size_t n) { names.resize(n); },
+                        [&names](std::size_t i, cb::Fields& ef) {
+                          ef.field("[" + std::to_string(i) + "]", names[i]);
+                        }};
   f.list(name, access);
 }
 
@@ -60,9 +69,8 @@ void SoundManager::awake() {
   playMainMenuBGMusic();
 }
 
-bool SoundManager::usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
-                          const char* kind) {
-  const char* problem = clips.empty() ? "has no clips" : !source ? "has no source" : nullptr;
+bool SoundManager::usable(bool hasClips, cb::AudioSource* source, const char* kind) {
+  const char* problem = !hasClips ? "has no clips" : !source ? "has no source" : nullptr;
   if (!problem) return true;
   std::string key = std::string(kind) + problem;
   if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
@@ -77,9 +85,9 @@ void SoundManager::playEffect(const std::vector<cb::AudioClipPtr>& clips, cb::Au
   float volume = GameManager::Instance()->soundVolume;
   // A sound already playing on the source is left to finish.
   if (!(volume > 0)) return;
-  if (!usable(clips, source, kind)) return;
+  if (!usable(!clips.empty(), source, kind)) return;
   source->stop();
-  source->clip = clips[static_cast<std::size_t>(randomIndex(clips))];
+  source->clip = clips[static_cast<std::size_t>(randomIndex(clips.size()))];
   source->volume = volume;
   source->play();
 }
@@ -92,27 +100,33 @@ void SoundManager::playWhoosSlideSound() {
   playEffect(whoosSlidSound, whoosSlideSource.get(), "slide whoosh");
 }
 
+cb::AudioClipPtr SoundManager::music(const std::string& name) {
+  auto* audio = cb::AudioSystem::current();
+  return audio && !name.empty() ? audio->bank().clip(name) : nullptr;
+}
+
 void SoundManager::playMainMenuBGMusic() {
   cb::AudioSource* source = mainMenuGamePlayBGSource.get();
-  if (!usable(mainMenuBGClips, source, "menu music")) return;
-  source->playOneShot(mainMenuBGClips.front());
+  if (!usable(!mainMenuBGClips.empty(), source, "menu music")) return;
+  source->playOneShot(music(mainMenuBGClips.front()));
 }
 
 void SoundManager::playGamePlayBGMusic() {
   cb::AudioSource* source = mainMenuGamePlayBGSource.get();
-  if (!usable(gamePlayBGClips, source, "gameplay music")) return;
+  if (!usable(!gamePlayBGClips.empty(), source, "gameplay music")) return;
+  // Stopped first, so the loop that played is let go before the next is read.
   source->stop();
-  std::size_t index = static_cast<std::size_t>(randomIndex(gamePlayBGClips));
+  std::size_t index = static_cast<std::size_t>(randomIndex(gamePlayBGClips.size()));
   source->volume = GameManager::Instance()->musicVolume * kGamePlayMusicShare;
-  source->playOneShot(gamePlayBGClips[index]);
+  source->playOneShot(music(gamePlayBGClips[index]));
 }
 
 void SoundManager::describe(cb::Fields& f) {
   clipList(f, "buttonClickSounds", buttonClickSounds);
   clipList(f, "whoosSounds", whoosSounds);
   clipList(f, "whoosSlidSound", whoosSlidSound);
-  clipList(f, "mainMenuBGClips", mainMenuBGClips);
-  clipList(f, "gamePlayBGClips", gamePlayBGClips);
+  nameList(f, "mainMenuBGClips", mainMenuBGClips);
+  nameList(f, "gamePlayBGClips", gamePlayBGClips);
   f.field("buttonClickSource", buttonClickSource);
   f.field("whoosSource", whoosSource);
   f.field("whoosSlideSource", whoosSlideSource);

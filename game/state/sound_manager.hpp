@@ -7,6 +7,7 @@
 // effect of the same kind; the three kinds have their own sources and overlap freely. Music
 // follows GameManager::musicVolume. The stored switch "sounoff" pauses all audio output.
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -25,8 +26,10 @@ class SoundManager : public cb::Behaviour {
   std::vector<cb::AudioClipPtr> buttonClickSounds;
   std::vector<cb::AudioClipPtr> whoosSounds;
   std::vector<cb::AudioClipPtr> whoosSlidSound;
-  std::vector<cb::AudioClipPtr> mainMenuBGClips;  // only the first is played
-  std::vector<cb::AudioClipPtr> gamePlayBGClips;
+  // The music by the sound bank's names: a loop is megabytes, so only the one playing is held
+  // (the bank reads a loop back from its cache file when it is started again).
+  std::vector<std::string> mainMenuBGClips;  // only the first is played
+  std::vector<std::string> gamePlayBGClips;
   cb::Ref<cb::AudioSource> buttonClickSource;
   cb::Ref<cb::AudioSource> whoosSource;
   cb::Ref<cb::AudioSource> whoosSlideSource;
@@ -50,8 +53,9 @@ class SoundManager : public cb::Behaviour {
   void playEffect(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
                   const char* kind);
   // A misconfigured list or source is reported once per kind, not on every press.
-  bool usable(const std::vector<cb::AudioClipPtr>& clips, cb::AudioSource* source,
-              const char* kind);
+  bool usable(bool hasClips, cb::AudioSource* source, const char* kind);
+  // The named music from the sound bank; nullptr without one.
+  static cb::AudioClipPtr music(const std::string& name);
   std::vector<std::string> reported_;
 };
 

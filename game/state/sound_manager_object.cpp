@@ -25,6 +25,16 @@ std::vector<cb::AudioClipPtr> clips(std::initializer_list<std::string_view> name
   return out;
 }
 
+// The music by name, as far as the bank has it.
+std::vector<std::string> names(std::initializer_list<std::string_view> names) {
+  std::vector<std::string> out;
+  auto* audio = cb::AudioSystem::current();
+  if (!audio) return out;
+  for (auto name : names)
+    if (audio->bank().has(name)) out.emplace_back(name);
+  return out;
+}
+
 cb::AudioSource* addSource(cb::Scene& scene, cb::SceneObject& parent, std::string name) {
   auto* source = scene.create(std::move(name), &parent).add<cb::AudioSource>();
   source->playOnAwake = false;
@@ -37,7 +47,8 @@ cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
   cb::Engine::ConstructionScope building(scene.engine());
   if (auto* audio = cb::AudioSystem::current()) {
     registerSounds(audio->bank());
-    // The four loops made (or read from the cache) side by side rather than one after another.
+    // The four loops made side by side rather than one after another, into the cache that they
+    // are read from when they play (nothing is done where the files are there already).
     namespace s = sounds;
     audio->bank().make({s::kMusicMenu, s::kMusicCruise, s::kMusicRush, s::kMusicNight});
   } else cb::logWarning("SoundManager: no audio system, its clip lists stay empty");
@@ -52,8 +63,8 @@ cb::SceneObject& makeSoundManager(cb::Scene& scene, std::string name) {
   sm->buttonClickSounds = clips({s::kClick, s::kClickSoft});
   sm->whoosSounds = clips({s::kWhoosh, s::kWhooshSoft});
   sm->whoosSlidSound = clips({s::kSlideWhoosh});
-  sm->mainMenuBGClips = clips({s::kMusicMenu});
-  sm->gamePlayBGClips = clips({s::kMusicCruise, s::kMusicRush, s::kMusicNight});
+  sm->mainMenuBGClips = names({s::kMusicMenu});
+  sm->gamePlayBGClips = names({s::kMusicCruise, s::kMusicRush, s::kMusicNight});
   sm->buttonClickSource = click;
   sm->whoosSource = whoosh;
   sm->whoosSlideSource = slide;

@@ -49,6 +49,17 @@ class ClipCacheTest : public ::testing::Test {
     return b;
   }
 
+  // A keyed "loop" over a cache folder that cannot be made (a file stands in its place).
+  cb::SoundBank unwritableBank() {
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "a file where the folder should be";
+    cb::SoundBank b;
+    b.setCache(cb::ClipCache(dir / "blocker"));
+    b.addRecipe(
+        "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+    return b;
+  }
+
   fs::path dir;
   int made = 0;
 };
@@ -110,18 +121,45 @@ TEST_F(ClipCacheTest, ABadFileOrAnotherKeyIsIgnoredAndRebuilt) {
 }
 
 TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenStillGivesTheClip) {
-  fs::create_directories(dir);
-  std::ofstream(dir / "blocker") << "a file where the folder should be";
-  cb::SoundBank b;
-  b.setCache(cb::ClipCache(dir / "blocker"));
-  b.addRecipe(
-      "loop", [] { return cb::AudioClip::make("loop", 2, ramp()); }, "k");
+  cb::SoundBank b = unwritableBank();
   cb::Log::get().takeLines();
   EXPECT_TRUE(b.clip("loop"));
   bool warned = false;
   for (auto& l : cb::Log::get().takeLines())
     warned |= l.text.find("sound cache") != std::string::npos;
   EXPECT_TRUE(warned);
+}
+
+// A loop is megabytes: the bank holds a cached clip only while someone plays it and reads it
+// back from its file after; clips with no file (unkeyed, or the file not written) stay held.
+TEST_F(ClipCacheTest, ACachedClipIsHeldOnlyWhileInUseAndReadBackAfter) {
+  cb::SoundBank b = bank();
+  b.make({"loop", "blip"});
+  EXPECT_EQ(made, 2);
+  EXPECT_FALSE(b.isMade("loop")) << "made into its file, not kept";
+  EXPECT_TRUE(b.isMade("blip"));
+  auto playing = b.clip("loop");
+  ASSERT_TRUE(playing);
+  EXPECT_EQ(made, 2) << "read from the file";
+  EXPECT_EQ(b.clip("loop"), playing) << "one copy while it plays";
+  const std::vector<float> samples = playing->samples();
+  playing.reset();
+  EXPECT_FALSE(b.isMade("loop"));
+  b.make({"loop"});
+  EXPECT_FALSE(b.isMade("loop")) << "its file is there: nothing to make";
+  auto again = b.clip("loop");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->samples(), samples);
+  EXPECT_EQ(made, 2);
+
+  fs::remove_all(dir);
+  again.reset();
+  EXPECT_TRUE(b.clip("loop")) << "a file gone is made again";
+  EXPECT_EQ(made, 3);
+
+  cb::SoundBank unwritable = unwritableBank();
+  EXPECT_TRUE(unwritable.clip("loop"));
+  EXPECT_TRUE(unwritable.isMade("loop")) << "with no file it stays held";
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <set>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/core.hpp"
 #include "engine/render/mesh_chunks.hpp"
 #include "engine/render/mesh_merger.hpp"
+#include "engine/render/mesh_release_system.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 
 namespace {
@@ -252,4 +255,40 @@ TEST(MeshRelease, DroppingTheCpuCopyKeepsBoundsAndTheTriangleRuns) {
   EXPECT_EQ(m.bounds.max, bounds.max);
   ASSERT_EQ(m.submeshCount(), 1);
   EXPECT_EQ(m.submesh(0).indexCount, indices);
+}
+
+// With no renderer, a built scene's scenery drops its CPU copy, wherever it sits (inactive and
+// disabled renderers too); meshes not marked for release, and moving ones, keep theirs.
+TEST(MeshRelease, ARunWithNoRendererDropsTheSceneryOnceTheSceneIsBuilt) {
+  cb::Engine engine;
+  cb::MeshReleaseSystem release;
+  engine.addSystem(&release);
+  auto scenery = [](bool marked, bool dynamic) {
+    auto m = cb::share(rowOfBoxes(2));
+    m->releaseAfterUpload = marked;
+    m->dynamic = dynamic;
+    return m;
+  };
+  const cb::MeshPtr shown = scenery(true, false), hidden = scenery(true, false),
+                    kept = scenery(false, false), moving = scenery(true, true);
+  engine.registerScene("City", [&](cb::Scene& s) {
+    cb::SceneObject& root = s.create("Root");
+    root.add<cb::MeshRenderer>(shown, nullptr);
+    root.add<cb::MeshRenderer>(kept, nullptr);
+    cb::SceneObject& off = s.create("Off", &root);
+    off.add<cb::MeshRenderer>(hidden, nullptr)->setEnabled(false);
+    off.add<cb::MeshRenderer>(moving, nullptr);
+    off.setActive(false);
+  });
+  const cb::Bounds bounds = shown->bounds;
+  ASSERT_TRUE(engine.loadSceneNow("City"));
+  for (const auto& m : {shown, hidden}) {
+    EXPECT_TRUE(m->released);
+    EXPECT_TRUE(m->positions.empty() && m->indices.empty());
+    EXPECT_EQ(m->bounds.max, bounds.max);
+  }
+  for (const auto& m : {kept, moving}) {
+    EXPECT_FALSE(m->released);
+    EXPECT_EQ(m->problem(), "");
+  }
 }
