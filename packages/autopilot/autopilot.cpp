@@ -328,6 +328,7 @@ float Autopilot::speedPlan(VehicleController& v, float speed) {
   limit(obstacleLimit(v, rays), AutopilotHold::Traffic);
   limit(crossingLimit(v, speed, reach), AutopilotHold::Traffic);
   limit(walkerLimit(v, rays), AutopilotHold::Traffic);
+  limit(noseLimit(v, speed), AutopilotHold::Traffic);
   run_.hold = hold;
   run_.targetSpeed = want;
   return want;

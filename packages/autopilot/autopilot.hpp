@@ -204,6 +204,9 @@ class Autopilot : public Behaviour {
   // out over the line then would count as running the light.
   bool astrideStopLineOnRed(const VehicleController& v) const;
   float walkerLimit(const VehicleController& v, float horizon);  // autopilot_walkers.cpp
+  // Stops short of a traffic car standing right in front of the bumper, wherever the path runs
+  // (autopilot_nose.cpp).
+  float noseLimit(const VehicleController& v, float speed);
   // Stops short of a crossing a traffic car is going through across the path
   // (autopilot_crossings.cpp).
   float crossingLimit(const VehicleController& v, float speed, float horizon);

@@ -42,6 +42,13 @@ constexpr float kClearMargin = 1.5f;    // seconds before red
 constexpr float kTurningAngle = 0.5f;   // radians the path turns over the line and the crossing
 constexpr float kCrossingSpan = 20.0f;  // metres past the line looked at for that
 constexpr float kTurnShare = 0.6f;      // of the turn speed counted on through a turn
+// A bus can still stop with its nose this far over the line (it then stays there until green):
+// only one that would run further on counts as unable to stop.
+constexpr float kOverrun = 1.0f;
+
+bool cannotStop(float speed, float braking, float gap) {
+  return speed * speed / (2.0f * braking) > gap + kOverrun;
+}
 
 // Seconds to cover `d` metres from `v0`, speeding up at kPullAway to no more than `top` (and
 // counting a faster vehicle at `top`, as it slows for the crossing).
@@ -56,7 +63,7 @@ float timeToCover(float d, float v0, float top) {
 
 bool clearsBeforeRed(const SignalGroup* group, Approach approach, float gap, float speed,
                      float braking, float length, float across) {
-  if (speed * speed / (2.0f * braking) > gap) return true;  // no stopping short of it now
+  if (cannotStop(speed, braking, gap)) return true;
   if (!group) return false;
   const SignalState state = group->state();
   double toRed = state.timeLeft;
@@ -96,7 +103,7 @@ bool Autopilot::goesOnAtLight(TrafficLight& light, const SignalGroup* group, flo
   // No light to ask: green lets it go, yellow only when it cannot stop.
   const bool go = group
                       ? clearsBeforeRed(group, light.approach, gap, speed, braking, length, across)
-                      : lamp == Lamp::Green || speed * speed / (2.0f * braking) > gap;
+                      : lamp == Lamp::Green || cannotStop(speed, braking, gap);
   // Once through on yellow it stays through: stopping now would leave it on the line.
   if (go && lamp == Lamp::Yellow) run_.yellowCommit = &light;
   return go;

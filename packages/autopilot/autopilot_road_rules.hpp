@@ -37,7 +37,7 @@ void addShutGates(const Engine& engine, const glm::vec3& from, const glm::vec3& 
                   float halfWidth, std::vector<glm::vec3>& avoid);
 
 // Whether a vehicle `gap` metres before a stop line whose light is not red goes on: when even
-// braking at `braking` would not stop it before the line, or when its whole body
+// braking at `braking` would not stop it within a metre past the line, or when its whole body
 // (`length`) can be over the line before the light turns red, at `speed` now and no faster than
 // `across` through the crossing. A stop-line zone fines a bus whose tail is still behind the
 // line at red, so the nose reaching it in time is not enough.

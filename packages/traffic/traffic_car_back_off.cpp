@@ -24,15 +24,13 @@ constexpr float kBehindGap = 1.0f;
 
 float TrafficCar::roomBehind() const {
   const int here = drive_.plan.front();
-  // On a crossing's connector it keeps to the claim it holds.
-  if (network_->lane(here).junction >= 0) return 0;
   const float rear = drive_.s - halfLength();
-  // Its body stays on its own lane.
+  // Its body stays on its own lane: on a crossing's connector, within the claim it holds.
   float room = rear;
   for (const TrafficCar* o : network_->carsOn(here))
     if (o != this && o->drive_.s < drive_.s)
       room = std::min(room, rear - (o->drive_.s + o->halfLength()) - kBehindGap);
-  if (network_->validLane(drive_.previous)) {
+  if (network_->lane(here).junction < 0 && network_->validLane(drive_.previous)) {
     const float back = laneLength(drive_.previous);
     for (const TrafficCar* o : network_->carsOn(drive_.previous))
       if (o != this)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "autopilot_fixture.hpp"
+#include "packages/autopilot/autopilot_road_rules.hpp"
 
 namespace autopilot_test {
 namespace {
@@ -147,6 +148,21 @@ TEST_F(AutopilotTest, GoesOnThroughAYellowTooCloseToStopFor) {
   ASSERT_TRUE(runUntil(60, [&] { return front() > 80.5f - 6.0f; }));
   light->show(cb::Lamp::Yellow);
   EXPECT_TRUE(runUntil(10, [&] { return front() > 81; }));
+}
+
+TEST(AutopilotLightRule, OnlyASpeedThatRunsWellOverTheLineCountsAsUnableToStop) {
+  // No light to ask, so only the stopping distance decides. A bus creeping up to the line can
+  // still stop with its nose a little over it, and stays there; at speed it cannot.
+  struct Case {
+    float gap, speed;
+    bool goes;
+  };
+  for (const Case& c : {Case{0.0f, 0.5f, false}, Case{0.0f, 2.0f, false}, Case{0.5f, 2.5f, false},
+                        Case{0.0f, 4.0f, true}, Case{3.0f, 8.0f, true}}) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " speed " << c.speed);
+    EXPECT_EQ(cb::clearsBeforeRed(nullptr, cb::Approach::South, c.gap, c.speed, 3.0f, 13.0f, 4.0f),
+              c.goes);
+  }
 }
 
 TEST_F(AutopilotTest, StopsBehindWhatStandsInTheLaneAndGoesOnWhenItIsGone) {
