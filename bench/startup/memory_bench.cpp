@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
 
   std::printf("level %d, %d runs each (medians); drawn: %ld frames at 1280x720 offscreen\n",
               args.level, args.repetitions, args.frames);
-  std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "two arenas",
-              "ratio", "frame ms default", "two arenas", "ratio");
+  std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "two arenas", "ratio",
+              "frame ms default", "two arenas", "ratio");
   for (int drawn = 1; drawn >= 0; --drawn) {
     const double p0 = bench::median(peak[drawn][0]), p1 = bench::median(peak[drawn][1]);
     const double m0 = bench::median(ms[drawn][0]), m1 = bench::median(ms[drawn][1]);

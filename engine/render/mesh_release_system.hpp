@@ -2,8 +2,8 @@
 // For runs with no renderer: once a scene's objects are built, the meshes marked
 // releaseAfterUpload drop their vertex and index lists straight away (bounds and submeshes stay),
 // since nothing will ever upload them and nothing else reads them. That is before the systems'
-// own set-up of the scene (the navigation builds), so the city is not held during it. A run that draws leaves this to the renderer, which
-// drops each copy after its upload.
+// own set-up of the scene (the navigation builds), so the city is not held during it. A run that
+// draws leaves this to the renderer, which drops each copy after its upload.
 
 #include "engine/core/engine_system.hpp"
 

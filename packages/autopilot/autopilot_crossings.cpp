@@ -51,7 +51,8 @@ bool crosses(const TrafficLane& connector, const TrafficCar& car, bool onIt,
   const float end = connector.length() + car.halfLength();
   for (float s = from; s <= end; s += kStep) {
     glm::vec3 q = connector.pointAt(std::min(s, connector.length()));
-    if (s > connector.length()) q += connector.directionAt(connector.length()) * (s - connector.length());
+    if (s > connector.length())
+      q += connector.directionAt(connector.length()) * (s - connector.length());
     for (const glm::vec3& p : path) {
       const float dx = p.x - q.x, dz = p.z - q.z;
       if (dx * dx + dz * dz < clearance * clearance) return true;

@@ -56,8 +56,8 @@ float Autopilot::noseLimit(const VehicleController& v, float speed) {
       const glm::vec3 cr = rightOf(cf);
       const float hl = car->halfLength(), hw = car->width * 0.5f;
       // The footprint's corners and the middles of its sides.
-      const std::array<glm::vec2, 8> marks{glm::vec2{hl, hw},  {hl, -hw}, {-hl, hw}, {-hl, -hw},
-                                           {hl, 0},            {-hl, 0},  {0, hw},   {0, -hw}};
+      const std::array<glm::vec2, 8> marks{glm::vec2{hl, hw}, {hl, -hw}, {-hl, hw}, {-hl, -hw},
+                                           {hl, 0},           {-hl, 0},  {0, hw},   {0, -hw}};
       float along = INFINITY;
       for (const glm::vec2& m : marks) {
         const glm::vec3 p = c + cf * m.x + cr * m.y - bumper;
@@ -71,7 +71,8 @@ float Autopilot::noseLimit(const VehicleController& v, float speed) {
     }
   }
   if (!nearestCar) return INFINITY;
-  const float leader = std::max(0.0f, nearestCar->speed() * glm::dot(nearestCar->object().forward(), fwd));
+  const float leader =
+      std::max(0.0f, nearestCar->speed() * glm::dot(nearestCar->object().forward(), fwd));
   // Standing there for this vehicle, or for the crossing this vehicle is in.
   const TrafficHold why = nearestCar->hold();
   if ((why == TrafficHold::Player || why == TrafficHold::Junction) &&

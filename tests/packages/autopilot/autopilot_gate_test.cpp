@@ -28,10 +28,8 @@ TEST(AutopilotGate, BarsTheShutLanesAndTheNarrowOnesTooTightAhead) {
     std::size_t barred;
   };
   const Case cases[] = {
-      {"open, a narrow car", true, 0.9f, 0, 0},
-      {"open, a wide bus", true, 1.25f, 0, 1},
-      {"shut, a narrow car", false, 0.9f, 0, 1},
-      {"shut, a wide bus", false, 1.25f, 0, 2},
+      {"open, a narrow car", true, 0.9f, 0, 0},          {"open, a wide bus", true, 1.25f, 0, 1},
+      {"shut, a narrow car", false, 0.9f, 0, 1},         {"shut, a wide bus", false, 1.25f, 0, 2},
       {"shut, a wide bus past it", false, 1.25f, 60, 0},
   };
   for (const Case& c : cases) {
