@@ -104,14 +104,7 @@ TEST_F(TrafficTest, CarBrakesForThePlayerInItsLaneAndGoesOnWhenItIsGone) {
     SCOPED_TRACE(c.name);
     auto net = straightRoad(600, 12);
     net->finalise();
-    cb::SceneObject& bus = scene().create("Bus");
-    bus.tag = "Player";
-    bus.setPosition({c.playerX, 0, 90});
-    auto* body = bus.add<cb::RigidBody>();
-    body->isKinematic = true;
-    auto* box = bus.add<cb::BoxCollider>();
-    box->size = {2.5f, 3.0f, 12.0f};
-    box->center = {0, 1.6f, 0};
+    cb::SceneObject& bus = addPlayerBus({c.playerX, 0, 90});
     const float busRear = 90 - 6;
 
     cb::TrafficCar& car = addCar(net, 0, 10);
@@ -148,13 +141,7 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
     SCOPED_TRACE(c.name);
     auto net = straightRoad(600, 12);
     net->finalise();
-    cb::SceneObject& bus = scene().create("Bus");
-    bus.tag = "Player";
-    bus.setPosition({0, 0, 96});
-    bus.add<cb::RigidBody>()->isKinematic = true;
-    auto* box = bus.add<cb::BoxCollider>();
-    box->size = {2.5f, 3.0f, 12.0f};
-    box->center = {0, 1.6f, 0};
+    cb::SceneObject& bus = addPlayerBus({0, 0, 96});
     cb::TrafficCar& car = addCar(net, 0, 82);
     cb::TrafficCar* behind = nullptr;
     if (c.behindFront > 0) {
@@ -252,13 +239,7 @@ TEST_F(TrafficTest, CarGoesRoundThePlayerStandingInItsLaneWhenTheLaneBesideHasRo
       net->addLane(lane);
     }
     net->finalise();
-    cb::SceneObject& bus = scene().create("Bus");
-    bus.tag = "Player";
-    bus.setPosition({c.busX, 0, 90});
-    bus.add<cb::RigidBody>()->isKinematic = true;
-    auto* box = bus.add<cb::BoxCollider>();
-    box->size = {2.5f, 3.0f, 12.0f};
-    box->center = {0, 1.6f, 0};
+    cb::SceneObject& bus = addPlayerBus({c.busX, 0, 90});
     cb::TrafficCar& car = addCar(net, 0, 10);
     car.overtakesPlayer = true;
     const bool waits = c.besideTaken || c.busX != 0;

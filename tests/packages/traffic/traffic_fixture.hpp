@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/core/core.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigid_body.hpp"
 #include "packages/traffic/car_model.hpp"
 #include "packages/traffic/traffic_car.hpp"
 #include "packages/traffic/traffic_network.hpp"
@@ -37,6 +39,18 @@ class TrafficTest : public ::testing::Test {
     car.setNetwork(net);
     car.placeOn(lane, distance, speed);
     return car;
+  }
+
+  // The player's bus standing at `at`: a kinematic body with the 12 m box traffic cars see.
+  cb::SceneObject& addPlayerBus(glm::vec3 at) {
+    cb::SceneObject& bus = scene().create("Bus");
+    bus.tag = "Player";
+    bus.setPosition(at);
+    bus.add<cb::RigidBody>()->isKinematic = true;
+    auto* box = bus.add<cb::BoxCollider>();
+    box->size = {2.5f, 3.0f, 12.0f};
+    box->center = {0, 1.6f, 0};
+    return bus;
   }
 
   void run(double seconds, const std::function<void()>& eachFrame = {}) {
