@@ -23,12 +23,6 @@ using namespace cb;
 
 namespace {
 
-// Colours ride on vertex colours under one white material all riders share.
-MaterialPtr riderMaterial() {
-  static const MaterialPtr m = makeMaterial({1, 1, 1, 1}, "rider");
-  return m;
-}
-
 struct Outfit {
   glm::vec4 skin, hair, shirt, trousers, shoes;
 };
@@ -74,68 +68,108 @@ void box(MeshMerger& m, glm::vec3 at, glm::vec3 size, glm::vec4 colour) {
   m.add(makeBox(size), glm::translate(glm::mat4(1), at), colour);
 }
 
-void ball(MeshMerger& m, glm::vec3 at, glm::vec3 radii, glm::vec4 colour) {
-  m.add(makeSphere(1, 12, 8), glm::scale(glm::translate(glm::mat4(1), at), radii), colour);
+void ball(MeshMerger& m, glm::vec3 at, glm::vec3 radii, glm::vec4 colour, int segments,
+          int rings) {
+  m.add(makeSphere(1, segments, rings), glm::scale(glm::translate(glm::mat4(1), at), radii),
+        colour);
 }
 
-SceneObject& part(Scene& scene, SceneObject& parent, const std::string& name, glm::vec3 at,
-                  MeshMerger& mesh) {
-  SceneObject& o = scene.create(name, &parent);
-  o.setLocalPosition(at);
-  o.add<MeshRenderer>(share(mesh.build()), riderMaterial());
-  return o;
+// A head 20 cm across: ten segments read as round as twelve at any distance the game shows it,
+// and the hair caps are half hidden inside the face anyway.
+Mesh head(const Outfit& o, BodyDetail detail) {
+  MeshMerger m;
+  if (detail == BodyDetail::Near) {
+    ball(m, {0, 0.11f, 0}, {0.105f, 0.125f, 0.11f}, o.skin, 10, 7);
+    ball(m, {0, 0.17f, -0.015f}, {0.11f, 0.09f, 0.115f}, o.hair, 10, 6);
+    ball(m, {0, 0.11f, -0.035f}, {0.1f, 0.11f, 0.085f}, o.hair, 10, 6);  // the back of the head
+    box(m, {-0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});  // eyes
+    box(m, {0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});
+    box(m, {0, 0.09f, 0.11f}, {0.03f, 0.04f, 0.03f},
+        o.skin * glm::vec4(0.92f, 0.88f, 0.88f, 1));  // nose
+    return m.build();
+  }
+  // A few pixels across: a face and a cap of hair.
+  box(m, {0, 0.11f, 0.005f}, {0.2f, 0.24f, 0.21f}, o.skin);
+  box(m, {0, 0.2f, -0.015f}, {0.22f, 0.08f, 0.23f}, o.hair);
+  if (detail == BodyDetail::Mid) box(m, {0, 0.11f, -0.075f}, {0.2f, 0.16f, 0.08f}, o.hair);
+  return m.build();
 }
 
-// A leg from the hip down to its knee, the shin and shoe below the knee.
-void buildLeg(Scene& scene, SceneObject& hips, const std::string& name, float x, const Outfit& o) {
-  MeshMerger thigh;
-  box(thigh, {0, -0.22f, 0}, {0.15f, 0.46f, 0.16f}, o.trousers);
-  SceneObject& leg = part(scene, hips, name, {x, 0, 0}, thigh);
-  MeshMerger shin;
-  box(shin, {0, -0.21f, 0}, {0.13f, 0.42f, 0.14f}, o.trousers);
-  box(shin, {0, -0.445f, 0.04f}, {0.13f, 0.07f, 0.26f}, o.shoes);
-  part(scene, leg, "Shin", {0, -0.45f, 0}, shin);
+Mesh chest(const Outfit& o, BodyDetail detail) {
+  MeshMerger m;
+  box(m, {0, 0.3f, 0}, {0.4f, 0.5f, 0.23f}, o.shirt);
+  if (detail == BodyDetail::Near) {
+    box(m, {0, 0.08f, 0}, {0.37f, 0.06f, 0.22f},
+        o.trousers * glm::vec4(0.7f, 0.7f, 0.7f, 1));     // belt
+    box(m, {0, 0.59f, 0}, {0.1f, 0.1f, 0.1f}, o.skin);  // neck
+  }
+  return m.build();
 }
 
-void buildArm(Scene& scene, SceneObject& torso, const std::string& name, float x, const Outfit& o) {
-  MeshMerger arm;
-  box(arm, {0, -0.14f, 0}, {0.11f, 0.3f, 0.12f}, o.shirt);
-  box(arm, {0, -0.41f, 0}, {0.09f, 0.26f, 0.1f}, o.skin);
-  ball(arm, {0, -0.57f, 0}, {0.055f, 0.065f, 0.055f}, o.skin);
-  part(scene, torso, name, {x, 0.53f, 0}, arm);
+// Sleeve, forearm and hand, hanging from the shoulder.
+Mesh arm(const Outfit& o, BodyDetail detail) {
+  MeshMerger m;
+  if (detail == BodyDetail::Far) {
+    box(m, {0, -0.27f, 0}, {0.11f, 0.56f, 0.12f}, o.shirt);
+    return m.build();
+  }
+  box(m, {0, -0.14f, 0}, {0.11f, 0.3f, 0.12f}, o.shirt);
+  if (detail == BodyDetail::Near) {
+    box(m, {0, -0.41f, 0}, {0.09f, 0.26f, 0.1f}, o.skin);
+    // A hand is a handful of pixels even beside the bus.
+    ball(m, {0, -0.57f, 0}, {0.055f, 0.065f, 0.055f}, o.skin, 6, 4);
+  } else {
+    box(m, {0, -0.45f, 0}, {0.09f, 0.34f, 0.1f}, o.skin);
+  }
+  return m.build();
+}
+
+Mesh thigh(const Outfit& o) {
+  MeshMerger m;
+  box(m, {0, -0.22f, 0}, {0.15f, 0.46f, 0.16f}, o.trousers);
+  return m.build();
+}
+
+Mesh shin(const Outfit& o) {
+  MeshMerger m;
+  box(m, {0, -0.21f, 0}, {0.13f, 0.42f, 0.14f}, o.trousers);
+  box(m, {0, -0.445f, 0.04f}, {0.13f, 0.07f, 0.26f}, o.shoes);
+  return m.build();
 }
 
 }  // namespace
 
-SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
+std::vector<BodyPart> personParts(std::uint32_t seed, BodyDetail detail) {
   const Outfit o = outfitFor(seed);
-  SceneObject& rider = scene.create("Rider");
-
   MeshMerger pelvis;
   box(pelvis, {0, 0, 0}, {0.36f, 0.18f, 0.21f}, o.trousers);
-  SceneObject& hips = part(scene, rider, "Hips", {0, 0.95f, 0}, pelvis);
+  std::vector<BodyPart> parts;
+  parts.push_back({"Hips", {0, 0.95f, 0}, pelvis.build()});
+  parts.push_back({"Hips/Torso", {0, 0.04f, 0}, chest(o, detail)});
+  parts.push_back({"Hips/Torso/Head", {0, 0.63f, 0}, head(o, detail)});
+  parts.push_back({"Hips/Torso/ArmL", {-0.245f, 0.53f, 0}, arm(o, detail)});
+  parts.push_back({"Hips/Torso/ArmR", {0.245f, 0.53f, 0}, arm(o, detail)});
+  parts.push_back({"Hips/LegL", {-0.095f, 0, 0}, thigh(o)});
+  parts.push_back({"Hips/LegL/Shin", {0, -0.45f, 0}, shin(o)});
+  parts.push_back({"Hips/LegR", {0.095f, 0, 0}, thigh(o)});
+  parts.push_back({"Hips/LegR/Shin", {0, -0.45f, 0}, shin(o)});
+  return parts;
+}
 
-  MeshMerger chest;
-  box(chest, {0, 0.3f, 0}, {0.4f, 0.5f, 0.23f}, o.shirt);
-  box(chest, {0, 0.08f, 0}, {0.37f, 0.06f, 0.22f},
-      o.trousers * glm::vec4(0.7f, 0.7f, 0.7f, 1));       // belt
-  box(chest, {0, 0.59f, 0}, {0.1f, 0.1f, 0.1f}, o.skin);  // neck
-  SceneObject& torso = part(scene, hips, "Torso", {0, 0.04f, 0}, chest);
+MaterialPtr personMaterial() {
+  static const MaterialPtr m = makeMaterial({1, 1, 1, 1}, "rider");
+  return m;
+}
 
-  MeshMerger head;
-  ball(head, {0, 0.11f, 0}, {0.105f, 0.125f, 0.11f}, o.skin);
-  ball(head, {0, 0.17f, -0.015f}, {0.11f, 0.09f, 0.115f}, o.hair);
-  ball(head, {0, 0.11f, -0.035f}, {0.1f, 0.11f, 0.085f}, o.hair);  // the back of the head
-  box(head, {-0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});  // eyes
-  box(head, {0.04f, 0.13f, 0.1f}, {0.025f, 0.025f, 0.02f}, {0.08f, 0.08f, 0.1f, 1});
-  box(head, {0, 0.09f, 0.11f}, {0.03f, 0.04f, 0.03f},
-      o.skin * glm::vec4(0.92f, 0.88f, 0.88f, 1));  // nose
-  part(scene, torso, "Head", {0, 0.63f, 0}, head);
-
-  buildArm(scene, torso, "ArmL", -0.245f, o);
-  buildArm(scene, torso, "ArmR", 0.245f, o);
-  buildLeg(scene, hips, "LegL", -0.095f, o);
-  buildLeg(scene, hips, "LegR", 0.095f, o);
+SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
+  SceneObject& rider = scene.create("Rider");
+  for (BodyPart& p : personParts(seed, BodyDetail::Near)) {
+    const auto slash = p.path.rfind('/');
+    SceneObject* parent = slash == std::string::npos ? &rider : rider.find(p.path.substr(0, slash));
+    SceneObject& o = scene.create(p.path.substr(slash + 1), parent);
+    o.setLocalPosition(p.at);
+    o.add<MeshRenderer>(share(std::move(p.mesh)), personMaterial());
+  }
 
   rider.add<GettingIntoCar>();
   rider.add<Animator>(riderController());

@@ -1,6 +1,8 @@
 #include "game/scenes/rider/walker_builder.hpp"
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,7 +14,9 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "game/scenes/rider/passenger_animations.hpp"
+#include "game/scenes/rider/rider_builder.hpp"
 #include "game/scenes/rider/rider_pose.hpp"
+#include "game/scenes/rider/walker_detail.hpp"
 #include "game/street/civlilian_walk.hpp"
 
 namespace game {
@@ -53,16 +57,78 @@ Mesh withSubmesh(const Mesh& base, const Mesh& extra) {
   return m;
 }
 
-// Puts a white jacket over the torso, drawn with a second material the spawner tints.
+// A white jacket over the torso (torso space), drawn with a second material the spawner tints.
+Mesh jacket(const glm::mat4& torso = glm::mat4(1)) {
+  MeshMerger m;
+  m.add(makeBox({0.43f, 0.42f, 0.26f}), torso * glm::translate(glm::mat4(1), {0, 0.33f, 0}));
+  return m.build();
+}
+
+const MaterialPtr& clothMaterial() {
+  static const MaterialPtr cloth = makeMaterial({1, 1, 1, 1}, "walker clothes");
+  return cloth;
+}
+
 void addJacket(SceneObject& torso) {
   auto* r = torso.get<MeshRenderer>();
   if (!r || !r->mesh) return;
-  MeshMerger jacket;
-  jacket.add(makeBox({0.43f, 0.42f, 0.26f}), glm::translate(glm::mat4(1), {0, 0.33f, 0}));
-  r->mesh = share(withSubmesh(*r->mesh, jacket.build()));
-  static const MaterialPtr cloth = makeMaterial({1, 1, 1, 1}, "walker clothes");
+  r->mesh = share(withSubmesh(*r->mesh, jacket()));
   r->materials.resize(1);
-  r->materials.push_back(cloth);
+  r->materials.push_back(clothMaterial());
+}
+
+constexpr const char* kTorso = "Hips/Torso";
+
+// The far figure's one pose: mid-stride, so that a still figure far off still reads as walking.
+glm::mat4 poseOf(const std::string& path) {
+  using riderpose::Pose;
+  static const Pose pose = riderpose::stride(true, 18, 10);
+  auto turn = [](float x, float z = 0) { return glm::mat4_cast(eulerToQuat({x, 0, z})); };
+  if (path == "Hips") return glm::translate(glm::mat4(1), {0, pose.hipsY - 0.95f, 0});
+  if (path == kTorso) return turn(pose.lean);
+  if (path == "Hips/Torso/Head") return turn(pose.nod);
+  if (path == "Hips/Torso/ArmL") return turn(pose.armL, pose.armOutL);
+  if (path == "Hips/Torso/ArmR") return turn(pose.armR, pose.armOutR);
+  if (path == "Hips/LegL") return turn(pose.thighL);
+  if (path == "Hips/LegR") return turn(pose.thighR);
+  if (path == "Hips/LegL/Shin") return turn(pose.shinL);
+  if (path == "Hips/LegR/Shin") return turn(pose.shinR);
+  return glm::mat4(1);
+}
+
+// The whole body of `seed` in one mesh in the root's space: the limbs, then the jacket as the
+// second submesh.
+Mesh farFigureMesh(std::uint32_t seed) {
+  std::map<std::string, glm::mat4> placed;
+  MeshMerger body;
+  glm::mat4 torso(1);
+  for (const BodyPart& p : personParts(seed, BodyDetail::Far)) {
+    const auto slash = p.path.rfind('/');
+    const glm::mat4 parent =
+        slash == std::string::npos ? glm::mat4(1) : placed[p.path.substr(0, slash)];
+    const glm::mat4 at = parent * glm::translate(glm::mat4(1), p.at) * poseOf(p.path);
+    placed[p.path] = at;
+    if (p.path == kTorso) torso = at;
+    body.add(p.mesh, at);
+  }
+  Mesh m = withSubmesh(body.build(), jacket(torso));
+  m.name = "walker far figure";
+  return m;
+}
+
+// The plainer limbs, and the still figure beside them, both made once per template and shared
+// by its copies.
+void addDetailLevels(Scene& scene, SceneObject& walker, std::uint32_t seed) {
+  auto* detail = walker.add<WalkerDetail>();
+  for (BodyPart& p : personParts(seed, BodyDetail::Mid)) {
+    Mesh mesh = p.path == kTorso ? withSubmesh(p.mesh, jacket()) : std::move(p.mesh);
+    detail->midMeshes.emplace_back(p.path, share(std::move(mesh)));
+  }
+  SceneObject& far = scene.create("FarFigure", &walker);
+  auto* r = far.add<MeshRenderer>(share(farFigureMesh(seed)), personMaterial());
+  r->materials.push_back(clothMaterial());
+  r->setEnabled(false);
+  detail->farFigure = r;
 }
 
 void setLayer(SceneObject& o, int layer) {
@@ -93,7 +159,8 @@ ControllerPtr walkerController() {
 
 SceneObject& buildWalker(Scene& scene, std::uint32_t seed) {
   SceneObject& walker = buildPersonBody(scene, seed, "Pedestrian");
-  if (SceneObject* torso = walker.find("Hips/Torso")) addJacket(*torso);
+  if (SceneObject* torso = walker.find(kTorso)) addJacket(*torso);
+  addDetailLevels(scene, walker, seed);
   walker.add<Animator>(walkerController());
   auto* capsule = walker.add<CapsuleCollider>();
   // Clear of the ground by a hand's breadth: no standing contact with the pavement to work out
