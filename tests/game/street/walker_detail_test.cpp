@@ -46,6 +46,7 @@ struct CrowdInView : ::testing::Test {
       camera->add<cb::Camera>();
     });
     engine.loadSceneNow("Crowd");
+    engine.runFrame(1.0 / 60);  // the spawner scatters its crowd
   }
   void viewFrom(float metres) {
     camera->setPosition({0, 1.5f, -metres});
@@ -86,11 +87,17 @@ TEST_F(CrowdInView, WalkersDrawLessTheFartherTheyAreFromTheCamera) {
       EXPECT_EQ(detail->farFigure.get(), far);
       EXPECT_EQ(far->isActiveAndEnabled(), c.level == Level::Far);
       EXPECT_EQ(torso->isActiveAndEnabled(), c.level == Level::Near || c.level == Level::Mid);
-      if (c.level == Level::Far) EXPECT_EQ(far->materials[1], torso->materials[1]);
+      if (c.level == Level::Far) {
+        EXPECT_EQ(far->materials[1], torso->materials[1]);
+      }
     }
     const std::int64_t shown = trianglesShown(first);
-    if (last >= 0 && c.level != Level::Near) EXPECT_LT(shown, last);
-    if (c.level == Level::Hidden) EXPECT_EQ(shown, 0);
+    if (last >= 0 && c.level != Level::Near) {
+      EXPECT_LT(shown, last);
+    }
+    if (c.level == Level::Hidden) {
+      EXPECT_EQ(shown, 0);
+    }
     last = shown;
   }
   EXPECT_EQ(first.find("Hips/Torso/Head")->get<cb::MeshRenderer>()->mesh, nearHead);
