@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_registry.hpp"
 #include "game/street/civlilian_walk.hpp"
@@ -47,7 +48,9 @@ void WalkerDetail::start() {
   }
   level_ = Level::Near;
   if (auto* far = farFigure.get()) far->setEnabled(false);
-  lateUpdate();
+  static std::int64_t walkers = 0;
+  turn_ = walkers++ % kFramesPerLook;
+  look();
 }
 
 bool WalkerDetail::standing() const {
@@ -56,10 +59,18 @@ bool WalkerDetail::standing() const {
 }
 
 void WalkerDetail::lateUpdate() {
+  // A crowd is looked at in turns, a quarter of it each frame: in four frames no one comes
+  // closer by more than the margin back.
+  if ((time().frameCount + turn_) % kFramesPerLook != 0) return;
+  look();
+}
+
+void WalkerDetail::look() {
   const float d = nearestViewDistance(object().position(), object().layer);
   // With no camera to see it, leave the body as it is.
   if (!std::isfinite(d)) return;
-  const Level next = levelFor(d, level_, standing());
+  Level next = levelFor(d, level_, true);
+  if (next == Level::Far && !standing()) next = levelFor(d, level_, false);
   if (next != level_) show(next);
 }
 

@@ -7,6 +7,7 @@
 // limbs (the still figure stands), and only the drawing changes: the walk, the fall, the collider
 // and the animator run the same whatever is shown.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ class WalkerDetail : public cb::Behaviour {
   // A walker on a boundary does not flicker between two levels: it goes back only this much
   // closer than it went out.
   static constexpr float kHysteresis = 1.5f;
+  static constexpr int kFramesPerLook = 4;
 
   enum class Level { Near, Mid, Far, Hidden };
 
@@ -47,11 +49,13 @@ class WalkerDetail : public cb::Behaviour {
     cb::MeshRenderer* renderer = nullptr;
     cb::MeshPtr near, mid;
   };
+  void look();
   void show(Level level);
   bool standing() const;
   std::vector<Limb> limbs_;
   cb::MeshRenderer* jacket_ = nullptr;
   Level level_ = Level::Near;
+  std::int64_t turn_ = 0;
 };
 
 // The distance from `at` to the nearest enabled perspective camera drawing into the window that

@@ -50,7 +50,7 @@ struct CrowdInView : ::testing::Test {
   }
   void viewFrom(float metres) {
     camera->setPosition({0, 1.5f, -metres});
-    engine.runFrame(1.0 / 60);
+    for (int i = 0; i < game::WalkerDetail::kFramesPerLook; ++i) engine.runFrame(1.0 / 60);
   }
   static std::int64_t trianglesShown(const cb::SceneObject& walker) {
     std::int64_t n = 0;
