@@ -72,6 +72,9 @@ class AnimatorBindings {
   std::vector<int> layerTouched_, written_;
   std::vector<Pose> poses_;
   std::vector<EulerMemo> eulers_;
+  // Where the last look-ups of each list ended: a rig writes its objects in the same order every
+  // frame, so the next one searched for is almost always there or just after it.
+  std::size_t poseHint_ = 0, eulerHint_ = 0;
 };
 
 }  // namespace cb
