@@ -98,10 +98,9 @@ glm::vec3 AnimatorBindings::eulerOf(SceneObject& o) {
   return o.localEulerAngles();
 }
 
-AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o) {
-  const std::size_t i = findFrom(poses_, poseHint_, [&](const Pose& p) { return p.object == &o; });
-  poseHint_ = i;
-  if (i < poses_.size()) return poses_[i];
+AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o, std::size_t& slot) {
+  slot = findFrom(poses_, slot, [&](const Pose& p) { return p.object == &o; });
+  if (slot < poses_.size()) return poses_[slot];
   return poses_.emplace_back(Pose{&o, o.localPosition(), eulerOf(o), o.localScale()});
 }
 
@@ -180,21 +179,21 @@ void AnimatorBindings::write() {
     switch (c.target.kind()) {
       case PropertyBinding::Kind::LocalPosition:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.position, c.target.component(), c.value);
           p.hasPosition = true;
         }
         break;
       case PropertyBinding::Kind::LocalEuler:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.euler, c.target.component(), c.value);
           p.hasEuler = true;
         }
         break;
       case PropertyBinding::Kind::LocalScale:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.scale, c.target.component(), c.value);
           p.hasScale = true;
         }
