@@ -70,18 +70,37 @@ bool AnimatorBindings::ensureTarget(Channel& c) {
   return false;
 }
 
+namespace {
+
+// The index of the first entry `is` holds for, searched from `hint` round to just before it;
+// the size when there is none. Each list holds an object at most once, so where the search
+// starts does not change what it finds.
+template <class T, class Is>
+std::size_t findFrom(const std::vector<T>& list, std::size_t hint, Is&& is) {
+  const std::size_t n = list.size();
+  if (hint >= n) hint = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = hint + k < n ? hint + k : hint + k - n;
+    if (is(list[i])) return i;
+  }
+  return n;
+}
+
+}  // namespace
+
 glm::vec3 AnimatorBindings::eulerOf(SceneObject& o) {
   // Euler angles read back from a rotation need not be the ones written (120° about x reads as
   // 60° with y and z turned half round), so an object's angles are taken from what was last
   // written while its rotation is still that one.
-  for (auto& m : eulers_)
-    if (m.object.get() == &o && m.written == o.localRotation()) return m.euler;
+  const std::size_t i =
+      findFrom(eulers_, eulerHint_, [&](const EulerMemo& m) { return m.object.get() == &o; });
+  if (i < eulers_.size() && eulers_[i].written == o.localRotation()) return eulers_[i].euler;
   return o.localEulerAngles();
 }
 
-AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o) {
-  for (auto& p : poses_)
-    if (p.object == &o) return p;
+AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o, std::size_t& slot) {
+  slot = findFrom(poses_, slot, [&](const Pose& p) { return p.object == &o; });
+  if (slot < poses_.size()) return poses_[slot];
   return poses_.emplace_back(Pose{&o, o.localPosition(), eulerOf(o), o.localScale()});
 }
 
@@ -160,21 +179,21 @@ void AnimatorBindings::write() {
     switch (c.target.kind()) {
       case PropertyBinding::Kind::LocalPosition:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.position, c.target.component(), c.value);
           p.hasPosition = true;
         }
         break;
       case PropertyBinding::Kind::LocalEuler:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.euler, c.target.component(), c.value);
           p.hasEuler = true;
         }
         break;
       case PropertyBinding::Kind::LocalScale:
         if (o) {
-          Pose& p = poseOf(*o);
+          Pose& p = poseOf(*o, c.poseSlot);
           setComponent(p.scale, c.target.component(), c.value);
           p.hasScale = true;
         }
@@ -195,9 +214,10 @@ void AnimatorBindings::write() {
     if (p.hasPosition && o.localPosition() != p.position) o.setLocalPosition(p.position);
     if (p.hasScale && o.localScale() != p.scale) o.setLocalScale(p.scale);
     if (p.hasEuler) {
-      EulerMemo* memo = nullptr;
-      for (auto& m : eulers_)
-        if (m.object.get() == &o) memo = &m;
+      const std::size_t i =
+          findFrom(eulers_, eulerHint_, [&](const EulerMemo& m) { return m.object.get() == &o; });
+      EulerMemo* memo = i < eulers_.size() ? &eulers_[i] : nullptr;
+      eulerHint_ = i + 1;
       if (!memo || memo->euler != p.euler || memo->written != o.localRotation()) {
         o.setLocalEulerAngles(p.euler);
         if (!memo) memo = &eulers_.emplace_back(EulerMemo{&o, {}, {}});

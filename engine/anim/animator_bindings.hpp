@@ -47,6 +47,9 @@ class AnimatorBindings {
     bool missing = false;  // looked for and not found; not looked for again until retryMissing
     float from = 0, to = 0, value = 0;
     bool hasFrom = false, hasTo = false, hasValue = false, touched = false;
+    // Where its object's pose stood in the poses of the last write: the channels are written in
+    // the same order each frame, so the poses come out in the same order too.
+    std::size_t poseSlot = 0;
   };
   struct Pose {
     SceneObject* object;
@@ -64,7 +67,8 @@ class AnimatorBindings {
   bool ensureTarget(Channel& c);
   float current(const Channel& c);
   glm::vec3 eulerOf(SceneObject& o);
-  Pose& poseOf(SceneObject& o);
+  // The pose being written for `o`, looked for first at `slot` (left where it was found).
+  Pose& poseOf(SceneObject& o, std::size_t& slot);
 
   Ref<SceneObject> root_;
   std::vector<Channel> channels_;
@@ -72,6 +76,9 @@ class AnimatorBindings {
   std::vector<int> layerTouched_, written_;
   std::vector<Pose> poses_;
   std::vector<EulerMemo> eulers_;
+  // Just after the last memo found: the poses are gone through in the same order every frame,
+  // and their memos were made in that order.
+  std::size_t eulerHint_ = 0;
 };
 
 }  // namespace cb

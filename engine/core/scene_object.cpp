@@ -235,8 +235,15 @@ void SceneObject::setRotation(const glm::quat& q) {
 }
 
 void SceneObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  setRotation(q);
-  setPosition(p);
+  // Both parts first, then one walk of the subtree: the two setters in a row would walk it twice.
+  if (parent_) {
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localPosition_ = glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f));
+  } else {
+    localRotation_ = glm::normalize(q);
+    localPosition_ = p;
+  }
+  markWorldDirty();
 }
 
 glm::vec3 SceneObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }

@@ -314,13 +314,21 @@ void TrafficCar::applyPose(bool teleport) {
   const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
   const float pitch = -glm::degrees(std::asin(std::clamp(dir.y, -1.0f, 1.0f)));
   const glm::quat q = eulerToQuat({pitch, yaw, 0.0f});
-  RigidBody* body = object().get<RigidBody>();
+  SceneObject& o = object();
+  if (!teleport && posedObject_ == &o && posedVersion_ == o.poseVersion() && p == posedPosition_ &&
+      q == posedRotation_)
+    return;
+  RigidBody* body = o.get<RigidBody>();
   if (teleport && body && body->isActiveAndEnabled()) {
-    object().setPositionAndRotation(p, q);
+    o.setPositionAndRotation(p, q);
     body->setPosition(p);
   } else {
-    object().setPositionAndRotation(p, q);
+    o.setPositionAndRotation(p, q);
   }
+  posedObject_ = &o;
+  posedVersion_ = o.poseVersion();
+  posedPosition_ = p;
+  posedRotation_ = q;
 }
 
 void TrafficCar::describe(Fields& f) {

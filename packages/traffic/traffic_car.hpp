@@ -14,7 +14,9 @@
 // nearer than that and stands too, it backs off a few metres along its lane after a while
 // (traffic_car_back_off.cpp).
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -146,6 +148,12 @@ class TrafficCar : public Behaviour {
 
   TrafficNetworkPtr network_;
   Drive drive_;
+  // The pose applyPose last gave, and to which object at which pose version: a car standing in
+  // a queue leaves its object alone, so nothing below it counts as moved.
+  const SceneObject* posedObject_ = nullptr;
+  std::uint64_t posedVersion_ = 0;
+  glm::vec3 posedPosition_{0.0f};
+  glm::quat posedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool warnedNetwork_ = false;
   bool warnedRoute_ = false;
 };

@@ -45,4 +45,34 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   EXPECT_EQ(parent.child(1), nullptr);
 }
 
+TEST(Transform, PositionAndRotationTogetherPlaceTheObjectAndMoveWhatHangsBelow) {
+  cb::Engine engine;
+  engine.registerScene("S", [](cb::Scene&) {});
+  engine.loadSceneNow("S");
+  auto& holder = engine.createObject("holder");
+  auto& car = engine.createObject("car", &holder);
+  auto& wheel = engine.createObject("wheel", &car);
+  wheel.setLocalPosition({1, 0, 0});
+  struct Case {
+    glm::vec3 holderPosition, holderEuler;
+    float holderScale;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}, 1}, Case{{5, 2, -3}, {0, 90, 0}, 1},
+                        Case{{-4, 0, 7}, {20, 45, 10}, 2}}) {
+    holder.setPosition(c.holderPosition);
+    holder.setEulerAngles(c.holderEuler);
+    holder.setLocalScale(glm::vec3(c.holderScale));
+    const glm::vec3 p(3, 1, 8);
+    const glm::quat q = cb::eulerToQuat({0, 30, 0});
+    const auto carSeen = car.poseVersion(), wheelSeen = wheel.poseVersion();
+    car.setPositionAndRotation(p, q);
+    EXPECT_TRUE(near(car.position(), p)) << c.holderScale;
+    EXPECT_TRUE(near(car.forward(), q * glm::vec3(0, 0, 1))) << c.holderScale;
+    EXPECT_TRUE(near(wheel.position(), car.transformPoint({1, 0, 0}))) << c.holderScale;
+    // Both the object and what hangs below it count as moved.
+    EXPECT_NE(car.poseVersion(), carSeen);
+    EXPECT_NE(wheel.poseVersion(), wheelSeen);
+  }
+}
+
 }  // namespace

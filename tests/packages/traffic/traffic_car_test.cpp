@@ -50,6 +50,14 @@ TEST_F(TrafficTest, CarStopsBeforeARedStopLineAndGoesOnGreen) {
   EXPECT_GT(front(car), 100.0f - car.stopLineGap - 0.5f);
   EXPECT_EQ(car.speed(), 0.0f);
   EXPECT_EQ(car.hold(), cb::TrafficHold::Signal);
+  // Standing, it leaves its object alone; moved by hand, it is put back where it stands.
+  const auto standing = car.object().poseVersion();
+  const glm::vec3 stoodAt = car.object().position();
+  run(1);
+  EXPECT_EQ(car.object().poseVersion(), standing);
+  car.object().setPosition(stoodAt + glm::vec3(3, 0, 0));
+  run(0.1f);
+  EXPECT_NEAR(glm::distance(car.object().position(), stoodAt), 0.0f, 1e-4f);
 
   signal->setClock(1);  // north-south green
   run(6);
