@@ -48,10 +48,11 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material);
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name);
 
 // Scenery in parts by how far off each still shows from the street: the shape (walls, roofs,
-// pavements, glass) from anywhere; things a metre or two across (trees, lamp posts, parked cars,
-// roof tanks) out to the middle distance; fine detail (window frames, trims, benches, wheels) close
-// by only. Each part past its distance would cover a pixel or two, so leaving it out there does
-// not show, and the chase camera on a street sees mostly the distance.
+// pavements, glass, trees, parked cars) from anywhere; thin or low things (lamp posts, shop-front
+// surrounds, trim bands, roof tanks and masts) out to the middle distance; fine detail (window
+// frames, benches, wheels, painted bays) close by only. Each part past its distance covers about a
+// pixel across, so leaving it out there does not show, and a chase camera on a street sees mostly
+// the distance.
 struct LayeredBake {
   MeshBuilder shape, props, fine;
   static constexpr float kPropsDistance = 160.0f;

@@ -238,9 +238,9 @@ void makeBench(MeshBuilder& b, const Frame& f, glm::vec3 at) {
 }
 
 void makeCar(LayeredBake& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
-  b.props.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color);
-  b.props.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
-  b.props.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
+  b.shape.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color);
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
   for (float x : {-0.8f, 0.8f})
     for (float z : {-1.3f, 1.3f})
       b.fine.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
