@@ -34,6 +34,7 @@ const MeshRenderer::Cache& MeshRenderer::refreshed() const {
 
 void MeshRenderer::describe(Fields& f) {
   f.field("color", color);
+  f.field("drawDistance", drawDistance);
   ListAccess access{
       [this] { return materials.size(); }, [this](std::size_t n) { materials.resize(n); },
       [this](std::size_t i, Fields& inner) {

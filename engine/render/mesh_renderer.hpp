@@ -19,6 +19,10 @@ class MeshRenderer : public Behaviour {
   MeshPtr mesh;
   std::vector<MaterialPtr> materials;
   glm::vec4 color{1, 1, 1, 1};
+  // Perspective views leave this renderer out once the nearest point of its box is farther from
+  // the eye than this many metres (0: any distance), for detail too small to make out from there;
+  // a map looking down shows it at any height, its size there does not shrink with distance.
+  float drawDistance = 0;
 
   MeshRenderer() = default;
   MeshRenderer(MeshPtr m, MaterialPtr material)

@@ -364,7 +364,10 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      if (!frustum.intersects(b) || nearestDistance(b, eye) > farthest || scale.tooSmall(b)) {
+      const float reach = r->drawDistance > 0 && !cam.orthographic
+                              ? std::min(farthest, r->drawDistance)
+                              : farthest;
+      if (!frustum.intersects(b) || nearestDistance(b, eye) > reach || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
       }

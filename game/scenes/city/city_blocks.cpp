@@ -22,7 +22,7 @@ struct BlockContext {
   Kit& kit;
   const CityBlock& block;
   cb::SceneObject& object;
-  MeshBuilder& mesh;
+  LayeredBake& mesh;
   cb::NavSurface& walk;
   Rect cell, inner;
   std::vector<Rect> cuts;  // the layout's cuts that fall in this block
@@ -32,12 +32,12 @@ struct BlockContext {
 void raise(BlockContext& c, const std::vector<Rect>& slabs) {
   for (const Rect& r : slabs) {
     glm::vec2 ctr = r.centre(), size = r.size();
-    c.mesh.box({ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y}, kKerb,
-               kPavement);
+    c.mesh.shape.box({ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y}, kKerb,
+                     kPavement, 0, kFacesNoBottom);
     addSolid(c.object, {ctr.x, kPavementHeight / 2, ctr.y}, {size.x, kPavementHeight, size.y});
     const float k = 0.3f;
     auto edge = [&](float x0, float z0, float x1, float z1) {
-      c.mesh.floor(x0, z0, x1, z1, kTop, kKerbTop);
+      c.mesh.shape.floor(x0, z0, x1, z1, kTop, kKerbTop);
     };
     if (std::abs(r.min.x - c.cell.min.x) < 0.01f) edge(r.min.x, r.min.y, r.min.x + k, r.max.y);
     if (std::abs(r.max.x - c.cell.max.x) < 0.01f) edge(r.max.x - k, r.min.y, r.max.x, r.max.y);
@@ -65,7 +65,7 @@ void pavementRing(BlockContext& c, bool raisedInside) {
 void fillBuildings(BlockContext& c, CityObjects&) {
   pavementRing(c, true);
   for (const Rect& r : minusCuts({c.inner}, c.cuts))
-    c.mesh.floor(r.min.x, r.min.y, r.max.x, r.max.y, kTop, kLawn);
+    c.mesh.shape.floor(r.min.x, r.min.y, r.max.x, r.max.y, kTop, kLawn);
   std::vector<CityLot> lots;
   for (const CityLot& lot : c.kit.plan.lots)
     if (c.cell.contains(lot.centre) && c.kit.layout.lotAllowed(lot)) lots.push_back(lot);
@@ -76,7 +76,7 @@ void fillBuildings(BlockContext& c, CityObjects&) {
   int trees = 2 + c.kit.pick(3);
   for (int i = 0; i < trees; ++i) {
     glm::vec2 p = c.block.centre + glm::vec2(c.kit.uniform(-11, 11), c.kit.uniform(-11, 11));
-    makeTree(c.kit, c.mesh, {p.x, kPavementHeight, p.y}, 1.1f);
+    makeTree(c.kit, c.mesh.shape, {p.x, kPavementHeight, p.y}, 1.1f);
   }
 }
 
@@ -94,18 +94,18 @@ void fillPlaza(BlockContext& c, CityObjects& out, cb::SceneObject& lamps, const 
       bool ring = std::max(d.x, d.y) < 16 && std::max(d.x, d.y) > 12;
       glm::vec4 col =
           ring ? kPlazaB : ((i + j) % 2 ? kPlazaA : glm::vec4(glm::vec3(kPlazaA) * 0.95f, 1));
-      c.mesh.floor(a.x, a.y, a.x + tile, a.y + tile, kTop, col);
+      c.mesh.shape.floor(a.x, a.y, a.x + tile, a.y + tile, kTop, col);
     }
   glm::vec3 mid{c.block.centre.x, kPavementHeight, c.block.centre.y};
-  c.mesh.add(cb::makeCylinder(5.2f, 0.7f, 16),
+  c.mesh.shape.add(cb::makeCylinder(5.2f, 0.7f, 16),
              glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.35f, 0)), kConcrete);
-  c.mesh.add(cb::makeCylinder(4.8f, 0.1f, 16),
+  c.mesh.shape.add(cb::makeCylinder(4.8f, 0.1f, 16),
              glm::translate(glm::mat4(1), mid + glm::vec3(0, 0.67f, 0)), kWater);
-  c.mesh.add(cb::makeCylinder(0.5f, 2.4f, 8),
+  c.mesh.shape.add(cb::makeCylinder(0.5f, 2.4f, 8),
              glm::translate(glm::mat4(1), mid + glm::vec3(0, 1.2f, 0)), kConcrete);
-  c.mesh.add(cb::makeCylinder(1.6f, 0.3f, 12),
+  c.mesh.shape.add(cb::makeCylinder(1.6f, 0.3f, 12),
              glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.4f, 0)), kConcrete);
-  c.mesh.add(cb::makeSphere(0.5f, 8, 5), glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.9f, 0)),
+  c.mesh.shape.add(cb::makeSphere(0.5f, 8, 5), glm::translate(glm::mat4(1), mid + glm::vec3(0, 2.9f, 0)),
              kWater);
   addSolid(c.object, mid + glm::vec3(0, 0.35f, 0), {10, 0.7f, 10});
   auto* solid = c.object.add<cb::NavSurface>();
@@ -117,16 +117,17 @@ void fillPlaza(BlockContext& c, CityObjects& out, cb::SceneObject& lamps, const 
   for (int k = 0; k < 8; ++k) {
     float a = glm::radians(22.5f + 45.0f * k);
     glm::vec3 at = mid + glm::vec3(std::sin(a), 0, std::cos(a)) * 9.0f;
-    makeBench(c.mesh, Frame::at(at, glm::degrees(a) + 180), {0, 0, 0});
+    makeBench(c.mesh.fine, Frame::at(at, glm::degrees(a) + 180), {0, 0, 0});
   }
   for (int k = 0; k < 4; ++k) {
     float a = glm::radians(45.0f + 90.0f * k);
     glm::vec3 dir{std::sin(a), 0, std::cos(a)};
     glm::vec3 tree = mid + dir * 30.0f;
-    c.mesh.box(tree + glm::vec3(0, 0.3f, 0), {3, 0.6f, 3}, kConcrete, kGrass);
-    makeTree(c.kit, c.mesh, tree + glm::vec3(0, 0.6f, 0), 1.3f);
+    c.mesh.shape.box(tree + glm::vec3(0, 0.3f, 0), {3, 0.6f, 3}, kConcrete, kGrass, 0,
+                     kFacesNoBottom);
+    makeTree(c.kit, c.mesh.shape, tree + glm::vec3(0, 0.6f, 0), 1.3f);
     glm::vec3 lampBase = mid + dir * 15.0f;
-    glm::vec3 h = makeLampPost(c.mesh, lampBase, glm::normalize(glm::vec3(dir.z, 0, -dir.x)), 0.9f);
+    glm::vec3 h = makeLampPost(c.mesh.props, lampBase, glm::normalize(glm::vec3(dir.z, 0, -dir.x)), 0.9f);
     cb::SceneObject& l =
         makeObject(c.kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(dir.z, -dir.x)));
     addMesh(l, head, c.kit.materials.solid);
@@ -139,28 +140,29 @@ void fillPark(BlockContext& c) {
   walkable(c, minusCuts({c.inner}, c.cuts), kPavementHeight);
   const Rect& in = c.inner;
   glm::vec2 m = c.block.centre;
-  c.mesh.floor(in.min.x, in.min.y, in.max.x, in.max.y, kTop, kGrass);
+  c.mesh.shape.floor(in.min.x, in.min.y, in.max.x, in.max.y, kTop, kGrass);
   const float y = kTop + 0.012f, w = 2.0f;
-  c.mesh.floor(m.x - w, in.min.y, m.x + w, in.max.y, y, kPath);
-  c.mesh.floor(in.min.x, m.y - w, in.max.x, m.y + w, y, kPath);
+  c.mesh.shape.floor(m.x - w, in.min.y, m.x + w, in.max.y, y, kPath);
+  c.mesh.shape.floor(in.min.x, m.y - w, in.max.x, m.y + w, y, kPath);
   // A pond in the north-east quarter.
   glm::vec3 pond{m.x + 18, kPavementHeight, m.y + 18};
-  c.mesh.add(cb::makeCylinder(9.5f, 0.1f, 14),
+  c.mesh.shape.add(cb::makeCylinder(9.5f, 0.1f, 14),
              glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.04f, 0)), kPath);
-  c.mesh.add(cb::makeCylinder(8.5f, 0.1f, 14),
+  c.mesh.shape.add(cb::makeCylinder(8.5f, 0.1f, 14),
              glm::translate(glm::mat4(1), pond + glm::vec3(0, 0.06f, 0)), kWater);
   for (glm::vec2 t : c.kit.plan.trees) {
     if (!in.contains(t) || glm::distance(t, glm::vec2(pond.x, pond.z)) < 11 ||
         std::abs(t.x - m.x) < 3.5f || std::abs(t.y - m.y) < 3.5f)
       continue;
-    makeTree(c.kit, c.mesh, {t.x, kPavementHeight, t.y}, 1.35f);
+    makeTree(c.kit, c.mesh.shape, {t.x, kPavementHeight, t.y}, 1.35f);
   }
   for (int k = 0; k < 4; ++k) {
     glm::vec3 along = k % 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
     float side = k < 2 ? 1.0f : -1.0f;
     glm::vec3 at = glm::vec3(m.x, kPavementHeight, m.y) + along * (side * 16.0f) +
                    glm::vec3(along.z, 0, along.x) * 3.2f;
-    makeBench(c.mesh, Frame::at(at, glm::degrees(std::atan2(-along.z, -along.x))), {0, 0, 0});
+    makeBench(c.mesh.fine, Frame::at(at, glm::degrees(std::atan2(-along.z, -along.x))),
+              {0, 0, 0});
   }
 }
 
@@ -168,7 +170,7 @@ void fillPark(BlockContext& c) {
 void fillYard(BlockContext& c, bool depot) {
   pavementRing(c, false);
   const Rect& in = c.inner;
-  c.mesh.floor(in.min.x, in.min.y, in.max.x, in.max.y, 0.0f, kYardAsphalt);
+  c.mesh.shape.floor(in.min.x, in.min.y, in.max.x, in.max.y, 0.0f, kYardAsphalt);
   auto* drive = addNav(c.object, true, true);
   navRect(*drive, in, 0);
   for (const Rect& cut : c.cuts) navRect(*drive, cut, 0);
@@ -182,7 +184,8 @@ void fillYard(BlockContext& c, bool depot) {
   glm::vec4 wall = depot ? kFacades[0] : kConcrete;
   for (const Rect& r : walls) {
     glm::vec2 ctr = r.centre(), s = r.size();
-    c.mesh.box({ctr.x, wh / 2, ctr.y}, {s.x, wh, s.y}, wall, glm::vec4(glm::vec3(wall) * 1.1f, 1));
+    c.mesh.shape.box({ctr.x, wh / 2, ctr.y}, {s.x, wh, s.y}, wall,
+                     glm::vec4(glm::vec3(wall) * 1.1f, 1), 0, kFacesNoBottom);
     addSolid(c.object, {ctr.x, wh / 2, ctr.y}, {s.x, wh, s.y});
   }
   glm::vec2 m = c.block.centre;
@@ -191,19 +194,23 @@ void fillYard(BlockContext& c, bool depot) {
     Rect g{{in.min.x + 1, in.min.y + 4}, {in.min.x + 19, in.max.y - 4}};
     glm::vec2 gc = g.centre(), gs = g.size();
     const float gh = 9.0f;
-    c.mesh.box({gc.x, gh / 2, gc.y}, {gs.x, gh, gs.y}, kFacades[0], kRoof);
+    c.mesh.shape.box({gc.x, gh / 2, gc.y}, {gs.x, gh, gs.y}, kFacades[0], kRoof, 0,
+                     kFacesNoBottom);
     addSolid(c.object, {gc.x, gh / 2, gc.y}, {gs.x, gh, gs.y});
     for (int d = 0; d < 5; ++d) {
       float z = g.min.y + gs.y * (d + 0.5f) / 5;
-      c.mesh.quad({g.max.x + 0.03f, 0.05f, z + 2.6f}, {g.max.x + 0.03f, 0.05f, z - 2.6f},
+      c.mesh.shape.quad({g.max.x + 0.03f, 0.05f, z + 2.6f}, {g.max.x + 0.03f, 0.05f, z - 2.6f},
                   {g.max.x + 0.03f, 5.2f, z - 2.6f}, {g.max.x + 0.03f, 5.2f, z + 2.6f}, kDarkMetal);
-      c.mesh.quad({g.max.x + 0.05f, 5.4f, z + 2.6f}, {g.max.x + 0.05f, 5.4f, z - 2.6f},
+      c.mesh.shape.quad({g.max.x + 0.05f, 5.4f, z + 2.6f}, {g.max.x + 0.05f, 5.4f, z - 2.6f},
                   {g.max.x + 0.05f, 7.6f, z - 2.6f}, {g.max.x + 0.05f, 7.6f, z + 2.6f}, kGlass);
       // Bays for the buses in front of each door.
-      c.mesh.floor(g.max.x + 1, z - 2.0f, g.max.x + 15, z - 1.85f, kMarkingHeight, kWhitePaint);
-      c.mesh.floor(g.max.x + 1, z + 1.85f, g.max.x + 15, z + 2.0f, kMarkingHeight, kWhitePaint);
+      c.mesh.fine.floor(g.max.x + 1, z - 2.0f, g.max.x + 15, z - 1.85f, kMarkingHeight,
+                        kWhitePaint);
+      c.mesh.fine.floor(g.max.x + 1, z + 1.85f, g.max.x + 15, z + 2.0f, kMarkingHeight,
+                        kWhitePaint);
     }
-    c.mesh.box({gc.x, gh + 0.4f, gc.y}, {gs.x - 4, 0.8f, gs.y - 6}, kConcrete);
+    c.mesh.shape.box({gc.x, gh + 0.4f, gc.y}, {gs.x - 4, 0.8f, gs.y - 6}, kConcrete, kConcrete,
+                     0, kFacesNoBottom);
     return;
   }
   // Rows of stalls across the car park, about two in three taken.
@@ -212,7 +219,7 @@ void fillYard(BlockContext& c, bool depot) {
     for (float x = in.min.x + 6; x + 2.6f < in.max.x - 6; x += 2.8f) {
       for (float side : {-1.0f, 1.0f}) {
         float z0 = z + side * 0.2f, z1 = z + side * 5.2f;
-        c.mesh.floor(x - 0.06f, z0, x + 0.06f, z1, kMarkingHeight, kWhitePaint);
+        c.mesh.fine.floor(x - 0.06f, z0, x + 0.06f, z1, kMarkingHeight, kWhitePaint);
         if (c.kit.chance(0.62f))
           makeCar(c.mesh, Frame::at({x + 1.4f, 0, z + side * 2.7f}, side > 0 ? 0.0f : 180.0f),
                   {0, 0, 0}, kCars[c.kit.pick(6)]);
@@ -258,7 +265,7 @@ void buildBlocks(Kit& kit, CityObjects& out) {
   cb::SceneObject& group = makeObject(kit.scene, "Blocks");
   cb::SceneObject& lamps = makeObject(kit.scene, "Lamps");
   cb::MeshPtr head = lampHeadMesh();
-  std::vector<MeshBuilder> meshes(kit.plan.blocks.size());
+  std::vector<LayeredBake> meshes(kit.plan.blocks.size());
   std::vector<cb::SceneObject*> objects;
   for (std::size_t i = 0; i < kit.plan.blocks.size(); ++i) {
     const CityBlock& block = kit.plan.blocks[i];
@@ -296,7 +303,7 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     }
   }
   // The plan's street trees and lamps, each baked with the block whose pavement it stands on.
-  auto meshAt = [&](glm::vec2 p) -> MeshBuilder& {
+  auto meshAt = [&](glm::vec2 p) -> LayeredBake& {
     return meshes[static_cast<std::size_t>(blockIndex(cellOf(p)))];
   };
   auto objectAt = [&](glm::vec2 p) -> cb::SceneObject& {
@@ -309,9 +316,9 @@ void buildBlocks(Kit& kit, CityObjects& out) {
       continue;
     if (!kit.layout.furnitureAllowed(t)) continue;
     glm::vec3 base{t.x, kPavementHeight, t.y};
-    meshAt(t).floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f,
+    meshAt(t).props.floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f,
                     {0.36f, 0.30f, 0.24f, 1});
-    makeTree(kit, meshAt(t), base);
+    makeTree(kit, meshAt(t).shape, base);
     // Up through the crown, so the chase camera comes in front of a tree rather than into it.
     addSolid(objectAt(t), base + glm::vec3(0, 2.6f, 0), {0.5f, 5.2f, 0.5f});
   }
@@ -319,8 +326,8 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     if (!kit.layout.furnitureAllowed(p)) continue;
     glm::vec3 toward = armTowardsRoad(p);
     glm::vec3 base{p.x, kPavementHeight, p.y};
-    glm::vec3 h = makeLampPost(meshAt(p), base, toward);
-    lightPool(meshAt(p), base, toward);
+    glm::vec3 h = makeLampPost(meshAt(p).props, base, toward);
+    lightPool(meshAt(p).shape, base, toward);
     addSolid(objectAt(p), base + glm::vec3(0, 1.5f, 0), {0.3f, 3.0f, 0.3f});
     cb::SceneObject& l =
         makeObject(kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(toward.x, toward.z)));

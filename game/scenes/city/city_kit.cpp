@@ -11,6 +11,19 @@ namespace {
 // Pieces of a baked block this wide at most: a quarter of a block (a hundred metres and its
 // pavements) is about what a street-level camera sees of it past a corner.
 constexpr float kBakeChunkSize = 50.0f;
+// Detail that stops at a distance comes in pieces of the same size: finer ones drew hardly fewer
+// triangles for many more draw calls.
+void bakeChunks(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material,
+                const char* name, float drawDistance) {
+  if (b.empty()) return;
+  // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view; each
+  // piece's faces grouped by the way they face, so the walls turned away are not drawn.
+  for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), kBakeChunkSize)) {
+    cb::groupByFacing(piece);
+    piece.releaseAfterUpload = true;  // scenery: nothing reads it back once it is drawn
+    o.add<cb::MeshRenderer>(cb::share(std::move(piece)), material)->drawDistance = drawDistance;
+  }
+}
 }  // namespace
 
 Materials Materials::make() {
@@ -48,14 +61,14 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material) {
 }
 
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name) {
-  if (b.empty()) return;
-  // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view; each
-  // piece's faces grouped by the way they face, so the walls turned away are not drawn.
-  for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), kBakeChunkSize)) {
-    cb::groupByFacing(piece);
-    piece.releaseAfterUpload = true;  // scenery: nothing reads it back once it is drawn
-    addMesh(o, cb::share(std::move(piece)), material);
-  }
+  bakeChunks(o, b, material, name, 0);
+}
+
+void bake(cb::SceneObject& o, LayeredBake& b, const cb::MaterialPtr& material, const char* name) {
+  const std::string n = name;
+  bakeChunks(o, b.shape, material, name, 0);
+  bakeChunks(o, b.props, material, (n + " props").c_str(), LayeredBake::kPropsDistance);
+  bakeChunks(o, b.fine, material, (n + " fine").c_str(), LayeredBake::kFineDistance);
 }
 
 namespace {

@@ -46,6 +46,20 @@ cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* par
 void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material);
 // Bakes what the builder holds into a renderer on `o` (nothing when it is empty).
 void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name);
+
+// Scenery in parts by how far off each still shows from the street: the shape (walls, roofs,
+// pavements, glass, trees, parked cars) from anywhere; thin or low things (lamp posts, shop-front
+// surrounds, trim bands, roof tanks and masts) out to the middle distance; fine detail (window
+// frames, benches, wheels, painted bays) close by only. Each part past its distance covers about a
+// pixel across, so leaving it out there does not show, and a chase camera on a street sees mostly
+// the distance.
+struct LayeredBake {
+  MeshBuilder shape, props, fine;
+  static constexpr float kPropsDistance = 160.0f;
+  static constexpr float kFineDistance = 85.0f;
+};
+// Bakes each part into renderers on `o` that stop at the part's distance.
+void bake(cb::SceneObject& o, LayeredBake& b, const cb::MaterialPtr& material, const char* name);
 // A static solid box, centre and size in o's local space.
 void addSolid(cb::SceneObject& o, glm::vec3 centre, glm::vec3 size);
 // A flat triangle-mesh floor at y = 0 from -halfSize to halfSize on x and z, in square cells.

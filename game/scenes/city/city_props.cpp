@@ -29,7 +29,7 @@ struct WindowStyle {
   glm::vec4 frame;
 };
 
-void windows(Kit& kit, MeshBuilder& b, const Face& f, float y0, float y1, const WindowStyle& s) {
+void windows(Kit& kit, LayeredBake& b, const Face& f, float y0, float y1, const WindowStyle& s) {
   const float floorH = 3.3f;
   int floors = static_cast<int>((y1 - y0) / floorH);
   if (floors <= 0 || f.width < 4) return;
@@ -39,11 +39,11 @@ void windows(Kit& kit, MeshBuilder& b, const Face& f, float y0, float y1, const 
     float y = y0 + floorH * (fl + 0.5f);
     if (s.ribbon) {
       glm::vec3 c = f.centre + kUp * y;
-      panel(b, c, f.normal, f.width - 1.4f, s.height + 0.3f, 0.03f, s.frame);
+      panel(b.shape, c, f.normal, f.width - 1.4f, s.height + 0.3f, 0.03f, s.frame);
       for (int col = 0; col < columns; ++col) {
         bool lit = kit.chance(0.32f);
         glm::vec3 wc = c + f.along * (-used / 2 + col * s.spacing);
-        panel(b, wc, f.normal, s.spacing - 0.12f, s.height, 0.05f, lit ? kLitWindow : kGlass,
+        panel(b.shape, wc, f.normal, s.spacing - 0.12f, s.height, 0.05f, lit ? kLitWindow : kGlass,
               lit ? 1.0f : 0.0f);
       }
       continue;
@@ -51,14 +51,15 @@ void windows(Kit& kit, MeshBuilder& b, const Face& f, float y0, float y1, const 
     for (int col = 0; col < columns; ++col) {
       glm::vec3 c = f.centre + kUp * y + f.along * (-used / 2 + col * s.spacing);
       bool lit = kit.chance(0.32f);
-      // Frames only where the street sees them; courtyard walls make do with the glass.
-      if (f.street) panel(b, c, f.normal, s.width + 0.3f, s.height + 0.3f, 0.03f, s.frame);
-      panel(b, c, f.normal, s.width, s.height, 0.05f, lit ? kLitWindow : kGlass, lit ? 1.0f : 0.0f);
+      // Frames only where the street sees them; courtyard walls make do with the glass. A frame is
+      // a hand's width round the pane: fine detail.
+      if (f.street) panel(b.fine, c, f.normal, s.width + 0.3f, s.height + 0.3f, 0.03f, s.frame);
+      panel(b.shape, c, f.normal, s.width, s.height, 0.05f, lit ? kLitWindow : kGlass, lit ? 1.0f : 0.0f);
     }
   }
 }
 
-void shopFront(Kit& kit, MeshBuilder& b, const Face& f, float ground) {
+void shopFront(Kit& kit, LayeredBake& b, const Face& f, float ground) {
   float bay = 4.0f;
   int shops = std::max(1, static_cast<int>((f.width - 1.0f) / bay));
   float used = shops * bay;
@@ -66,15 +67,16 @@ void shopFront(Kit& kit, MeshBuilder& b, const Face& f, float ground) {
   for (int i = 0; i < shops; ++i) {
     glm::vec3 c = f.centre + kUp * (ground + 1.8f) + f.along * (-used / 2 + bay * (i + 0.5f));
     bool lit = kit.chance(0.6f);
-    panel(b, c, f.normal, bay - 0.6f, 2.6f, 0.04f, kDarkMetal);
-    panel(b, c, f.normal, bay - 0.9f, 2.3f, 0.06f, lit ? kLitWindow : kGlass, lit ? 0.8f : 0.0f);
+    panel(b.props, c, f.normal, bay - 0.6f, 2.6f, 0.04f, kDarkMetal);
+    panel(b.shape, c, f.normal, bay - 0.9f, 2.3f, 0.06f, lit ? kLitWindow : kGlass, lit ? 0.8f : 0.0f);
   }
   // The awning: a sloping strip over the whole front.
   glm::vec3 top = f.centre + kUp * (ground + 3.6f) + f.normal * 0.05f;
   glm::vec3 lip = f.centre + kUp * (ground + 3.1f) + f.normal * 1.3f;
   glm::vec3 du = f.along * (used / 2);
-  b.quad(lip - du, lip + du, top + du, top - du, awning);
-  b.quad(lip - du - kUp * 0.3f, lip + du - kUp * 0.3f, lip + du, lip - du, shade(awning, 0.85f));
+  b.shape.quad(lip - du, lip + du, top + du, top - du, awning);
+  b.fine.quad(lip - du - kUp * 0.3f, lip + du - kUp * 0.3f, lip + du, lip - du,
+              shade(awning, 0.85f));
 }
 
 std::vector<Face> facesOf(glm::vec2 lo, glm::vec2 hi, const Rect& street) {
@@ -116,7 +118,7 @@ void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out
   b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, color, emission);
 }
 
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street,
+void makeBuilding(Kit& kit, LayeredBake& b, const CityLot& lot, const Rect& street,
                   const std::vector<CityLot>& neighbours, std::vector<Solid>& solids) {
   const float ground = kPavementHeight;
   glm::vec4 facade = shade(kFacades[std::clamp(lot.palette, 0, 7)], kit.uniform(0.92f, 1.05f));
@@ -147,14 +149,19 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
     const Section& s = sections[i];
     glm::vec2 c = (s.lo + s.hi) * 0.5f, size = s.hi - s.lo;
     float h = s.y1 - s.y0;
-    b.box({c.x, s.y0 + h / 2, c.y}, {size.x, h, size.y}, facade, roof);
+    // Standing on the pavement or on the section below: its bottom is never seen.
+    b.shape.box({c.x, s.y0 + h / 2, c.y}, {size.x, h, size.y}, facade, roof, 0, kFacesNoBottom);
     solids.push_back({{c.x, s.y0 + h / 2, c.y}, {size.x, h, size.y}});
-    // Parapet and a trim band.
+    // Parapet and a trim band. The parapet lies on the roof, and the east and west lengths end
+    // against the north and south ones: those faces are never seen.
     const float t = 0.35f;
-    b.box({c.x, s.y1 + 0.3f, s.lo.y + t / 2}, {size.x, 0.6f, t}, trim);
-    b.box({c.x, s.y1 + 0.3f, s.hi.y - t / 2}, {size.x, 0.6f, t}, trim);
-    b.box({s.lo.x + t / 2, s.y1 + 0.3f, c.y}, {t, 0.6f, size.y - 2 * t}, trim);
-    b.box({s.hi.x - t / 2, s.y1 + 0.3f, c.y}, {t, 0.6f, size.y - 2 * t}, trim);
+    const unsigned acrossX = kFacesNoBottom, alongZ = kFaceTop | kFacePosX | kFaceNegX;
+    b.shape.box({c.x, s.y1 + 0.3f, s.lo.y + t / 2}, {size.x, 0.6f, t}, trim, trim, 0, acrossX);
+    b.shape.box({c.x, s.y1 + 0.3f, s.hi.y - t / 2}, {size.x, 0.6f, t}, trim, trim, 0, acrossX);
+    b.shape.box({s.lo.x + t / 2, s.y1 + 0.3f, c.y}, {t, 0.6f, size.y - 2 * t}, trim, trim, 0,
+                alongZ);
+    b.shape.box({s.hi.x - t / 2, s.y1 + 0.3f, c.y}, {t, 0.6f, size.y - 2 * t}, trim, trim, 0,
+                alongZ);
     bool first = i == 0;
     for (const Face& f : facesOf(s.lo, s.hi, street)) {
       Face wall = f;
@@ -164,7 +171,7 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
       windows(kit, b, wall, y0, s.y1 - 0.6f, style);
       if (first) {
         // A trim band over the ground floor all round.
-        panel(b, f.centre + kUp * (s.y0 + 3.95f), f.normal, f.width, 0.3f, 0.02f, trim);
+        panel(b.props, f.centre + kUp * (s.y0 + 3.95f), f.normal, f.width, 0.3f, 0.02f, trim);
         if (f.street) shopFront(kit, b, wall, s.y0);
       }
     }
@@ -174,18 +181,19 @@ void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& stre
   glm::vec2 span = top.hi - top.lo;
   glm::vec2 at = top.lo + span * glm::vec2(kit.uniform(0.3f, 0.7f), kit.uniform(0.3f, 0.7f));
   glm::vec3 unit{kit.uniform(3, 6), kit.uniform(1.8f, 3.0f), kit.uniform(3, 5)};
-  b.box({at.x, top.y1 + unit.y / 2, at.y}, unit, kConcrete, shade(kConcrete, 0.9f));
+  b.shape.box({at.x, top.y1 + unit.y / 2, at.y}, unit, kConcrete, shade(kConcrete, 0.9f), 0,
+              kFacesNoBottom);
   if (kit.chance(0.4f)) {
     glm::vec2 tank = top.lo + glm::vec2(2.5f, 2.5f);
-    b.add(cb::makeCylinder(1.1f, 2.2f, 8),
+    b.props.add(cb::makeCylinder(1.1f, 2.2f, 8),
           glm::translate(glm::mat4(1), {tank.x, top.y1 + 1.6f, tank.y}), kWood);
-    b.add(cb::makeCylinder(1.25f, 0.3f, 8),
+    b.props.add(cb::makeCylinder(1.25f, 0.3f, 8),
           glm::translate(glm::mat4(1), {tank.x, top.y1 + 2.85f, tank.y}), kMetal);
   }
   if (height > 45) {
-    b.add(cb::makeCylinder(0.12f, 8.0f, 6),
+    b.props.add(cb::makeCylinder(0.12f, 8.0f, 6),
           glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 4.0f, at.y}), kMetal);
-    b.add(cb::makeSphere(0.3f, 6, 4),
+    b.props.add(cb::makeSphere(0.3f, 6, 4),
           glm::translate(glm::mat4(1), {at.x, top.y1 + unit.y + 8.1f, at.y}), kRed, 1.0f);
   }
 }
@@ -229,13 +237,13 @@ void makeBench(MeshBuilder& b, const Frame& f, glm::vec3 at) {
     b.box(f, at + glm::vec3(x, 0.22f, 0), {0.08f, 0.44f, 0.45f}, kDarkMetal);
 }
 
-void makeCar(MeshBuilder& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
-  b.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color);
-  b.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
-  b.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
+void makeCar(LayeredBake& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
+  b.shape.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color);
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
   for (float x : {-0.8f, 0.8f})
     for (float z : {-1.3f, 1.3f})
-      b.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
+      b.fine.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
 }
 
 }  // namespace game::city

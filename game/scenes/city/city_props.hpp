@@ -16,7 +16,7 @@ struct Solid {
 };
 // `neighbours` are the block's other lots: a wall facing one a few metres away gets windows only
 // above its roof, where they can be seen.
-void makeBuilding(Kit& kit, MeshBuilder& b, const CityLot& lot, const Rect& street,
+void makeBuilding(Kit& kit, LayeredBake& b, const CityLot& lot, const Rect& street,
                   const std::vector<CityLot>& neighbours, std::vector<Solid>& solids);
 // A rectangle on a wall: centre `c`, facing `n` (level, unit), pushed out along it by `out`.
 void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color,
@@ -30,6 +30,6 @@ cb::MeshPtr lampHeadMesh();
 // A bench in frame `f` (seat facing +z of the frame).
 void makeBench(MeshBuilder& b, const Frame& f, glm::vec3 at);
 // A parked car along +z of `f`, centred at `at`.
-void makeCar(MeshBuilder& b, const Frame& f, glm::vec3 at, glm::vec4 color);
+void makeCar(LayeredBake& b, const Frame& f, glm::vec3 at, glm::vec4 color);
 
 }  // namespace game::city

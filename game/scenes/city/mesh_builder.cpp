@@ -68,18 +68,20 @@ void MeshBuilder::box(glm::vec3 centre, glm::vec3 size, glm::vec4 color, float e
   box(centre, size, color, color, emission);
 }
 
-void MeshBuilder::box(glm::vec3 c, glm::vec3 s, glm::vec4 side, glm::vec4 top, float emission) {
+void MeshBuilder::box(glm::vec3 c, glm::vec3 s, glm::vec4 side, glm::vec4 top, float emission,
+                      unsigned faces) {
   glm::vec3 lo = c - s * 0.5f, hi = c + s * 0.5f;
   glm::vec3 p000{lo.x, lo.y, lo.z}, p100{hi.x, lo.y, lo.z}, p010{lo.x, hi.y, lo.z},
       p110{hi.x, hi.y, lo.z};
   glm::vec3 p001{lo.x, lo.y, hi.z}, p101{hi.x, lo.y, hi.z}, p011{lo.x, hi.y, hi.z},
       p111{hi.x, hi.y, hi.z};
-  quad(p010, p011, p111, p110, top, emission);   // +y
-  quad(p001, p101, p111, p011, side, emission);  // +z
-  quad(p100, p000, p010, p110, side, emission);  // -z
-  quad(p101, p100, p110, p111, side, emission);  // +x
-  quad(p000, p001, p011, p010, side, emission);  // -x
-  quad(p000, p100, p101, p001, side, emission);  // -y: canopies and roofs are seen from below
+  if (faces & kFaceTop) quad(p010, p011, p111, p110, top, emission);
+  if (faces & kFacePosZ) quad(p001, p101, p111, p011, side, emission);
+  if (faces & kFaceNegZ) quad(p100, p000, p010, p110, side, emission);
+  if (faces & kFacePosX) quad(p101, p100, p110, p111, side, emission);
+  if (faces & kFaceNegX) quad(p000, p001, p011, p010, side, emission);
+  // Canopies and roofs are seen from below.
+  if (faces & kFaceBottom) quad(p000, p100, p101, p001, side, emission);
 }
 
 void MeshBuilder::box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color,

@@ -28,6 +28,19 @@ struct Frame {
   glm::mat4 matrix() const;
 };
 
+// The faces of an axis-aligned box, for leaving out those that rest on something or meet a
+// neighbour and so are never seen.
+enum BoxFace : unsigned {
+  kFaceTop = 1,
+  kFacePosZ = 2,
+  kFaceNegZ = 4,
+  kFacePosX = 8,
+  kFaceNegX = 16,
+  kFaceBottom = 32,
+  kFacesAll = 63,
+  kFacesNoBottom = kFacesAll & ~kFaceBottom,
+};
+
 class MeshBuilder {
  public:
   // Corners counter-clockwise seen from the front.
@@ -39,7 +52,8 @@ class MeshBuilder {
   void floor(float x0, float z0, float x1, float z1, float y, glm::vec4 color, float emission = 0);
   // An axis-aligned box by centre and size; the top may differ in colour from the sides.
   void box(glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0);
-  void box(glm::vec3 centre, glm::vec3 size, glm::vec4 side, glm::vec4 top, float emission = 0);
+  void box(glm::vec3 centre, glm::vec3 size, glm::vec4 side, glm::vec4 top, float emission = 0,
+           unsigned faces = kFacesAll);
   // A box in a frame: centre and size in the frame's local axes.
   void box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0);
   // Any mesh placed by a transform, tinted.

@@ -234,6 +234,25 @@ TEST_F(RenderScene, ObjectsOutOfViewAreCulledAndNotDrawn) {
   EXPECT_EQ(renderer->stats().drawCalls, 2);  // the box and the sky
 }
 
+// Detail with a draw distance: left out by a perspective view once the nearest point of its box
+// is farther off, kept within it (however far its centre is), and kept by a map looking down.
+TEST_F(RenderScene, DrawDistanceDropsDetailFromFarPerspectiveViewsOnly) {
+  auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
+  // The camera stands 12 m before z = 0; a 40 m long box whose near end is 10 m off.
+  place(cb::share(cb::makeBox({2, 2, 40})), material, {0, 1, 18})->drawDistance = 20;
+  place(cb::share(cb::makeBox()), material, {0, 1, 30})->drawDistance = 30;  // about 42 m off
+  place(cb::share(cb::makeBox()), material, {3, 1, 0});  // no limit
+  frame();
+  EXPECT_EQ(renderer->stats().objectsDrawn, 2);
+  EXPECT_EQ(renderer->stats().objectsCulled, 1);
+
+  camera->orthographic = true;
+  camera->orthographicSize = 40;
+  frame();
+  EXPECT_EQ(renderer->stats().objectsDrawn, 3);
+  EXPECT_EQ(renderer->stats().objectsCulled, 0);
+}
+
 // A camera flying over the city fills the window: the chase camera under it draws nothing, and a
 // speck far off is not drawn either.
 TEST_F(RenderScene, HiddenCamerasAndSpecksAreNotDrawnAndThePictureIsTheTopCameras) {
