@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "packages/minimap/map_framing.hpp"
+#include "packages/minimap/map_layer.hpp"
 #include "packages/minimap/minimap.hpp"
 
 namespace cb {
@@ -64,6 +65,8 @@ void BigMap::awake() {
   cam->orthographic = true;
   cam->clearFlags = CameraClear::SolidColor;
   cam->backgroundColor = background;
+  // The scenery comes from the plan under it.
+  cam->cullingMask = liveMapMask(cam->cullingMask);
   // A map is a plan of the ground, seen clear however high the camera flies.
   cam->fog = false;
   cam->nearClipPlane = 1;

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "packages/minimap/map_framing.hpp"
 #include "packages/minimap/map_image.hpp"
+#include "packages/minimap/map_layer.hpp"
 
 namespace cb {
 
@@ -42,6 +43,8 @@ void Minimap::awake() {
   cam->clearFlags = CameraClear::SolidColor;
   cam->backgroundColor = background;
   cam->targetTexture = texture_;
+  // The scenery comes from the plan under it.
+  cam->cullingMask = liveMapMask(cam->cullingMask);
   // A map is a plan of the ground, seen clear however high the camera flies.
   cam->fog = false;
   cam->nearClipPlane = 1;
