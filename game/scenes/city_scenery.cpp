@@ -7,7 +7,7 @@ namespace game {
 
 namespace {
 void live(const ObjectRef& o) {
-  if (cb::SceneObject* p = o.get()) cb::putOnLayer(*p, cb::kDefaultLayer);
+  if (cb::SceneObject* p = o.get()) cb::takeOutOfMapPlan(*p);
 }
 }  // namespace
 

@@ -33,7 +33,17 @@ inline void putOnLayer(SceneObject& o, int layer) {
 // Puts an object and everything under it on the map-only layer.
 inline void showOnMapsOnly(SceneObject& o) { putOnLayer(o, kMapOnlyLayer); }
 
-// Puts an object and everything under it in the maps' plan.
-inline void putInMapPlan(SceneObject& o) { putOnLayer(o, kSceneryLayer); }
+// Puts an object and everything under it in the maps' plan; parts on a layer of their own keep
+// it.
+inline void putInMapPlan(SceneObject& o) {
+  if (o.layer == kDefaultLayer) o.layer = kSceneryLayer;
+  for (SceneObject* c : o.children()) putInMapPlan(*c);
+}
+
+// Takes an object and everything under it out of the maps' plan again: the maps draw it live.
+inline void takeOutOfMapPlan(SceneObject& o) {
+  if (o.layer == kSceneryLayer) o.layer = kDefaultLayer;
+  for (SceneObject* c : o.children()) takeOutOfMapPlan(*c);
+}
 
 }  // namespace cb

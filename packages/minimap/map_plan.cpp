@@ -37,7 +37,12 @@ void MapPlan::awake() {
   texture_.reset();
   cameraObject_ = nullptr;
   framesDrawn_ = 0;
+}
+
+// Made at start, so that fields set after the plan was added count.
+void MapPlan::start() {
   build();
+  redraw();
 }
 
 void MapPlan::build() {
@@ -59,6 +64,9 @@ void MapPlan::build() {
   coveredMin_ = centre - half;
   coveredMax_ = centre + half;
 
+  // The ground the map cameras see in the scenery's place, placed before the camera under it.
+  object().setPositionAndRotation({centre.x, groundHeight, centre.y}, glm::quat(1, 0, 0, 0));
+  object().layer = kMapOnlyLayer;
   auto& cam = object().scene().create("PlanCamera", &object());
   cameraObject_ = &cam;
   MapPose pose = topDownPose(fit.centre, {0, 0, 1}, height, false);
@@ -76,9 +84,6 @@ void MapPlan::build() {
   // Before the map cameras that show it.
   c->depth = -20;
 
-  // The ground the map cameras see in the scenery's place.
-  object().setPositionAndRotation({centre.x, groundHeight, centre.y}, glm::quat(1, 0, 0, 0));
-  object().layer = kMapOnlyLayer;
   auto material = makeMaterial({1, 1, 1, 1}, "MapPlan");
   material->texture = texture_;
   material->unlit = true;
@@ -90,7 +95,9 @@ void MapPlan::build() {
   }
 }
 
-void MapPlan::onEnable() { redraw(); }
+void MapPlan::onEnable() {
+  if (cameraObject_) redraw();
+}
 
 void MapPlan::redraw() {
   drawPending_ = true;

@@ -7,8 +7,8 @@
 // (the bus, traffic, the route line, beacons, stops a task switches on) over the plan, instead of
 // the whole city a second time every frame.
 //
-// The plan camera is on for one frame when the plan is switched on (the scene's first drawn
-// frame) and again after redraw(); where nothing draws (headless runs) the texture is only a
+// The plan camera is on for one frame when the plan starts (the scene's first drawn frame),
+// again whenever it is switched on, and after redraw(); where nothing draws (headless runs) the texture is only a
 // name and no picture is ever made. textureSize is the picture's longer side in pixels.
 
 #include <glm/glm.hpp>
@@ -35,6 +35,7 @@ class MapPlan : public Behaviour {
   void describe(Fields& f) override;
   void operations(Operations& ops) override;
   void awake() override;
+  void start() override;
   void onEnable() override;
   void lateUpdate() override;
 

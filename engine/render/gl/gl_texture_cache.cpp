@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/render/render_texture.hpp"
 
 namespace cb::gl {
 
@@ -138,6 +139,14 @@ const RenderTargetGl* GlTextureCache::target(const Image& image) {
 }
 
 void GlTextureCache::sweep(std::int64_t frame) {
+  for (int id : takeReleasedRenderTargets()) {
+    auto it = targets_.find(id);
+    if (it == targets_.end()) continue;
+    glDeleteFramebuffers(1, &it->second.framebuffer);
+    glDeleteTextures(1, &it->second.color);
+    glDeleteRenderbuffers(1, &it->second.depth);
+    targets_.erase(it);
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
       if (it->second.texture) glDeleteTextures(1, &it->second.texture);
