@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/render_texture.hpp"
+#include "packages/minimap/map_camera.hpp"
 #include "packages/minimap/map_framing.hpp"
 #include "packages/minimap/map_layer.hpp"
 
@@ -50,14 +51,12 @@ void MapPlan::build() {
   glm::vec2 span = hi - lo + glm::vec2(2 * std::max(margin, 0.0f));
   span = glm::max(span, glm::vec2(1));
   const float aspect = span.x / span.y;
-  const int longSide = std::clamp(textureSize, 16, 4096);
-  const int w = aspect >= 1 ? longSide : std::max(1, static_cast<int>(std::lround(longSide * aspect)));
-  const int h = aspect >= 1 ? std::max(1, static_cast<int>(std::lround(longSide / aspect))) : longSide;
-  texture_ = makeRenderTexture(w, h);
+  const glm::ivec2 picture = mapPictureSize(textureSize, aspect);
+  texture_ = makeRenderTexture(picture.x, picture.y);
 
   // The picture's shape in pixels may differ a hair from the ground's: the plan covers what the
   // camera frames at the texture's own aspect.
-  const float pictureAspect = static_cast<float>(w) / static_cast<float>(h);
+  const float pictureAspect = static_cast<float>(picture.x) / static_cast<float>(picture.y);
   MapFit fit = fitMapBounds(lo, hi, pictureAspect, margin);
   const glm::vec2 half(fit.orthographicSize * pictureAspect, fit.orthographicSize);
   const glm::vec2 centre(fit.centre.x, fit.centre.z);
@@ -72,13 +71,9 @@ void MapPlan::build() {
   MapPose pose = topDownPose(fit.centre, {0, 0, 1}, height, false);
   cam.setPositionAndRotation(pose.position, pose.rotation);
   auto* c = cam.add<Camera>();
-  c->orthographic = true;
+  setUpMapCamera(*c, background);
   c->orthographicSize = fit.orthographicSize;
-  c->nearClipPlane = 1;
   c->farClipPlane = height + 200;
-  c->clearFlags = CameraClear::SolidColor;
-  c->backgroundColor = background;
-  c->fog = false;
   c->cullingMask = 1 << kSceneryLayer;
   c->targetTexture = texture_;
   // Before the map cameras that show it.
