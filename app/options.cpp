@@ -28,6 +28,7 @@ std::string usage() {
          "  --offscreen         draw every frame without showing a window (for the driver's "
          "screenshot)\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --size WxH          the window's (or the offscreen frame's) size (default 1280x720)\n"
          "  --autoplay          the autopilot plays a rider trip and prints one summary line\n"
          "  --level N           the trip level --autoplay plays, 0 to 9 as stored (the menu shows "
          "N + 1)\n"
@@ -96,6 +97,17 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         break;
       }
       o.memoryMb = n;
+    } else if (a == "--size") {
+      if (!value(v)) break;
+      std::size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+          !parseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        r.error = "--size needs WIDTHxHEIGHT, each 64 to 8192, not '" + v + "'";
+        break;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--level") {

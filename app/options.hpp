@@ -25,6 +25,7 @@ struct Options {
   int level = 0;                // the trip level it plays, 0 to 9 (the menu shows 1 to 10)
   std::string promoUrl;         // base address of the cross-promotion feed; empty: the default
   bool verbose = false;         // echo the debug lines of the log to stderr too
+  int width = 1280, height = 720;  // of the window or the offscreen frame
 };
 
 struct ParseResult {

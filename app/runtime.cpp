@@ -23,6 +23,7 @@ void Runtime::openPlatform(const Options& options) {
   if (draw) {
     cb::SdlPlatformOptions sdl;
     sdl.fullscreen = options.fullscreen;
+    sdl.size = {options.width, options.height};
     sdl.offscreen = options.headless || options.offscreen;
     std::string why;
     auto window = cb::SdlPlatform::create(sdl, &why);

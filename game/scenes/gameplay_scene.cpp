@@ -22,6 +22,7 @@
 #include "game/scenes/city/city_traffic.hpp"
 #include "game/scenes/city/city_world.hpp"
 #include "game/scenes/city_plan.hpp"
+#include "game/scenes/city_scenery.hpp"
 #include "game/scenes/hud/hud.hpp"
 #include "game/scenes/rider/rider_builder.hpp"
 #include "game/scenes/route_guidance.hpp"
@@ -159,7 +160,10 @@ struct GamePlayParts {
 void buildCityStage(cb::Scene& s, GamePlayParts& p) {
   cb::RenderSettings::current() = cb::RenderSettings::sunny();
   p.plan = makeCityPlan(cb::Random::get().currentSeed());
+  const std::size_t firstCityRoot = s.roots().size();
   buildCity(s, p.plan, p.city);
+  // The maps show the still parts of the city from a picture drawn once.
+  putCitySceneryInMapPlan(s, firstCityRoot, p.city);
 }
 
 void buildTrafficStage(cb::Scene& s, GamePlayParts& p) {

@@ -8,7 +8,9 @@
 #include "engine/render/render_texture.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "packages/minimap/map_camera.hpp"
 #include "packages/minimap/map_framing.hpp"
+#include "packages/minimap/map_layer.hpp"
 #include "packages/minimap/minimap.hpp"
 
 namespace cb {
@@ -48,12 +50,8 @@ float BigMap::aspect() const {
 }
 
 void BigMap::makeTexture(float a) {
-  int longSide = std::clamp(textureSize, 16, 4096);
-  int w = a >= 1 ? longSide
-                 : std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) * a)));
-  int h = a >= 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(longSide) / a)))
-                 : longSide;
-  texture_ = makeRenderTexture(w, h);
+  glm::ivec2 size = mapPictureSize(textureSize, a);
+  texture_ = makeRenderTexture(size.x, size.y);
   if (Camera* cam = camera()) cam->targetTexture = texture_;
   showMapTexture(view.get(), texture_);
 }
@@ -61,12 +59,9 @@ void BigMap::makeTexture(float a) {
 void BigMap::awake() {
   Camera* cam = camera();
   if (!cam) cam = object().add<Camera>();
-  cam->orthographic = true;
-  cam->clearFlags = CameraClear::SolidColor;
-  cam->backgroundColor = background;
-  // A map is a plan of the ground, seen clear however high the camera flies.
-  cam->fog = false;
-  cam->nearClipPlane = 1;
+  setUpMapCamera(*cam, background);
+  // The scenery comes from the plan under it.
+  cam->cullingMask = liveMapMask(cam->cullingMask);
   cam->depth = -10;
   // A copy gets a picture of its own, made by the first refresh.
   texture_.reset();

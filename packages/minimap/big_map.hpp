@@ -3,7 +3,8 @@
 // that shows the ground rectangle boundsMin..boundsMax (x, z) whole, with `margin` metres around
 // it, drawing into a render texture of the view's shape that `view` (a full-screen MapImage or
 // RawImage) shows. The bus marker (a UI image, a child of the view) is anchored where the target
-// is on the picture and turned with its heading.
+// is on the picture and turned with its heading. Like the minimap, it leaves the scenery layer
+// to the maps' plan (map_plan.hpp) and draws only what lies over it.
 //
 // Showing the big map is switching this object on (show, hide, or setActive): an inactive camera
 // draws nothing. It frames the city when switched on and follows the marker in the late per-frame

@@ -9,8 +9,10 @@
 #include "engine/render/render_texture.hpp"
 #include "engine/ui/raw_image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "packages/minimap/map_camera.hpp"
 #include "packages/minimap/map_framing.hpp"
 #include "packages/minimap/map_image.hpp"
+#include "packages/minimap/map_layer.hpp"
 
 namespace cb {
 
@@ -38,13 +40,10 @@ void Minimap::awake() {
   // A copy gets a picture of its own.
   int size = std::clamp(textureSize, 16, 4096);
   texture_ = makeRenderTexture(size, size);
-  cam->orthographic = true;
-  cam->clearFlags = CameraClear::SolidColor;
-  cam->backgroundColor = background;
+  setUpMapCamera(*cam, background);
   cam->targetTexture = texture_;
-  // A map is a plan of the ground, seen clear however high the camera flies.
-  cam->fog = false;
-  cam->nearClipPlane = 1;
+  // The scenery comes from the plan under it.
+  cam->cullingMask = liveMapMask(cam->cullingMask);
   // Drawn before the window's cameras, so the HUD shows this frame's picture.
   cam->depth = -10;
   showMapTexture(view.get(), texture_);

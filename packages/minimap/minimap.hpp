@@ -7,8 +7,9 @@
 // image at the view's centre, points up when the map turns with the bus and turns with the bus's
 // heading on a north-up map.
 //
-// The camera is the Camera on this object (one is added when missing) and draws every layer,
-// so the route line shows on the minimap whatever its layer (see map_layer.hpp for map-only
+// The camera is the Camera on this object (one is added when missing) and draws every layer but
+// the scenery, which it shows from the maps' plan (map_plan.hpp), so the route line shows on the
+// minimap whatever its layer (see map_layer.hpp for map-only
 // things). It follows in the late per-frame hook, after the bus moved, and draws only while the
 // view is shown. A missing target is reported once.
 

@@ -33,10 +33,20 @@ TEST(Options, BadCommandLinesSayWhy) {
         Case{{"--memory-mb", "0"}, "> 0"}, Case{{"--bogus"}, "unknown option '--bogus'"},
         Case{{"--scene", "--headless"}, "--scene needs a value"}, Case{{"--level", "10"}, "0 to 9"},
         Case{{"--level", "-1"}, "0 to 9"},
-        Case{{"--data-dir", ""}, "--data-dir needs a directory"}}) {
+        Case{{"--data-dir", ""}, "--data-dir needs a directory"},
+        Case{{"--size", "1024"}, "WIDTHxHEIGHT"}, Case{{"--size", "1024x"}, "WIDTHxHEIGHT"},
+        Case{{"--size", "32x32"}, "64 to 8192"}, Case{{"--size", "x768"}, "WIDTHxHEIGHT"}}) {
     auto r = app::parseOptions(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
   }
+}
+
+TEST(Options, SizeSetsTheFrameAndDefaultsToTheLandscapePhone) {
+  auto r = app::parseOptions({"--size", "960x720"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.options.width, 960);
+  EXPECT_EQ(r.options.height, 720);
+  EXPECT_EQ(app::parseOptions({}).options.width, 1280);
 }
 
 TEST(Options, PromoUrlTakesHttpsOrLoopbackHttpOnly) {

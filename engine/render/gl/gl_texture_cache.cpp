@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/render/render_texture.hpp"
 
 namespace cb::gl {
 
@@ -126,7 +127,9 @@ const RenderTargetGl* GlTextureCache::target(const Image& image) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  // Half the bytes of 24 bits: the cameras drawing into textures are the maps, orthographic over
+  // a few hundred metres, where 16 bits still part surfaces millimetres apart.
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
@@ -138,6 +141,14 @@ const RenderTargetGl* GlTextureCache::target(const Image& image) {
 }
 
 void GlTextureCache::sweep(std::int64_t frame) {
+  for (int id : takeReleasedRenderTargets()) {
+    auto it = targets_.find(id);
+    if (it == targets_.end()) continue;
+    glDeleteFramebuffers(1, &it->second.framebuffer);
+    glDeleteTextures(1, &it->second.color);
+    glDeleteRenderbuffers(1, &it->second.depth);
+    targets_.erase(it);
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
       if (it->second.texture) glDeleteTextures(1, &it->second.texture);

@@ -42,6 +42,7 @@ void HudObjects::describe(cb::Fields& f) {
   f.field("bigMapCloseBtn", bigMapCloseBtn);
   f.field("bigMapCamera", bigMapCamera);
   f.field("bigMapView", bigMapView);
+  f.field("mapPlan", mapPlan);
   f.field("objectiveFullPanel", objectiveFullPanel);
   f.field("objectiveLineTxt", objectiveLineTxt);
   f.field("objectiveLineIcon", objectiveLineIcon);

@@ -29,6 +29,7 @@
 #include "game/ui/touch_action.hpp"
 #include "packages/minimap/big_map.hpp"
 #include "packages/minimap/map_image.hpp"
+#include "packages/minimap/map_plan.hpp"
 #include "packages/minimap/minimap.hpp"
 #include "packages/tween/tween.hpp"
 #include "packages/typewriter/typewriter_text.hpp"
@@ -88,6 +89,7 @@ struct HudObjects {
   Btn bigMapCloseBtn;
   Obj bigMapCamera;
   R<cb::BigMap> bigMapView;
+  R<cb::MapPlan> mapPlan;  // the scenery both maps show, drawn once
 
   // ---- objective
   // The objective line at the top: the rider's current goal in short form, its icon tinted as the

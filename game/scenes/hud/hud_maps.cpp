@@ -1,4 +1,5 @@
-// The round minimap in the corner and the full-screen big map, each with the camera that draws it.
+// The round minimap in the corner and the full-screen big map, each with the camera that draws it
+// over the plan of the city both share.
 
 #include <optional>
 
@@ -10,12 +11,18 @@
 #include "game/scenes/hud/hud_style.hpp"
 #include "game/scenes/hud/hud_widgets.hpp"
 #include "packages/minimap/map_marker_texture.hpp"
+#include "packages/minimap/map_plan.hpp"
 
 namespace game::hud {
 
 namespace {
 // Above the tallest building (the map cameras see no fog, so the height is free).
 constexpr float kMapHeight = 110;
+// Round the city's rectangle on the plan: the minimap's reach from the bus on the ring road
+// (its 45 m and the kerb lanes' pavements), so the picture never runs out at its edge.
+constexpr float kPlanMargin = 60;
+// About the minimap's own texels per metre on a 720-line screen, in a picture of a few MB.
+constexpr int kPlanTextureSize = 1024;
 
 ui::Image& marker(cb::Scene& s, cb::SceneObject& view, float size) {
   auto& m = element(s, view, "Marker", Box::at({0.5f, 0.5f}, {0, 0}, {size, size}));
@@ -40,6 +47,16 @@ void buildMinimap(cb::Scene& s, cb::SceneObject& canvas, HudObjects& h, const Hu
   h.miniMapView = image;
 
   if (!o.mapCameras) return;
+  // The scenery both maps show, drawn once.
+  auto& planObject = s.create("MapPlan");
+  auto* plan = planObject.add<cb::MapPlan>();
+  plan->boundsMin = o.cityMin;
+  plan->boundsMax = o.cityMax;
+  plan->margin = kPlanMargin;
+  plan->height = kMapHeight;
+  plan->textureSize = kPlanTextureSize;
+  h.mapPlan = plan;
+
   auto& cam = s.create("MinimapCamera");
   auto* map = cam.add<cb::Minimap>();
   // Low enough that the street's distance fog (from 120 m) leaves the picture clear.

@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/render_settings.hpp"
+#include "packages/minimap/map_layer.hpp"
 
 namespace game {
 
@@ -43,6 +44,9 @@ cb::SceneObject& street(cb::Scene& s) {
     slab(s, root, "BlockE", {20, h * 0.6f, z + 8}, {14, h * 1.2f, 16}, palette[(i + 2) % 4]);
   }
   auto& bus = slab(s, root, "Bus", {-3, 1.6f, 12}, {2.5f, 3.0f, 12}, {0.95f, 0.75f, 0.10f, 1});
+  // The maps show the street from their plan and the bus live, as in the city.
+  cb::putInMapPlan(root);
+  cb::takeOutOfMapPlan(bus);
   return bus;
 }
 

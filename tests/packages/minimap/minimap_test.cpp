@@ -200,6 +200,22 @@ TEST_F(Maps, TheMapOnlyLayerIsLeftOutOfTheWorldView) {
   EXPECT_TRUE(minimap->camera()->seesLayer(cb::kMapOnlyLayer));
 }
 
+// The maps show the scenery from their plan, the world view draws it as it stands.
+TEST_F(Maps, TheSceneryIsLeftToThePlanByBothMapsOnly) {
+  auto& block = engine.createObject("Block");
+  engine.createObject("Roof", &block);
+  cb::putInMapPlan(block);
+  EXPECT_EQ(block.child(0)->layer, cb::kSceneryLayer);
+  bigMap->show();
+  frames(1);
+  for (cb::Camera* map : {minimap->camera(), bigMap->camera()}) {
+    EXPECT_FALSE(map->seesLayer(cb::kSceneryLayer)) << map->object().name;
+    EXPECT_TRUE(map->seesLayer(cb::kDefaultLayer)) << map->object().name;
+  }
+  EXPECT_TRUE(cb::Camera().seesLayer(cb::kSceneryLayer));
+  EXPECT_TRUE(cb::worldViewMask() & (1 << cb::kSceneryLayer));
+}
+
 TEST(MinimapSetUp, WithoutATargetItSaysSoOnceAndLeavesTheCameraBe) {
   cb::LogCapture log;
   cb::Engine engine;

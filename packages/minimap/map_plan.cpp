@@ -1,0 +1,115 @@
+#include "packages/minimap/map_plan.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/mesh_shapes.hpp"
+#include "engine/render/render_texture.hpp"
+#include "packages/minimap/map_camera.hpp"
+#include "packages/minimap/map_framing.hpp"
+#include "packages/minimap/map_layer.hpp"
+
+namespace cb {
+
+void MapPlan::describe(Fields& f) {
+  f.field("boundsMin", boundsMin);
+  f.field("boundsMax", boundsMax);
+  f.field("margin", margin);
+  f.field("height", height);
+  f.field("textureSize", textureSize);
+  f.field("background", background);
+  f.field("groundHeight", groundHeight);
+}
+
+void MapPlan::operations(Operations& ops) { ops.add("redraw", &MapPlan::redraw); }
+
+Camera* MapPlan::camera() const {
+  SceneObject* o = cameraObject_.get();
+  return o ? o->get<Camera>() : nullptr;
+}
+
+void MapPlan::awake() {
+  // A copy makes a plan of its own.
+  texture_.reset();
+  cameraObject_ = nullptr;
+  framesDrawn_ = 0;
+}
+
+// Made at start, so that fields set after the plan was added count.
+void MapPlan::start() {
+  build();
+  redraw();
+}
+
+void MapPlan::build() {
+  glm::vec2 lo = glm::min(boundsMin, boundsMax), hi = glm::max(boundsMin, boundsMax);
+  glm::vec2 span = hi - lo + glm::vec2(2 * std::max(margin, 0.0f));
+  span = glm::max(span, glm::vec2(1));
+  const float aspect = span.x / span.y;
+  const glm::ivec2 picture = mapPictureSize(textureSize, aspect);
+  texture_ = makeRenderTexture(picture.x, picture.y);
+
+  // The picture's shape in pixels may differ a hair from the ground's: the plan covers what the
+  // camera frames at the texture's own aspect.
+  const float pictureAspect = static_cast<float>(picture.x) / static_cast<float>(picture.y);
+  MapFit fit = fitMapBounds(lo, hi, pictureAspect, margin);
+  const glm::vec2 half(fit.orthographicSize * pictureAspect, fit.orthographicSize);
+  const glm::vec2 centre(fit.centre.x, fit.centre.z);
+  coveredMin_ = centre - half;
+  coveredMax_ = centre + half;
+
+  // The ground the map cameras see in the scenery's place, placed before the camera under it.
+  object().setPositionAndRotation({centre.x, groundHeight, centre.y}, glm::quat(1, 0, 0, 0));
+  object().layer = kMapOnlyLayer;
+  auto& cam = object().scene().create("PlanCamera", &object());
+  cameraObject_ = &cam;
+  MapPose pose = topDownPose(fit.centre, {0, 0, 1}, height, false);
+  cam.setPositionAndRotation(pose.position, pose.rotation);
+  auto* c = cam.add<Camera>();
+  setUpMapCamera(*c, background);
+  c->orthographicSize = fit.orthographicSize;
+  c->farClipPlane = height + 200;
+  c->cullingMask = 1 << kSceneryLayer;
+  c->targetTexture = texture_;
+  // Before the map cameras that show it.
+  c->depth = -20;
+
+  auto material = makeMaterial({1, 1, 1, 1}, "MapPlan");
+  material->texture = texture_;
+  material->unlit = true;
+  if (MeshRenderer* r = object().get<MeshRenderer>()) {
+    r->mesh = share(makePlane(half * 2.0f));
+    r->setMaterial(material);
+  } else {
+    object().add<MeshRenderer>(share(makePlane(half * 2.0f)), material);
+  }
+}
+
+void MapPlan::onEnable() {
+  if (cameraObject_) redraw();
+}
+
+void MapPlan::redraw() {
+  drawPending_ = true;
+  if (Camera* c = camera(); c && !c->enabled()) c->setEnabled(true);
+}
+
+void MapPlan::lateUpdate() {
+  // The late hook runs before the frame is drawn: the camera stays on through the frame that
+  // asked for it and goes off in the next.
+  Camera* c = camera();
+  if (!c) return;
+  if (drawPending_) {
+    drawPending_ = false;
+    ++framesDrawn_;
+    return;
+  }
+  if (c->enabled()) c->setEnabled(false);
+}
+
+}  // namespace cb

@@ -1,0 +1,63 @@
+#pragma once
+// The maps' plan: a north-up picture of the scenery (everything on kSceneryLayer, see
+// map_layer.hpp) over the ground rectangle boundsMin..boundsMax (x, z) with `margin` metres
+// round it, drawn once into a render texture by a top-down camera, and laid out flat under the
+// scene as a textured ground the map cameras see in its place (on the map-only layer, so the
+// driving camera never does). The minimap and the big map then draw only what moves or changes
+// (the bus, traffic, the route line, beacons, stops a task switches on) over the plan, instead of
+// the whole city a second time every frame.
+//
+// The plan camera is on for one frame when the plan starts (the scene's first drawn frame),
+// again whenever it is switched on, and after redraw(); where nothing draws (headless runs) the texture is only a
+// name and no picture is ever made. textureSize is the picture's longer side in pixels.
+
+#include <glm/glm.hpp>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/render/image.hpp"
+
+namespace cb {
+
+class Camera;
+
+class MapPlan : public Behaviour {
+ public:
+  glm::vec2 boundsMin{-300, -300};
+  glm::vec2 boundsMax{300, 300};
+  float margin = 0;
+  float height = 400;  // of the plan camera over the ground, above the tallest roof
+  int textureSize = 1024;
+  glm::vec4 background{0.33f, 0.55f, 0.33f, 1};
+  // Where the plan lies: under every road and roof, so whatever the map cameras draw live lies
+  // over it.
+  float groundHeight = -0.5f;
+
+  void describe(Fields& f) override;
+  void operations(Operations& ops) override;
+  void awake() override;
+  void start() override;
+  void onEnable() override;
+  void lateUpdate() override;
+
+  // Draws the plan again in the coming frame (the scenery changed).
+  void redraw();
+
+  Camera* camera() const;
+  const ImagePtr& texture() const { return texture_; }
+  // Frames the plan camera was on for, so far: one for a plan drawn once.
+  int framesDrawn() const { return framesDrawn_; }
+  // The ground rectangle the picture covers (bounds and margin, widened to its shape).
+  glm::vec2 coveredMin() const { return coveredMin_; }
+  glm::vec2 coveredMax() const { return coveredMax_; }
+
+ private:
+  void build();
+
+  ImagePtr texture_;
+  Ref<SceneObject> cameraObject_;
+  glm::vec2 coveredMin_{0}, coveredMax_{0};
+  int framesDrawn_ = 0;
+  bool drawPending_ = false;
+};
+
+}  // namespace cb

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/mesh_shapes.hpp"
+#include "engine/render/render_settings.hpp"
+#include "packages/minimap/map_framing.hpp"
+#include "packages/minimap/map_layer.hpp"
+#include "packages/minimap/map_plan.hpp"
+#include "tests/engine/render/offscreen_fixture.hpp"
+
+namespace {
+
+// A red slab of scenery under a plan, and a window camera straight above that sees nothing but
+// the plan's ground: whatever red the window shows comes from the plan's picture.
+class PlanDrawn : public Offscreen {
+ protected:
+  void SetUp() override {
+    Offscreen::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    cb::RenderSettings::current() = cb::RenderSettings::sunny();
+    auto& slabObject = engine->createObject("Slab");
+    auto material = cb::makeMaterial({1, 0, 0, 1}, "Slab");
+    material->unlit = true;
+    slabObject.add<cb::MeshRenderer>(cb::share(cb::makeBox({10, 1, 10})), material);
+    cb::putInMapPlan(slabObject);
+    slab = &slabObject;
+
+    auto& planObject = engine->createObject("MapPlan");
+    plan = planObject.add<cb::MapPlan>();
+    // Off the origin, so that a plan drawn or laid out off its place shows.
+    plan->boundsMin = {-10, -10};
+    plan->boundsMax = {30, 30};
+    plan->height = 50;
+    plan->textureSize = 128;
+    plan->background = {0, 0.8f, 0, 1};
+
+    auto& view = engine->createObject("Camera");
+    cb::MapPose pose = cb::topDownPose({0, 0, 0}, {0, 0, 1}, 60, false);
+    view.setPositionAndRotation(pose.position, pose.rotation);
+    window = view.add<cb::Camera>();
+    window->orthographic = true;
+    window->orthographicSize = 22;
+    window->farClipPlane = 200;
+    window->cullingMask = 1 << cb::kMapOnlyLayer;
+  }
+
+  // The window's colour over a ground point.
+  glm::ivec3 over(float x, float z) {
+    cb::Image img = renderer->readFrame();
+    glm::vec3 s = window->worldToScreenPoint({x, 0, z}, size);
+    const std::uint8_t* p =
+        img.pixel(std::clamp(static_cast<int>(s.x), 0, img.width - 1),
+                  std::clamp(static_cast<int>(s.y), 0, img.height - 1));
+    return {p[0], p[1], p[2]};
+  }
+  static bool red(glm::ivec3 c) { return c.r > 200 && c.g < 60; }
+  static bool background(glm::ivec3 c) { return c.g > 150 && c.r < 60; }
+
+  cb::SceneObject* slab = nullptr;
+  cb::MapPlan* plan = nullptr;
+  cb::Camera* window = nullptr;
+};
+
+TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 2) << "the plan and the window";
+  EXPECT_EQ(plan->framesDrawn(), 1);
+  EXPECT_TRUE(red(over(0, 0))) << "the slab, from the plan";
+  EXPECT_TRUE(background(over(15, 15)));
+
+  // The plan is not drawn again, so it keeps the slab where it was when it was drawn.
+  slab->setPosition({14, 0, 14});
+  for (int i = 0; i < 5; ++i) {
+    frame();
+    EXPECT_EQ(renderer->stats().cameras, 1) << "frame " << i;
+  }
+  EXPECT_EQ(plan->framesDrawn(), 1);
+  EXPECT_TRUE(red(over(0, 0)));
+
+  plan->redraw();
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_TRUE(background(over(0, 0)));
+  EXPECT_TRUE(red(over(15, 15)));
+  frame();
+  EXPECT_EQ(renderer->stats().cameras, 1);
+  EXPECT_EQ(plan->framesDrawn(), 2);
+}
+
+TEST_F(PlanDrawn, LeavesOutWhatIsNotScenery) {
+  auto& carObject = engine->createObject("Car");
+  carObject.setPosition({20, 0, -5});
+  auto material = cb::makeMaterial({0, 0, 1, 1}, "Car");
+  material->unlit = true;
+  carObject.add<cb::MeshRenderer>(cb::share(cb::makeBox({6, 1, 6})), material);
+  frame();
+  glm::ivec3 c = over(20, -5);
+  EXPECT_TRUE(background(c)) << c.r << " " << c.g << " " << c.b;
+  EXPECT_TRUE(red(over(0, 0)));
+}
+
+}  // namespace
