@@ -32,6 +32,7 @@ struct Quad {
   std::uint32_t command;  // where it came from (image, kind, white texel)
   glm::ivec4 clip;        // none once the clip would cut nothing
   Box box;                // the pixels it may touch
+  bool opaque;            // every pixel opaque: plain colour (or the white texel) at alpha 1
   bool opaqueRect;        // an opaque, untextured, axis-aligned rectangle filling `box`
   bool dropped;
   bool bigPlain;       // untextured and too large to draw through a texture
@@ -45,6 +46,7 @@ struct Batch {
   Box box;
   std::uint32_t first, last, count;  // its quads, linked through Quad::next
   bool bigPlain;                     // holds a big plain quad: stays untextured
+  bool opaque;                       // all its quads are opaque: drawn without blending
 };
 constexpr std::uint32_t kEnd = ~0u;
 
@@ -112,7 +114,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       const bool big = !c.image && area(box) > kPlainJoinArea;
       const bool even = !c.image && rect && q[1].color == q[0].color && q[2].color == q[0].color &&
                         q[3].color == q[0].color;
-      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd, even});
+      quads.push_back({v, ci, clip, box, opaque, opaque && rect, false, big, kEnd, even});
     }
   }
 
@@ -219,6 +221,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           batch.last = qi;
           ++batch.count;
           batch.bigPlain = batch.bigPlain || q.bigPlain;
+          batch.opaque = batch.opaque && q.opaque;
           batch.box = merged(batch.box, q.box);
           joined = true;
           break;
@@ -229,7 +232,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           each(batch, [&](const Quad& other) { return overlaps(other.box, q.box); }))
         break;
     }
-    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain});
+    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain, q.opaque});
   }
 
   out.vertices.reserve(list.vertices.size());
@@ -238,6 +241,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
   for (const Batch& batch : batches) {
     DrawCommand2D c = *batch.state;
     c.clip = batch.clip;
+    c.opaque = batch.opaque;
     c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
     c.indexCount = batch.count * 6;
     each(batch, [&](const Quad& q) {
