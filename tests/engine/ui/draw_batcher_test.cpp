@@ -228,11 +228,19 @@ TEST(Batching, MarksOpaqueOnlyTheCallsThatNeedNoBlending) {
          rect(l, {30, 2}, {40, 12}, glm::vec4(0, 0, 1, 1));
        },
        false},
+      // The middle of a large rounded panel: plain colour drawn without the texture.
+      {"large on the white texel",
+       [&](DrawList2D& l) {
+         glm::vec2 corners[4] = {{10, 10}, {300, 10}, {300, 200}, {10, 200}};
+         l.quad(corners, white, glm::vec4(0.2f, 0.3f, 0.9f, 1), kA, kNoClip, false, kWhite);
+       },
+       true},
   };
+  const glm::ivec2 wide{320, 240};
   for (const Mark& m : marks) {
     DrawList2D list;
     m.build(list);
-    cb::ui::optimiseDrawList(list, kScreen);
+    cb::ui::optimiseDrawList(list, wide);
     ASSERT_EQ(list.commands.size(), 1u) << m.name;
     EXPECT_EQ(list.commands[0].opaque, m.opaque) << m.name;
   }
@@ -248,6 +256,31 @@ TEST(Batching, MarksOpaqueOnlyTheCallsThatNeedNoBlending) {
   for (const auto& c : list.commands) anyOpaque = anyOpaque || c.opaque;
   EXPECT_TRUE(anyOpaque);
   EXPECT_EQ(render(list), before);
+}
+
+// Large panels over a dimmer, one on the white texel with a label on it, one see-through: the
+// opaque ones are drawn unblended and apart from the blended one, the picture unchanged.
+TEST(Batching, LargeOpaquePanelsAreDrawnApartFromBlendedOnes) {
+  const glm::ivec2 screen{320, 240};
+  const glm::vec2 white[4] = {kWhite, kWhite, kWhite, kWhite};
+  DrawList2D list;
+  rect(list, {0, 0}, glm::vec2(screen), glm::vec4(0, 0, 0, 0.5f));
+  // No cut edge runs through a pixel centre (the stand-in would draw such a pixel twice).
+  glm::vec2 panel[4] = {{24, 20}, {200, 20}, {200, 160}, {24, 160}};
+  list.quad(panel, white, glm::vec4(0.9f, 0.9f, 0.8f, 1), kA, kNoClip, false, kWhite);
+  rect(list, {40, 40}, {60, 60}, glm::vec4(0.1f, 0.1f, 0.1f, 1), kB, kNoClip, true);
+  rect(list, {204, 4}, {316, 180}, glm::vec4(0.6f, 0.2f, 0.2f, 1));
+  rect(list, {150, 100}, {310, 230}, glm::vec4(0.3f, 0.5f, 0.3f, 0.7f));
+  const auto before = render(list, screen);
+  cb::ui::optimiseDrawList(list, screen);
+  EXPECT_EQ(render(list, screen), before);
+  std::size_t opaquePanels = 0;
+  for (const auto& c : list.commands)
+    if (c.opaque) {
+      EXPECT_EQ(c.image, nullptr);
+      opaquePanels += c.indexCount / 6;
+    }
+  EXPECT_EQ(opaquePanels, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Batching, ::testing::ValuesIn(kCases),
