@@ -11,47 +11,33 @@
 //   - the peak resident memory of this drawn run, and of the same trip played headless (a child
 //     process, so the two peaks do not mix).
 //
-//   bench_render_drive [--level N] [--frames N] [--size WxH]
+//   bench_render_drive [--level N] [--frames N] [--samples N]
 
 #include <epoxy/gl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <vector>
 
-#include "app/runtime.hpp"
-#include "engine/core/core.hpp"
+#include "bench/common/bench_clock.hpp"
+#include "bench/common/child_run.hpp"
+#include "bench/common/trip_start.hpp"
 #include "engine/device/system_facts.hpp"
-#include "engine/input/input.hpp"
 #include "game/level/level_positions.hpp"
-#include "game/level/trip_autoplay.hpp"
-#include "game/state/game_manager.hpp"
-#include "game/state/settings_keys.hpp"
 
 namespace {
 
 struct Args {
-  int level = 0;
+  long level = 0;
   long frames = 1800;
-  int samples = 6;
+  long samples = 6;
 };
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+double now() { return bench::wallSeconds(); }
 
 struct FrameRecord {
   double ms;
@@ -165,15 +151,6 @@ void main() { fragColor = vColor; })";
   GLsizei count_ = 0;
 };
 
-bool startLevel(app::Runtime& run, int level) {
-  cb::Input::get().reset();
-  run.store().setInt(game::keys::SelectedLevel, level);
-  game::GameManager::Instance()->selectedLevel = level;
-  run.engine().loadSceneNow("MainMenu");
-  for (int i = 0; i < 3; ++i) run.frame();
-  return run.engine().loadSceneNow("GamePlay");
-}
-
 cb::SceneObject* busOf(cb::Engine& engine) {
   auto* levels = engine.findObjectOfType<game::LevelPositions>();
   return levels ? levels->CurrentPlayer.get() : nullptr;
@@ -182,8 +159,7 @@ cb::SceneObject* busOf(cb::Engine& engine) {
 // Plays the level's trip for at most `frames` frames; calls `each(driving)` after every frame.
 template <class Each>
 bool playTrip(app::Runtime& run, const Args& args, Each&& each) {
-  if (!startLevel(run, args.level)) return false;
-  cb::Ref<game::TripAutoplay> play = game::TripAutoplay::attach(run.engine());
+  cb::Ref<game::TripAutoplay> play = bench::startTrip(run, static_cast<int>(args.level));
   if (!play) return false;
   glm::vec3 last = busOf(run.engine()) ? busOf(run.engine())->position() : glm::vec3(0);
   for (long n = 0; n < args.frames && play && !play->done(); ++n) {
@@ -211,26 +187,15 @@ int headlessPeak(const Args& args, const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
   Args args;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--level")) args.level = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--frames")) args.frames = std::atol(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--samples")) args.samples = std::atoi(argv[i + 1]);
-  }
+  bench::readFlags(argc, argv,
+                   {{"--level", &args.level}, {"--frames", &args.frames}, {"--samples", &args.samples}});
   cb::Log::get().setEcho(false);
   const auto base = std::filesystem::temp_directory_path() /
                     ("citybus-bench-drive-" + std::to_string(::getpid()));
 
-  // The headless peak first, in a child, before this process has touched GL.
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return 1;
-  pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    int mb = headlessPeak(args, base / "headless");
-    (void)!write(pipeFds[1], &mb, sizeof mb);
-    _exit(0);
-  }
-  close(pipeFds[1]);
+  // The headless peak in a child started before this process has touched GL, played beside the
+  // drawn run.
+  bench::ChildRun<int> headlessRun([&] { return headlessPeak(args, base / "headless"); });
 
   Phase start, driving;
   std::vector<double> drawnMs, rawMs;
@@ -247,7 +212,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s at %dx%d, level %d\n", renderer->description().c_str(),
-                run.platform().screenSize().x, run.platform().screenSize().y, args.level);
+                run.platform().screenSize().x, run.platform().screenSize().y, static_cast<int>(args.level));
     renderer->setViewKept(true);
     long drivenFrames = 0;
     double t0 = 0;
@@ -266,7 +231,7 @@ int main(int argc, char** argv) {
       if (n >= 180 && isDriving && ++drivenFrames % 200 == 0 && !peakBeforeSamples)
         peakBeforeSamples = cb::readPeakResidentMb().value_or(0);
       if (n >= 180 && isDriving && drivenFrames % 200 == 0 &&
-          static_cast<int>(drawnMs.size()) < args.samples * 5) {
+          static_cast<long>(drawnMs.size()) < args.samples * 5) {
         // The same frame drawn again, then its triangles in one raw call, taking turns.
         glm::mat4 viewProjection;
         cb::Mesh all = renderer->bakeLastView(&viewProjection);
@@ -292,9 +257,7 @@ int main(int argc, char** argv) {
     }
   }
   int drawnPeak = cb::readPeakResidentMb().value_or(0);
-  int headless = 0;
-  (void)!read(pipeFds[0], &headless, sizeof headless);
-  waitpid(child, nullptr, 0);
+  const int headless = headlessRun.result();
   std::filesystem::remove_all(base);
 
   std::printf("%-14s %7s %8s %9s %8s %9s %10s\n", "phase", "frames", "fps", "ms", "calls",

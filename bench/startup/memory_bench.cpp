@@ -10,32 +10,26 @@
 //   bench_memory [--level N] [--frames N] [--repetitions N]
 
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/runtime.hpp"
 #include "bench/common/bench_clock.hpp"
-#include "engine/core/core.hpp"
+#include "bench/common/child_run.hpp"
+#include "bench/common/trip_start.hpp"
 #include "engine/device/system_facts.hpp"
-#include "engine/input/input.hpp"
-#include "game/level/trip_autoplay.hpp"
-#include "game/state/game_manager.hpp"
-#include "game/state/settings_keys.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Args {
-  int level = 0;
+  long level = 0;
   long frames = 3600;
-  int repetitions = 3;
+  long repetitions = 3;
 };
 
 struct Sample {
@@ -51,13 +45,7 @@ Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
   app::Runtime run(options, dir);
   Sample out;
   if (drawn && !run.renderer()) return out;
-  cb::Input::get().reset();
-  run.store().setInt(game::keys::SelectedLevel, args.level);
-  game::GameManager::Instance()->selectedLevel = args.level;
-  run.engine().loadSceneNow("MainMenu");
-  for (int i = 0; i < 3; ++i) run.frame();
-  if (!run.engine().loadSceneNow("GamePlay")) return out;
-  cb::Ref<game::TripAutoplay> play = game::TripAutoplay::attach(run.engine());
+  cb::Ref<game::TripAutoplay> play = bench::startTrip(run, static_cast<int>(args.level));
   std::vector<double> ms;
   const long limit = drawn ? args.frames : 60L * 1300;
   for (long n = 0; n < limit && play && !play->done(); ++n) {
@@ -70,36 +58,14 @@ Sample playTrip(const Args& args, bool drawn, const fs::path& dir) {
   return out;
 }
 
-// One run in a child process: nothing of it stays in this one.
-Sample inChild(const Args& args, bool drawn, bool arenas, const fs::path& dir) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    if (arenas) mallopt(M_ARENA_MAX, 2);
-    Sample s = playTrip(args, drawn, dir);
-    (void)!write(fds[1], &s, sizeof s);
-    _exit(0);
-  }
-  close(fds[1]);
-  Sample s;
-  if (read(fds[0], &s, sizeof s) != sizeof s) s = {};
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  fs::remove_all(dir);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Args args;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--level")) args.level = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--frames")) args.frames = std::atol(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--repetitions")) args.repetitions = std::atoi(argv[i + 1]);
-  }
+  bench::readFlags(argc, argv,
+                   {{"--level", &args.level},
+                    {"--frames", &args.frames},
+                    {"--repetitions", &args.repetitions}});
   cb::Log::get().setEcho(false);
   const fs::path base =
       fs::temp_directory_path() / ("citybus-bench-memory-" + std::to_string(::getpid()));
@@ -111,7 +77,12 @@ int main(int argc, char** argv) {
       for (int k = 0; k < 2; ++k) {
         // Taking turns, the first case of each pair alternating.
         const int arenas = (r % 2) ? 1 - k : k;  // 1: two arenas
-        Sample s = inChild(args, drawn, arenas, base / std::to_string(r * 4 + drawn * 2 + k));
+        const fs::path dir = base / std::to_string(r * 4 + drawn * 2 + k);
+        Sample s = bench::inChild([&] {
+          if (arenas) mallopt(M_ARENA_MAX, 2);
+          return playTrip(args, drawn, dir);
+        });
+        fs::remove_all(dir);
         if (s.peakMb <= 0) {
           std::fprintf(stderr, "a %s run did not play\n", drawn ? "drawn" : "headless");
           return 1;
@@ -121,7 +92,7 @@ int main(int argc, char** argv) {
       }
   fs::remove_all(base);
 
-  std::printf("level %d, %d runs each (medians); drawn: %ld frames at 1280x720 offscreen\n",
+  std::printf("level %ld, %ld runs each (medians); drawn: %ld frames at 1280x720 offscreen\n",
               args.level, args.repetitions, args.frames);
   std::printf("%-9s %14s %14s %8s %18s %18s %8s\n", "game", "peak default", "two arenas", "ratio",
               "frame ms default", "two arenas", "ratio");

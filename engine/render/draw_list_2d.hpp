@@ -1,6 +1,7 @@
 #pragma once
 // What the UI hands the renderer each frame: textured, coloured triangles in window pixels
-// (origin top left, y down), drawn after the 3D scene in list order with alpha blending.
+// (origin top left, y down), drawn after the 3D scene in list order with alpha blending (but for
+// commands known to be opaque, which need none).
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -27,6 +28,10 @@ struct DrawCommand2D {
   // Where the image is opaque white (x < 0: nowhere known): plain-colour quads sampling there
   // draw exactly as without a texture, so they can share this command.
   glm::vec2 whiteUv{-1, -1};
+  // Every pixel it draws is opaque (alpha 1 from both the vertices and the texels sampled): the
+  // overlay draws it without blending, which gives the same pixels for less work. Set only where
+  // that is sure (by the UI's batcher); false blends as usual.
+  bool opaque = false;
 };
 
 struct DrawList2D {

@@ -32,9 +32,11 @@ struct Quad {
   std::uint32_t command;  // where it came from (image, kind, white texel)
   glm::ivec4 clip;        // none once the clip would cut nothing
   Box box;                // the pixels it may touch
+  bool opaque;            // every pixel opaque: plain colour (or the white texel) at alpha 1
   bool opaqueRect;        // an opaque, untextured, axis-aligned rectangle filling `box`
   bool dropped;
-  bool bigPlain;       // untextured and too large to draw through a texture
+  bool bigPlain;       // plain colour and too large to draw through a texture
+  bool whiteOnly;      // samples the white texel alone: draws the same without the texture
   std::uint32_t next;  // the next quad of its batch
   bool evenRect;       // an untextured axis-aligned rectangle of one colour: may be cut up
 };
@@ -45,6 +47,7 @@ struct Batch {
   Box box;
   std::uint32_t first, last, count;  // its quads, linked through Quad::next
   bool bigPlain;                     // holds a big plain quad: stays untextured
+  bool opaque;                       // all its quads are opaque: drawn without blending
 };
 constexpr std::uint32_t kEnd = ~0u;
 
@@ -96,11 +99,13 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       Box own{q[0].position, q[0].position};
       // Plain colour, or the command's white texel (which draws the same).
       bool transparent = true, opaque = !c.image || c.whiteUv.x >= 0;
+      bool whiteOnly = c.image && c.whiteUv.x >= 0;
       for (int k = 0; k < 4; ++k) {
         own.lo = glm::min(own.lo, q[k].position);
         own.hi = glm::max(own.hi, q[k].position);
         transparent = transparent && q[k].color.a <= 0;
         opaque = opaque && q[k].color.a >= 1 && (!c.image || q[k].uv == c.whiteUv);
+        whiteOnly = whiteOnly && q[k].uv == c.whiteUv;
       }
       Box box = cut(own, clipBox);
       if (transparent || box.empty()) continue;
@@ -109,10 +114,12 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
       bool rect = q[0].position == own.lo && q[2].position == own.hi &&
                   q[1].position == glm::vec2(own.hi.x, own.lo.y) &&
                   q[3].position == glm::vec2(own.lo.x, own.hi.y);
-      const bool big = !c.image && area(box) > kPlainJoinArea;
-      const bool even = !c.image && rect && q[1].color == q[0].color && q[2].color == q[0].color &&
+      // A large quad on the white texel (the middle of a rounded panel) is plain colour too.
+      const bool big = (!c.image || whiteOnly) && area(box) > kPlainJoinArea;
+      const bool even = (!c.image || whiteOnly) && rect && q[1].color == q[0].color && q[2].color == q[0].color &&
                         q[3].color == q[0].color;
-      quads.push_back({v, ci, clip, box, opaque && rect, false, big, kEnd, even});
+      quads.push_back(
+          {v, ci, clip, box, opaque, opaque && rect, false, big, big && c.image, kEnd, even});
     }
   }
 
@@ -195,13 +202,17 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
   for (std::uint32_t qi = 0; qi < quads.size(); ++qi) {
     Quad& q = quads[qi];
     if (q.dropped) continue;
-    const DrawCommand2D& mine = list.commands[q.command];
+    static const DrawCommand2D kPlain{};
+    const DrawCommand2D& mine = q.whiteOnly ? kPlain : list.commands[q.command];
     bool joined = false;
     std::size_t looked = 0;
     for (std::size_t b = batches.size(); b-- > 0 && looked++ < kLookBack;) {
       Batch& batch = batches[b];
       const DrawCommand2D& theirs = *batch.state;
-      if (batch.clip == q.clip) {
+      // A batch of large plain quads is either opaque or blended throughout: blending is what
+      // costs over many pixels.
+      if (batch.clip == q.clip &&
+          ((!batch.bigPlain && !q.bigPlain) || batch.opaque == q.opaque)) {
         bool same = theirs.image == mine.image && theirs.alphaOnly == mine.alphaOnly;
         if (!same && !mine.image && !q.bigPlain && theirs.whiteUv.x >= 0) {
           setUv(q, theirs.whiteUv);
@@ -219,6 +230,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           batch.last = qi;
           ++batch.count;
           batch.bigPlain = batch.bigPlain || q.bigPlain;
+          batch.opaque = batch.opaque && q.opaque;
           batch.box = merged(batch.box, q.box);
           joined = true;
           break;
@@ -229,7 +241,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
           each(batch, [&](const Quad& other) { return overlaps(other.box, q.box); }))
         break;
     }
-    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain});
+    if (!joined) batches.push_back({&mine, q.clip, q.box, qi, qi, 1, q.bigPlain, q.opaque});
   }
 
   out.vertices.reserve(list.vertices.size());
@@ -238,6 +250,7 @@ void optimiseDrawList(DrawList2D& list, glm::ivec2 screenSize) {
   for (const Batch& batch : batches) {
     DrawCommand2D c = *batch.state;
     c.clip = batch.clip;
+    c.opaque = batch.opaque;
     c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
     c.indexCount = batch.count * 6;
     each(batch, [&](const Quad& q) {

@@ -9,7 +9,9 @@
 // which the overlay fills without fetching texels. A quad wholly inside its clip loses the
 // clip (the scissor would cut nothing); a quad wholly outside it, off screen or fully transparent
 // is dropped, and so is everything under a later opaque plain-colour rectangle filling the screen
-// (it would be painted over exactly). Lists that are not quads of four vertices are left as they are.
+// (it would be painted over exactly). A call whose quads are all plain colour (or the white texel)
+// at full alpha is marked opaque: it draws the same without blending. Lists that are not quads of
+// four vertices are left as they are.
 
 #include <glm/glm.hpp>
 

@@ -28,7 +28,8 @@ void UiAtlas::reset() {
   ++generation_;
   ++images_;
   placed_.clear();
-  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  shelves_.clear();
+  regions_.assign(1, {{0, 0, kStartSize, kStartSize}, 0});
   AtlasBox white;
   reserve(kWhiteBlock, kWhiteBlock, white);
   for (int y = 0; y < kWhiteBlock; ++y)
@@ -45,16 +46,30 @@ glm::vec2 UiAtlas::uv(const AtlasBox& box, glm::vec2 local) const {
   return uv(glm::vec2(box.x, box.y) + local * glm::vec2(box.width, box.height));
 }
 
-bool UiAtlas::fits(int width, int height) const {
-  int x = shelfX_, y = shelfY_, shelf = shelfHeight_;
-  if (x + width + kGap > image_->width) y += shelf, x = 0;
-  return width + kGap <= image_->width && y + height + kGap <= image_->height;
+bool UiAtlas::find(int width, int height, AtlasBox& out) {
+  // A shelf takes a place up to half as tall as itself (and a few texels more): any lower one
+  // opens a shelf of its own height.
+  for (Shelf& s : shelves_)
+    if (height <= s.height && s.height <= std::max(2 * height, height + 8) &&
+        s.used + width <= s.width) {
+      out = {s.x + s.used, s.y, width, height};
+      s.used += width;
+      return true;
+    }
+  for (Region& r : regions_)
+    if (width <= r.area.width && r.bottom + height <= r.area.y + r.area.height) {
+      shelves_.push_back({r.area.x, r.bottom, r.area.width, height, width});
+      out = {r.area.x, r.bottom, width, height};
+      r.bottom += height;
+      return true;
+    }
+  return false;
 }
 
 bool UiAtlas::reserve(int width, int height, AtlasBox& out) {
   if (width <= 0 || height <= 0 || width + kGap > kMaxSize || height + kGap > kMaxSize)
     return false;
-  while (!fits(width, height)) {
+  while (!find(width + kGap, height + kGap, out)) {
     if (image_->width >= kMaxSize && image_->height >= kMaxSize) {
       // Everything placed so far is given up; what is drawn next places itself again.
       reset();
@@ -62,26 +77,26 @@ bool UiAtlas::reserve(int width, int height, AtlasBox& out) {
     }
     grow();
   }
-  if (shelfX_ + width + kGap > image_->width) {
-    shelfY_ += shelfHeight_;
-    shelfX_ = 0;
-    shelfHeight_ = 0;
-  }
-  out = {shelfX_, shelfY_, width, height};
-  shelfX_ += width + kGap;
-  shelfHeight_ = std::max(shelfHeight_, height + kGap);
+  out.width = width;
+  out.height = height;
   return true;
 }
 
-// Taller first, then wider once the height is at its limit: texel positions stay valid.
+// The shorter side doubles (the height when square); the part added is new room for shelves, and
+// texel positions stay valid.
 void UiAtlas::grow() {
-  int newW = image_->width, newH = image_->height;
-  if (newH < kMaxSize) newH *= 2;
-  else newW *= 2;
+  const int w = image_->width, h = image_->height;
+  int newW = w, newH = h;
+  if ((h <= w && h < kMaxSize) || w >= kMaxSize) {
+    newH *= 2;
+    regions_.push_back({{0, h, w, h}, h});
+  } else {
+    newW *= 2;
+    regions_.push_back({{w, 0, w, h}, 0});
+  }
   auto bigger = blankImage(newW, newH);
-  for (int row = 0; row < image_->height; ++row)
-    std::memcpy(bigger->pixel(0, row), image_->pixel(0, row),
-                static_cast<std::size_t>(image_->width) * 4);
+  for (int row = 0; row < h; ++row)
+    std::memcpy(bigger->pixel(0, row), image_->pixel(0, row), static_cast<std::size_t>(w) * 4);
   image_ = std::move(bigger);
   ++images_;
 }

@@ -2,8 +2,10 @@
 // One texture for the UI's small pictures: the glyphs of every font and size, the rounded panels'
 // textures and small images (icons) share it, so most of a screen is one draw call.
 //
-// The atlas grows (taller, then wider) up to kMaxSize; a bigger atlas is a new image, so draw
-// commands already made keep the image their texture coordinates were computed for. When even
+// Places go on shelves (rows of one height) in first fit: a small place never opens a row as tall
+// as a big one, so glyphs do not strand the space beside a picture. The atlas grows (its shorter
+// side doubling, the added part new room for shelves) up to kMaxSize; a bigger atlas is a new
+// image, so draw commands already made keep the image their texture coordinates were computed for. When even
 // the largest atlas is full it starts over: generation() moves on and every place given out is
 // gone (owners ask again). Places never touch: one empty texel lies between any two, so
 // filtering at a place's edge never reaches its neighbour. Outside the places the atlas is
@@ -14,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/image.hpp"
 
@@ -69,7 +72,18 @@ class UiAtlas {
  private:
   UiAtlas();
   void grow();
-  bool fits(int width, int height) const;
+  // Where a place of this size (its gap included) goes now; false when nowhere yet.
+  bool find(int width, int height, AtlasBox& out);
+
+  // A row of places of one height, filled from the left.
+  struct Shelf {
+    int x, y, width, height, used;
+  };
+  // Room for shelves: a part of the atlas, shelves opened in it from the top down to `bottom`.
+  struct Region {
+    AtlasBox area;
+    int bottom;
+  };
 
   struct Placed {
     std::weak_ptr<const cb::Image> owner;
@@ -80,7 +94,8 @@ class UiAtlas {
   std::shared_ptr<cb::Image> image_;
   std::uint64_t generation_ = 1;
   std::uint64_t images_ = 1;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  std::vector<Shelf> shelves_;
+  std::vector<Region> regions_;
   std::unordered_map<const cb::Image*, Placed> placed_;
 };
 

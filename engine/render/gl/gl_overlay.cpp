@@ -69,6 +69,7 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
   glUniform2f(screenLoc_, sx, sy);
   glUniform1i(textureLoc_, 0);
   GLuint current = program_;
+  bool blending = true;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   for (const DrawList2D* list : lists) {
@@ -90,6 +91,13 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
+      // Opaque calls overwrite what lies under them: blending off gives the same colour (and alpha
+      // 1, which the frame holds already), in the same order, for less work a pixel.
+      if (c.opaque == blending) {
+        blending = !c.opaque;
+        if (blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+      }
       const GLuint wanted = !c.image && plainProgram_ ? plainProgram_ : program_;
       if (wanted != current) glUseProgram(current = wanted);
       if (wanted == program_) {
@@ -106,6 +114,7 @@ void GlOverlay::draw(const std::vector<const DrawList2D*>& lists, glm::ivec2 scr
     }
   }
   glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
 }
 

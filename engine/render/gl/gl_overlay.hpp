@@ -1,6 +1,6 @@
 #pragma once
-// Draws 2D draw lists over the frame: window pixels, origin top left, alpha blended, clipped by
-// scissor, font atlases through their alpha. Calls without an image take a program of their own
+// Draws 2D draw lists over the frame: window pixels, origin top left, alpha blended (calls marked
+// opaque not blended), clipped by scissor, font atlases through their alpha. Calls without an image take a program of their own
 // that fetches no texel: the same colour (the white texel multiplies by one) for less work a pixel.
 
 #include "engine/render/gl/gl_api.hpp"

@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_texture_cache.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.hpp"
@@ -86,22 +87,12 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
       e.version = image->version;
       return white_;
     }
+    const bool fresh = !e.texture || e.width != image->width || e.height != image->height;
     if (!e.texture) glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
-    // Bottom row first, as OpenGL counts rows.
-    std::size_t row = static_cast<std::size_t>(image->width) * 4;
-    flipped_.resize(expected);
-    for (int y = 0; y < image->height; ++y)
-      std::memcpy(&flipped_[static_cast<std::size_t>(image->height - 1 - y) * row],
-                  &image->rgba[static_cast<std::size_t>(y) * row], row);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, flipped_.data());
-    // The flipped copy of a big image (a font atlas, a picture) is not kept for the next one.
-    if (flipped_.capacity() > kKeepScratchBytes) {
-      flipped_.clear();
-      flipped_.shrink_to_fit();
-    }
+    upload(*image, fresh);
+    e.width = image->width;
+    e.height = image->height;
     bool mip = mipmaps || e.mipmapped;
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     e.mipmapped = mip;
@@ -111,6 +102,31 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
   }
   e.lastUsedFrame = frame;
   return e.texture ? e.texture : white_;
+}
+
+// The same size overwrites the texture's storage in place: a new store would be a second copy
+// of it while the frames in flight still read the old one (the UI atlas is a big texture that
+// changes whenever a glyph is added). Rows go bottom first, as OpenGL counts them, turned over
+// band by band through a small scratch rather than a whole flipped copy of the image.
+void GlTextureCache::upload(const Image& image, bool fresh) {
+  const int w = image.width, h = image.height;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fresh) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  const int band = std::clamp(static_cast<int>(kKeepScratchBytes / row), 1, h);
+  flipped_.resize(static_cast<std::size_t>(band) * row);
+  for (int y = 0; y < h; y += band) {  // y: the band's first row counted from the bottom
+    const int rows = std::min(band, h - y);
+    for (int k = 0; k < rows; ++k)
+      std::memcpy(&flipped_[static_cast<std::size_t>(k) * row],
+                  &image.rgba[static_cast<std::size_t>(h - 1 - (y + k)) * row], row);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, flipped_.data());
+  }
+  // A band of a very wide image may pass the bound: it is not kept for the next image.
+  if (flipped_.capacity() > kKeepScratchBytes) {
+    flipped_.clear();
+    flipped_.shrink_to_fit();
+  }
 }
 
 const RenderTargetGl* GlTextureCache::target(const Image& image) {

@@ -45,10 +45,13 @@ class GlTextureCache {
     std::weak_ptr<const Image> owner;
     std::uint64_t version = 0;
     std::int64_t lastUsedFrame = 0;
+    int width = 0, height = 0;  // of the storage made for it
     bool mipmapped = false;
   };
   GLuint texture(const std::shared_ptr<const Image>& image, bool mipmaps, std::int64_t frame,
                  int& uploads);
+  // The image's pixels into the bound texture; `fresh`: its storage is made first.
+  void upload(const Image& image, bool fresh);
   static GLuint makeSolid(const std::uint8_t (&rgba)[4]);
 
   std::unordered_map<const Image*, Entry> textures_;

@@ -17,7 +17,8 @@ constexpr glm::ivec2 kScreen{64, 48};
 constexpr glm::ivec4 kNoClip{0, 0, -1, -1};
 
 // A small stand-in for the overlay: pixel centres inside a triangle are drawn, textures sampled
-// at the nearest texel, the overlay's shader and alpha blending applied in order.
+// at the nearest texel, the overlay's shader and alpha blending applied in order (none for a
+// command marked opaque, as the overlay draws it: a wrong mark shows as a changed pixel).
 std::vector<glm::vec3> render(const DrawList2D& list, glm::ivec2 screen = kScreen) {
   std::vector<glm::vec3> px(static_cast<std::size_t>(screen.x * screen.y), glm::vec3(0.2f));
   auto edge = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
@@ -53,7 +54,7 @@ std::vector<glm::vec3> render(const DrawList2D& list, glm::ivec2 screen = kScree
           glm::vec4 src = c.alphaOnly ? glm::vec4(glm::vec3(col), col.a * t.a) : col * t;
           src = glm::clamp(src, 0.0f, 1.0f);
           auto& d = px[static_cast<std::size_t>(y * screen.x + x)];
-          d = glm::vec3(src) * src.a + d * (1 - src.a);
+          d = c.opaque ? glm::vec3(src) : glm::vec3(src) * src.a + d * (1 - src.a);
         }
     }
   return px;
@@ -184,6 +185,102 @@ TEST(Batching, ADimmerIsNotDrawnUnderALaterOpaquePanel) {
       dimmed += size.x * size.y;
     }
   EXPECT_EQ(dimmed, 320.0f * 240 - 200.0f * 160);
+}
+
+// Calls are marked opaque only where every pixel they draw is: plain colour or the white texel, at
+// alpha 1 on every corner, whatever the quad's shape; one quad that blends keeps its call blended.
+TEST(Batching, MarksOpaqueOnlyTheCallsThatNeedNoBlending) {
+  struct Mark {
+    const char* name;
+    std::function<void(DrawList2D&)> build;
+    bool opaque;
+  };
+  const glm::vec2 white[4] = {kWhite, kWhite, kWhite, kWhite};
+  const Mark marks[] = {
+      {"plain", [](DrawList2D& l) { rect(l, {2, 2}, {20, 20}, glm::vec4(0.3f, 0.4f, 0.5f, 1)); },
+       true},
+      {"plain half alpha", [](DrawList2D& l) { rect(l, {2, 2}, {20, 20}, kHalfGreen); }, false},
+      {"textured", [](DrawList2D& l) { rect(l, {2, 2}, {20, 20}, glm::vec4(1), kA); }, false},
+      {"white texel",
+       [&](DrawList2D& l) {
+         glm::vec2 corners[4] = {{2, 2}, {20, 2}, {20, 20}, {2, 20}};
+         l.quad(corners, white, glm::vec4(0.9f, 0.8f, 0.1f, 1), kB, kNoClip, false, kWhite);
+       },
+       true},
+      {"slanted plain",
+       [](DrawList2D& l) {
+         glm::vec2 corners[4] = {{10, 2}, {30, 12}, {20, 30}, {2, 20}};
+         glm::vec2 uvs[4] = {};
+         l.quad(corners, uvs, glm::vec4(1, 0, 0, 1), nullptr);
+       },
+       true},
+      {"one corner fading",
+       [](DrawList2D& l) {
+         glm::vec2 corners[4] = {{2, 2}, {20, 2}, {20, 20}, {2, 20}};
+         glm::vec2 uvs[4] = {};
+         l.quad(corners, uvs, glm::vec4(1), nullptr);
+         l.vertices[2].color.a = 0.9f;
+       },
+       false},
+      {"plain beside a picture in one call",
+       [](DrawList2D& l) {
+         rect(l, {2, 2}, {20, 20}, glm::vec4(1), kA);
+         rect(l, {30, 2}, {40, 12}, glm::vec4(0, 0, 1, 1));
+       },
+       false},
+      // The middle of a large rounded panel: plain colour drawn without the texture.
+      {"large on the white texel",
+       [&](DrawList2D& l) {
+         glm::vec2 corners[4] = {{10, 10}, {300, 10}, {300, 200}, {10, 200}};
+         l.quad(corners, white, glm::vec4(0.2f, 0.3f, 0.9f, 1), kA, kNoClip, false, kWhite);
+       },
+       true},
+  };
+  const glm::ivec2 wide{320, 240};
+  for (const Mark& m : marks) {
+    DrawList2D list;
+    m.build(list);
+    cb::ui::optimiseDrawList(list, wide);
+    ASSERT_EQ(list.commands.size(), 1u) << m.name;
+    EXPECT_EQ(list.commands[0].opaque, m.opaque) << m.name;
+  }
+  // A clipped opaque panel under a glyph-like quad and a fading one: the picture is the same with
+  // each call drawn blended or not as marked.
+  DrawList2D list;
+  rect(list, {0, 0}, {40, 30}, glm::vec4(0.2f, 0.6f, 0.2f, 1), nullptr, {0, 0, 36, 26});
+  rect(list, {4, 4}, {12, 12}, glm::vec4(1, 1, 1, 0.8f), kB, kNoClip, true);
+  rect(list, {30, 20}, {60, 44}, glm::vec4(0.9f, 0.1f, 0.1f, 0.5f));
+  const auto before = render(list);
+  cb::ui::optimiseDrawList(list, kScreen);
+  bool anyOpaque = false;
+  for (const auto& c : list.commands) anyOpaque = anyOpaque || c.opaque;
+  EXPECT_TRUE(anyOpaque);
+  EXPECT_EQ(render(list), before);
+}
+
+// Large panels over a dimmer, one on the white texel with a label on it, one see-through: the
+// opaque ones are drawn unblended and apart from the blended one, the picture unchanged.
+TEST(Batching, LargeOpaquePanelsAreDrawnApartFromBlendedOnes) {
+  const glm::ivec2 screen{320, 240};
+  const glm::vec2 white[4] = {kWhite, kWhite, kWhite, kWhite};
+  DrawList2D list;
+  rect(list, {0, 0}, glm::vec2(screen), glm::vec4(0, 0, 0, 0.5f));
+  // No cut edge runs through a pixel centre (the stand-in would draw such a pixel twice).
+  glm::vec2 panel[4] = {{24, 20}, {200, 20}, {200, 160}, {24, 160}};
+  list.quad(panel, white, glm::vec4(0.9f, 0.9f, 0.8f, 1), kA, kNoClip, false, kWhite);
+  rect(list, {40, 40}, {60, 60}, glm::vec4(0.1f, 0.1f, 0.1f, 1), kB, kNoClip, true);
+  rect(list, {204, 4}, {316, 180}, glm::vec4(0.6f, 0.2f, 0.2f, 1));
+  rect(list, {150, 100}, {310, 230}, glm::vec4(0.3f, 0.5f, 0.3f, 0.7f));
+  const auto before = render(list, screen);
+  cb::ui::optimiseDrawList(list, screen);
+  EXPECT_EQ(render(list, screen), before);
+  std::size_t opaquePanels = 0;
+  for (const auto& c : list.commands)
+    if (c.opaque) {
+      EXPECT_EQ(c.image, nullptr);
+      opaquePanels += c.indexCount / 6;
+    }
+  EXPECT_EQ(opaquePanels, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Batching, ::testing::ValuesIn(kCases),

@@ -152,10 +152,14 @@ TEST_F(ImageTest, RoundedPanelIsNineSlicesOverItsSoftShadow) {
   image_->shadow = true;
   frame();
   const auto& l = list();
-  // The shadow's slices, then the panel's nine, in one call through the UI's atlas. The shadow's
-  // middle lies wholly under the panel's solid middle and is left out.
+  // The shadow's slices, then the panel's rim, in one call through the UI's atlas; the panel's
+  // large solid middle last, in a plain call of its own drawn without blending. The shadow's
+  // middle lies wholly under the panel's and is left out.
   ASSERT_EQ(l.vertices.size(), 17u * 4);
-  ASSERT_EQ(l.commands.size(), 1u);
+  ASSERT_EQ(l.commands.size(), 2u);
+  EXPECT_EQ(l.commands[1].image, nullptr);
+  EXPECT_TRUE(l.commands[1].opaque);
+  EXPECT_EQ(l.commands[1].indexCount, 6u);
   ui::Rect shadow = quadBounds(l, 0, 32), panel = quadBounds(l, 32, 36);
   EXPECT_EQ(panel, ui::Rect({440, 310}, {400, 100}));
   EXPECT_GT(shadow.size.x, panel.size.x);
@@ -169,7 +173,7 @@ TEST_F(ImageTest, RoundedPanelIsNineSlicesOverItsSoftShadow) {
   // The bottom left slice's bottom left corner, half a texel in; then the middle slice.
   const glm::vec2 texel = 1.0f / glm::vec2(tex.width, tex.height);
   EXPECT_EQ(alphaAt(l.vertices[32 + 3].uv + glm::vec2(0.5f, -0.5f) * texel), 0);
-  EXPECT_EQ(alphaAt(l.vertices[32 + 4 * 4].uv), 255);
+  EXPECT_EQ(alphaAt(l.vertices[16 * 4].uv), 255);
   // The corner pieces keep their size however wide the panel is.
   EXPECT_NEAR(quadBounds(l, 32, 4).size.x, 16, 1e-3f);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,38 @@ TEST(UiAtlas, GrowsThenStartsOverWhenFull) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(at(*atlas.image(), again->box.x + 7, again->box.y + 7), at(*a, 7, 7));
   EXPECT_FALSE(atlas.reserve(UiAtlas::kMaxSize + 1, 4, box));
+  atlas.reset();
+}
+
+// Pictures between runs of glyphs: the glyphs fill shelves of their own height instead of rows as
+// tall as the pictures, so the atlas holds them all at its starting size; no two places meet.
+TEST(UiAtlas, PacksGlyphsApartFromTallPictures) {
+  UiAtlas& atlas = UiAtlas::get();
+  atlas.reset();
+  const auto first = atlas.image();
+  std::vector<cb::ui::AtlasBox> boxes;
+  for (int group = 0; group < 6; ++group) {
+    for (int k = 0; k < 31; ++k) {
+      const bool picture = k == 0;
+      cb::ui::AtlasBox box;
+      ASSERT_TRUE(atlas.reserve(picture ? 100 : 14, picture ? 100 : 17, box));
+      boxes.push_back(box);
+    }
+  }
+  EXPECT_EQ(atlas.image(), first);
+  EXPECT_EQ(atlas.image()->width, UiAtlas::kStartSize);
+  EXPECT_EQ(atlas.image()->height, UiAtlas::kStartSize);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const auto &a = boxes[i], &b = boxes[j];
+      ASSERT_TRUE(a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y ||
+                  b.y + b.height < a.y)
+          << i << " and " << j;
+    }
+  // Grown, the added part takes what no longer fits beside the first places.
+  cb::ui::AtlasBox big;
+  ASSERT_TRUE(atlas.reserve(400, 400, big));
+  EXPECT_EQ(atlas.image()->width * atlas.image()->height, 2 * UiAtlas::kStartSize * UiAtlas::kStartSize);
   atlas.reset();
 }
 
