@@ -170,6 +170,38 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
   }
 }
 
+TEST_F(TrafficTest, CarAskedToMakeWayStandsAndBacksAsFarAsTheCarBehindLeaves) {
+  struct Case {
+    const char* name;
+    float behindFront;  // where the front of the car behind stands, or 0 for none
+  };
+  const Case cases[] = {{"room behind", 0.0f}, {"car close behind", 91.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto net = straightRoad(100, 12);  // it stands at the end of the lane
+    net->finalise();
+    cb::TrafficCar& car = addCar(net, 0, 96);
+    cb::TrafficCar* behind = nullptr;
+    if (c.behindFront > 0) {
+      behind = &addCar(net, 0, c.behindFront - 2.1f);
+      behind->speedFactor = 0;
+    }
+    run(10);
+    ASSERT_EQ(car.speed(), 0.0f);
+    const float stood = front(car);
+    // Asked for as long as the horn sounds, then it drives on up to its stop again.
+    run(15, [&] { car.makeWay(0.5f); });
+    // At most ten metres; with a car behind, to a metre off its front.
+    if (behind) EXPECT_NEAR(rear(car), c.behindFront + 1.0f, 0.1f);
+    else EXPECT_NEAR(stood - front(car), 10.0f, 0.1f);
+    run(10);
+    EXPECT_NEAR(front(car), stood, 0.1f);
+    engine.destroy(car.object());
+    if (behind) engine.destroy(behind->object());
+    run(kFrame);
+  }
+}
+
 // The game fines the bus from a behaviour on the zone round each car.
 TEST_F(TrafficTest, PlayerTouchingACarEntersItsZoneOnce) {
   struct Heard : cb::Behaviour {
