@@ -113,14 +113,17 @@ float Autopilot::noseLimit(const VehicleController& v, float speed) {
   if (!nearestCar) return INFINITY;
   const float leader =
       std::max(0.0f, nearestCar->speed() * glm::dot(nearestCar->object().forward(), fwd));
+  bool asked = false;
   // Both standing, a car facing the vehicle across its way (not one ahead in its own lane, which
   // would back into it) is asked to make way: the vehicle, turning, may not be able to back out.
   if (std::abs(speed) < kStill && std::abs(nearestCar->speed()) < kStill &&
-      glm::dot(nearestCar->object().forward(), fwd) < kAskFacing)
+      glm::dot(nearestCar->object().forward(), fwd) < kAskFacing) {
     const_cast<TrafficCar*>(nearestCar)->makeWay(kAskFor);
-  // Standing there for this vehicle, or for the crossing this vehicle is in.
+    asked = true;
+  }
+  // Standing there for this vehicle (asked to, too), or for the crossing this vehicle is in.
   const TrafficHold why = nearestCar->hold();
-  if ((why == TrafficHold::Player || why == TrafficHold::Junction) &&
+  if ((asked || why == TrafficHold::Player || why == TrafficHold::Junction) &&
       std::abs(nearestCar->speed()) < kStill) {
     run_.blockedByWaitingCar = true;
     run_.blockingCar = const_cast<TrafficCar*>(nearestCar);

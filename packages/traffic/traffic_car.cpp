@@ -195,6 +195,13 @@ void TrafficCar::step(float dt) {
   std::vector<Limit> limits;
   float desired = 0;
   gatherLimits(horizon, limits, desired);
+  // Having made way for a player, it stops that much further back until it leaves the lane:
+  // creeping back up to the line would take it into the player it backed away from.
+  if (drive_.madeWay > 0)
+    for (Limit& lim : limits)
+      if (lim.why == TrafficHold::Signal || lim.why == TrafficHold::Junction ||
+          lim.why == TrafficHold::LaneEnd)
+        lim.leader.gap -= drive_.madeWay;
 
   float pressure = 0, closest = std::numeric_limits<float>::infinity();
   TrafficHold why = TrafficHold::Free;
@@ -244,6 +251,7 @@ void TrafficCar::advance(float ds) {
   while (drive_.plan.size() > 1 && drive_.s >= laneLength(drive_.plan.front())) {
     const int left = drive_.plan.front();
     drive_.s -= laneLength(left);
+    drive_.madeWay = 0;
     if (drive_.committedLane == left) drive_.committedLane = drive_.committedStop = -1;
     if (network_->lane(left).junction >= 0) {
       network_->release(left, *this);

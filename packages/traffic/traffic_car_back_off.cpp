@@ -59,10 +59,7 @@ void TrafficCar::makeWay(float seconds) {
 }
 
 float TrafficCar::makeWayStep(float dt, bool standing) {
-  if (drive_.makeWay <= 0) {
-    drive_.madeWay = 0;
-    return 0;
-  }
+  if (drive_.makeWay <= 0) return 0;
   drive_.makeWay -= dt;
   if (!standing || drive_.madeWay >= kBackMost) return 0;
   const float back = std::min({kBackSpeed * dt, kBackMost - drive_.madeWay, roomBehind()});
