@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
 #include "packages/autopilot/autopilot.hpp"
 #include "packages/traffic/traffic_car.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
@@ -29,6 +30,8 @@ constexpr float kNoseGap = 0.6f;
 // Cars whose middle is further than this from the bumper are not looked at.
 constexpr float kNoseReach = 25.0f;
 constexpr float kStill = 0.3f;  // m/s
+// Standing this long nose to nose with a car before asking it to make way.
+constexpr float kAskAfter = 3.0f;
 // A car asked to make way backs for this long after the last asking.
 constexpr float kAskFor = 2.0f;
 // Cars heading within about 60 degrees of the vehicle's own way are not asked.
@@ -110,14 +113,19 @@ float Autopilot::noseLimit(const VehicleController& v, float speed) {
       }
     }
   }
-  if (!nearestCar) return INFINITY;
+  if (!nearestCar) {
+    run_.noseWait = 0;
+    return INFINITY;
+  }
   const float leader =
       std::max(0.0f, nearestCar->speed() * glm::dot(nearestCar->object().forward(), fwd));
   bool asked = false;
-  // Both standing, a car facing the vehicle across its way (not one ahead in its own lane, which
-  // would back into it) is asked to make way: the vehicle, turning, may not be able to back out.
-  if (std::abs(speed) < kStill && std::abs(nearestCar->speed()) < kStill &&
-      glm::dot(nearestCar->object().forward(), fwd) < kAskFacing) {
+  // Both standing a while, a car facing the vehicle across its way (not one ahead in its own
+  // lane, which would back into it) is asked to make way: the vehicle, turning, may not be able
+  // to back out.
+  const bool standoff = std::abs(speed) < kStill && std::abs(nearestCar->speed()) < kStill;
+  run_.noseWait = standoff ? run_.noseWait + static_cast<float>(time().deltaTime) : 0.0f;
+  if (run_.noseWait > kAskAfter && glm::dot(nearestCar->object().forward(), fwd) < kAskFacing) {
     const_cast<TrafficCar*>(nearestCar)->makeWay(kAskFor);
     asked = true;
   }

@@ -59,7 +59,7 @@ TEST_F(NoseTest, TurnsPastACarItOnlyPointsAtAndHasOneInItsSweepMakeWay) {
     SCOPED_TRACE(c.name);
     buildWithCarAt(c.carX);
     pilot->driveTo({60, 0, 104.5f});
-    const bool gone = runUntil(20, [this] { return position().x > 20; });
+    const bool gone = runUntil(40, [this] { return position().x > 20; });
     EXPECT_TRUE(gone);
     EXPECT_EQ(bumps->bumps, 0) << bumps->last;
     EXPECT_EQ(car->object().position().x < c.carX - 0.5f, c.backs) << car->object().position().x;

@@ -170,7 +170,7 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
   }
 }
 
-TEST_F(TrafficTest, CarAskedToMakeWayStandsAndBacksAsFarAsTheCarBehindLeaves) {
+TEST_F(TrafficTest, CarAskedToMakeWayBacksAsFarAsTheCarBehindLeavesAndKeepsBack) {
   struct Case {
     const char* name;
     float behindFront;  // where the front of the car behind stands, or 0 for none
@@ -189,13 +189,14 @@ TEST_F(TrafficTest, CarAskedToMakeWayStandsAndBacksAsFarAsTheCarBehindLeaves) {
     run(10);
     ASSERT_EQ(car.speed(), 0.0f);
     const float stood = front(car);
-    // Asked for as long as the horn sounds, then it drives on up to its stop again.
+    // Asked for as long as the horn sounds; on that lane it then keeps as far back.
     run(15, [&] { car.makeWay(0.5f); });
     // At most ten metres; with a car behind, to a metre off its front.
     if (behind) EXPECT_NEAR(rear(car), c.behindFront + 1.0f, 0.1f);
     else EXPECT_NEAR(stood - front(car), 10.0f, 0.1f);
+    const float backed = front(car);
     run(10);
-    EXPECT_NEAR(front(car), stood, 0.1f);
+    EXPECT_NEAR(front(car), backed, 0.1f);
     engine.destroy(car.object());
     if (behind) engine.destroy(behind->object());
     run(kFrame);
