@@ -143,11 +143,7 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
     net->finalise();
     cb::SceneObject& bus = addPlayerBus({0, 0, 96});
     cb::TrafficCar& car = addCar(net, 0, 82);
-    cb::TrafficCar* behind = nullptr;
-    if (c.behindFront > 0) {
-      behind = &addCar(net, 0, c.behindFront - 2.1f);
-      behind->speedFactor = 0;
-    }
+    cb::TrafficCar* behind = addStandingCar(net, c.behindFront);
     run(6);
     EXPECT_EQ(car.speed(), 0.0f);
     bus.setPosition({0, 0, front(car) + 6.5f});  // its rear half a metre off the car
@@ -181,11 +177,7 @@ TEST_F(TrafficTest, CarAskedToMakeWayBacksAsFarAsTheCarBehindLeavesAndKeepsBack)
     auto net = straightRoad(100, 12);  // it stands at the end of the lane
     net->finalise();
     cb::TrafficCar& car = addCar(net, 0, 96);
-    cb::TrafficCar* behind = nullptr;
-    if (c.behindFront > 0) {
-      behind = &addCar(net, 0, c.behindFront - 2.1f);
-      behind->speedFactor = 0;
-    }
+    cb::TrafficCar* behind = addStandingCar(net, c.behindFront);
     run(10);
     ASSERT_EQ(car.speed(), 0.0f);
     const float stood = front(car);
