@@ -239,7 +239,14 @@ void Autopilot::drive(VehicleController& v, float dt) {
   run_.distanceLeft = std::max(0.0f, run_.path.length() - at.s);
   if (run_.finalStart >= 0 && at.s >= run_.finalStart) state_ = AutopilotState::Parking;
 
-  const float want = speedPlan(v, speed);
+  float want = speedPlan(v, speed);
+  // Standing with its tail across a stop line on red (held up in the crossing), it waits there
+  // for green: pulling out of the line's zone now would count as running the light.
+  if (want >= kStopSpeed && std::abs(speed) < kStanding && astrideStopLineOnRed(v)) {
+    want = 0;
+    run_.targetSpeed = 0;
+    run_.hold = AutopilotHold::Light;
+  }
   const float there = parking_ ? kParkArrive : arriveDistance;
   if (run_.path.length() - at.s < there && std::abs(speed) < kStanding) {
     arrive();

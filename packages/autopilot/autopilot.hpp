@@ -155,6 +155,7 @@ class Autopilot : public Behaviour {
     bool stuckLogged = false, warnedPath = false, warnedVehicle = false;
     bool blockedByStatic = false;      // what holds it back has no body
     bool blockedByWaitingCar = false;  // a traffic car ahead stands waiting for this vehicle
+    float noseWait = 0;  // seconds standing with a car in the nose check's box
     glm::vec3 via{0.0f};               // a point the path is taken round by, while hasVia
     bool hasVia = false;
     Ref<TrafficLight> yellowCommit;  // a yellow light it decided to go through

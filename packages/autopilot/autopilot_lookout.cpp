@@ -27,6 +27,8 @@ constexpr float kLightsRefresh = 1.0f;
 // A light faces the vehicle when its traffic runs within about 45 degrees of the heading, and
 // the path crosses its stop line within about 45 degrees of square.
 constexpr float kFacingCosine = 0.7f;
+// The stop-line zone fines a bus leaving it on red while heading within 60 degrees of its lane.
+constexpr float kAstrideCosine = 0.5f;
 // Spacing of the look-ahead rays' pieces along a bending path.
 constexpr float kRayPiece = 6.0f;
 // Hits on surfaces facing up this much are the road rising, not something on it.
@@ -127,7 +129,7 @@ bool Autopilot::astrideStopLineOnRed(const VehicleController& v) const {
     const TrafficLight* light = ref.get();
     if (!light || !light->object().activeInHierarchy() || light->shown() == Lamp::Green) continue;
     const glm::vec3 d = travelFrom(light->approach);
-    if (glm::dot(fwd, d) < kFacingCosine) continue;
+    if (glm::dot(fwd, d) < kAstrideCosine) continue;
     const glm::vec3 lp = light->object().position();
     const float along = glm::dot(pos - (lp + d * lightBeyond), d);
     const float side = glm::dot(pos - lp, rightOf(d));

@@ -79,6 +79,7 @@ void TrafficCar::placeOn(int laneIndex, float distanceAlong, float startSpeed) {
   drive_.hold = TrafficHold::Free;
   drive_.heldByPlayer = 0;
   drive_.backedOff = 0;
+  drive_.makeWay = drive_.madeWay = 0;
   drive_.slide = glm::vec3(0.0f);
   drive_.placed = true;
   auto inRoute = std::find(route.begin(), route.end(), laneIndex);
@@ -194,6 +195,13 @@ void TrafficCar::step(float dt) {
   std::vector<Limit> limits;
   float desired = 0;
   gatherLimits(horizon, limits, desired);
+  // Having made way for a player, it stops that much further back until it leaves the lane:
+  // creeping back up to the line would take it into the player it backed away from.
+  if (drive_.madeWay > 0)
+    for (Limit& lim : limits)
+      if (lim.why == TrafficHold::Signal || lim.why == TrafficHold::Junction ||
+          lim.why == TrafficHold::LaneEnd)
+        lim.leader.gap -= drive_.madeWay;
 
   float pressure = 0, closest = std::numeric_limits<float>::infinity();
   TrafficHold why = TrafficHold::Free;
@@ -215,6 +223,8 @@ void TrafficCar::step(float dt) {
   float vNew = slideStep(dt, std::max(0.0f, v + a * dt));
   // Braking to a crawl ends standing, not creeping up on the leader for ever.
   if (a < 0 && vNew < kStandstill) vNew = 0;
+  // Asked to make way, it goes no further.
+  if (drive_.makeWay > 0) vNew = 0;
   float ds = 0.5f * (v + vNew) * dt;
   // Whatever the model says, the car stops short of what it brakes for.
   const float room = std::max(0.0f, closest - kContactMargin);
@@ -232,6 +242,7 @@ void TrafficCar::step(float dt) {
   advance(ds);
   if (overtakesPlayer) goRoundPlayer(dt);
   else drive_.s -= backOffStep(dt, gapToStandingPlayer);
+  drive_.s -= makeWayStep(dt, vNew == 0);
   applyPose(false);
 }
 
@@ -240,6 +251,7 @@ void TrafficCar::advance(float ds) {
   while (drive_.plan.size() > 1 && drive_.s >= laneLength(drive_.plan.front())) {
     const int left = drive_.plan.front();
     drive_.s -= laneLength(left);
+    drive_.madeWay = 0;
     if (drive_.committedLane == left) drive_.committedLane = drive_.committedStop = -1;
     if (network_->lane(left).junction >= 0) {
       network_->release(left, *this);
@@ -352,6 +364,15 @@ void TrafficCar::describe(Fields& f) {
   // Read-outs for the driver: what holds the car back now (writes are dropped).
   std::string heldBy = holdName(drive_.hold);
   f.field("hold", heldBy);
+  int onLane = lane();
+  float along = drive_.s, roadSpeed = drive_.v, waited = drive_.heldByPlayer,
+        backed = drive_.backedOff, behind = placed() && network_ ? roomBehind() : 0.0f;
+  f.field("lane", onLane);
+  f.field("distance", along);
+  f.field("speed", roadSpeed);
+  f.field("heldByPlayer", waited);
+  f.field("backedOff", backed);
+  f.field("roomBehind", behind);
 }
 
 }  // namespace cb

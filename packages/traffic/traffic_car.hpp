@@ -76,6 +76,11 @@ class TrafficCar : public Behaviour {
   float halfLength() const { return length * 0.5f; }
   // The lanes it means to drive, the current one first.
   const std::vector<int>& plan() const { return drive_.plan; }
+  // A player nose to nose with the car, who cannot go on nor back out, asks it to make way (a
+  // horn): for the next `seconds` it goes no further, and standing it backs slowly along its
+  // lane, as far as the car behind leaves room; on that lane it then stops as much further back
+  // (traffic_car_back_off.cpp).
+  void makeWay(float seconds);
 
   SceneObject* zoneObject() const { return zone.get(); }
   void setHeadlights(bool on);
@@ -100,6 +105,8 @@ class TrafficCar : public Behaviour {
     bool placed = false;
     float heldByPlayer = 0;  // seconds standing behind the player
     float backedOff = 0;     // metres backed off for a player who waits for the car
+    float makeWay = 0;       // seconds left of a player's request to make way
+    float madeWay = 0;       // metres backed for it on this lane, kept from its stops
     glm::vec3 slide{0.0f};   // left to slide across from the lane it left, while changing lane
     Drive() = default;
     // A copy is a new car: it is nowhere until placed.
@@ -132,6 +139,8 @@ class TrafficCar : public Behaviour {
   float roomBehind() const;
   // The metres to back off this step, after facing a standing player too near for a while.
   float backOffStep(float dt, float gapToStandingPlayer);
+  // The metres to back this step for a player's request to make way.
+  float makeWayStep(float dt, bool standing);
   // Slides the car across during a lane change; gives the speed allowed meanwhile.
   float slideStep(float dt, float speed);
   float desiredSpeed(float horizon) const;

@@ -54,4 +54,17 @@ float TrafficCar::backOffStep(float dt, float gapToStandingPlayer) {
   return back;
 }
 
+void TrafficCar::makeWay(float seconds) {
+  drive_.makeWay = std::max(drive_.makeWay, seconds);
+}
+
+float TrafficCar::makeWayStep(float dt, bool standing) {
+  if (drive_.makeWay <= 0) return 0;
+  drive_.makeWay -= dt;
+  if (!standing || drive_.madeWay >= kBackMost) return 0;
+  const float back = std::min({kBackSpeed * dt, kBackMost - drive_.madeWay, roomBehind()});
+  drive_.madeWay += back;
+  return back;
+}
+
 }  // namespace cb

@@ -151,11 +151,7 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
     net->finalise();
     cb::SceneObject& bus = addPlayerBus({0, 0, 96});
     cb::TrafficCar& car = addCar(net, 0, 82);
-    cb::TrafficCar* behind = nullptr;
-    if (c.behindFront > 0) {
-      behind = &addCar(net, 0, c.behindFront - 2.1f);
-      behind->speedFactor = 0;
-    }
+    cb::TrafficCar* behind = addStandingCar(net, c.behindFront);
     run(6);
     EXPECT_EQ(car.speed(), 0.0f);
     bus.setPosition({0, 0, front(car) + 6.5f});  // its rear half a metre off the car
@@ -172,6 +168,35 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
     }
     EXPECT_EQ(car.hold(), cb::TrafficHold::Player);
     engine.destroy(bus);
+    engine.destroy(car.object());
+    if (behind) engine.destroy(behind->object());
+    run(kFrame);
+  }
+}
+
+TEST_F(TrafficTest, CarAskedToMakeWayBacksAsFarAsTheCarBehindLeavesAndKeepsBack) {
+  struct Case {
+    const char* name;
+    float behindFront;  // where the front of the car behind stands, or 0 for none
+  };
+  const Case cases[] = {{"room behind", 0.0f}, {"car close behind", 91.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto net = straightRoad(100, 12);  // it stands at the end of the lane
+    net->finalise();
+    cb::TrafficCar& car = addCar(net, 0, 96);
+    cb::TrafficCar* behind = addStandingCar(net, c.behindFront);
+    run(10);
+    ASSERT_EQ(car.speed(), 0.0f);
+    const float stood = front(car);
+    // Asked for as long as the horn sounds; on that lane it then keeps as far back.
+    run(15, [&] { car.makeWay(0.5f); });
+    // At most ten metres; with a car behind, to a metre off its front.
+    if (behind) EXPECT_NEAR(rear(car), c.behindFront + 1.0f, 0.1f);
+    else EXPECT_NEAR(stood - front(car), 10.0f, 0.1f);
+    const float backed = front(car);
+    run(10);
+    EXPECT_NEAR(front(car), backed, 0.1f);
     engine.destroy(car.object());
     if (behind) engine.destroy(behind->object());
     run(kFrame);

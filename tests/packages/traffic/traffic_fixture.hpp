@@ -41,6 +41,14 @@ class TrafficTest : public ::testing::Test {
     return car;
   }
 
+  // A car on lane 0 that never moves, its front at `front`; none for 0.
+  cb::TrafficCar* addStandingCar(const cb::TrafficNetworkPtr& net, float front) {
+    if (front <= 0) return nullptr;
+    cb::TrafficCar& car = addCar(net, 0, front - 2.1f);
+    car.speedFactor = 0;
+    return &car;
+  }
+
   // The player's bus standing at `at`: a kinematic body with the 12 m box traffic cars see.
   cb::SceneObject& addPlayerBus(glm::vec3 at) {
     cb::SceneObject& bus = scene().create("Bus");
