@@ -105,6 +105,9 @@ Runtime::Runtime(const Options& options, const std::filesystem::path& dataDir) {
     else platform_->stopTextInput();
   };
   physics_ = std::make_unique<cb::PhysicsSystem>(*engine_);
+  // Every zone of the game listens for solid colliders (a bus, a car, a rider), none for another
+  // zone: a stop line never needs testing against a traffic car's zone driving over it.
+  physics_->setTriggersMeetTriggers(false);
   engine_->addSystem(nav_.get());
   engine_->addSystem(audio_.get());
   animators_ = std::make_unique<cb::AnimatorSystem>(*engine_);

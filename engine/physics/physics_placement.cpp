@@ -36,6 +36,13 @@ bool PhysicsSystem::buildShape(Collider& c) {
   return true;
 }
 
+int PhysicsSystem::maskFor(int group) const {
+  const int mask = bullet::maskOf(group);
+  const bool trigger = group == bullet::kStaticTrigger || group == bullet::kBodyTrigger;
+  return trigger && !triggersMeetTriggers_ ? mask & ~(bullet::kStaticTrigger | bullet::kBodyTrigger)
+                                           : mask;
+}
+
 void PhysicsSystem::place(Collider& c) {
   if (!world_ || c.placement_ != Collider::Placement::None) return;
   if (!buildShape(c)) return;
@@ -79,8 +86,8 @@ void PhysicsSystem::place(Collider& c) {
   c.poseKnown_ = true;
   if (c.placement_ == Collider::Placement::Static)
     world_->dynamics().addRigidBody(static_cast<btRigidBody*>(c.object_.get()), group,
-                                    bullet::maskOf(group));
-  else world_->dynamics().addCollisionObject(c.object_.get(), group, bullet::maskOf(group));
+                                    maskFor(group));
+  else world_->dynamics().addCollisionObject(c.object_.get(), group, maskFor(group));
 }
 
 void PhysicsSystem::unplace(Collider& c) {

@@ -73,6 +73,19 @@ void PhysicsSystem::setGravity(const glm::vec3& g) {
     if (b->applied_.useGravity && !b->applied_.isKinematic) b->body_->setGravity(toBt(g));
 }
 
+void PhysicsSystem::setTriggersMeetTriggers(bool meet) {
+  if (meet == triggersMeetTriggers_) return;
+  triggersMeetTriggers_ = meet;
+  if (!world_) return;
+  // Placed afresh with their new masks; pairs they keep are found again within the next step.
+  for (Collider* c : colliders_)
+    if (c->placement_ == Collider::Placement::Trigger ||
+        c->placement_ == Collider::Placement::BodyTrigger) {
+      unplace(*c);
+      place(*c);
+    }
+}
+
 std::size_t PhysicsSystem::triggerPairCount() const { return tracker_->triggerPairCount(); }
 
 void PhysicsSystem::createWorld() {

@@ -67,6 +67,11 @@ class PhysicsSystem : public EngineSystem {
   btDiscreteDynamicsWorld* world() const;
   glm::vec3 gravity() const { return gravity_; }
   void setGravity(const glm::vec3& g);
+  // Whether two triggers overlapping make a trigger pair (they do by default). A game whose
+  // zones only listen for solid colliders turns this off, and Bullet no longer tests zones against
+  // zones. Turned off while triggers overlap, their pairs exit at the next step.
+  bool triggersMeetTriggers() const { return triggersMeetTriggers_; }
+  void setTriggersMeetTriggers(bool meet);
 
   // ---- queries (they see poses as of the last step, or of the last syncTransforms call)
   // The first collider the ray meets within maxDistance. Triggers are skipped unless asked for.
@@ -113,6 +118,7 @@ class PhysicsSystem : public EngineSystem {
   RigidBody* findOwner(Collider& c) const;
   void rehome(Collider& c, RigidBody* owner);
   void place(Collider& c);
+  int maskFor(int group) const;
   void markCompound(RigidBody& b);
   void unplace(Collider& c);
   bool buildShape(Collider& c);
@@ -138,6 +144,7 @@ class PhysicsSystem : public EngineSystem {
   std::unique_ptr<bullet::World> world_;
   Scene* worldScene_ = nullptr;
   std::unique_ptr<ContactTracker> tracker_;
+  bool triggersMeetTriggers_ = true;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::vector<Collider*> colliders_;  // in order of addition
   std::vector<RigidBody*> bodies_;

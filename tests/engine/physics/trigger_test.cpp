@@ -16,6 +16,9 @@ Action moveX(const char* path, float x) {
 Action colliderEnabled(const char* path, bool on) {
   return [=](cb::Engine& e) { at(e, path).get<cb::Collider>()->setEnabled(on); };
 }
+Action triggersMeetTriggers(bool meet) {
+  return [=](cb::Engine& e) { cb::PhysicsSystem::of(e)->setTriggersMeetTriggers(meet); };
+}
 Action objectActive(const char* path, bool on) {
   return [=](cb::Engine& e) { at(e, path).setActive(on); };
 }
@@ -125,6 +128,23 @@ const TriggerCase kCases[] = {
      },
      {none(), none()},
      {"1 Zone enter Car", "1 Car enter Zone", "2 Zone stay Car", "2 Car stay Zone"}},
+
+    // A trigger riding on one body and a solid second body, both in the zone: with triggers set
+    // apart only the solid one is heard, and the riding trigger leaves and comes back.
+    {"TriggersSetApartFromTriggersHearOnlySolids",
+     [](cb::Scene& s) {
+       zone(s);
+       car(s, -0.8f, true);
+       auto& van = makeObject(s, "Van", {0.8f, 0, 0});
+       addBody(van, true);
+       addBox(van, glm::vec3(1));
+       van.add<Listener>();
+     },
+     {none(), triggersMeetTriggers(false), none(), triggersMeetTriggers(true)},
+     {"1 Zone enter Car", "1 Car enter Zone", "1 Zone enter Van", "1 Van enter Zone",
+      "2 Zone exit Car", "2 Car exit Zone", "2 Zone stay Van", "2 Van stay Zone",
+      "3 Zone stay Van", "3 Van stay Zone", "4 Zone enter Car", "4 Car enter Zone",
+      "4 Zone stay Van", "4 Van stay Zone"}},
 
     {"TriggerOnABodyTellsTheBodyToo",
      [](cb::Scene& s) {
