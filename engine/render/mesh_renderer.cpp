@@ -35,6 +35,7 @@ const MeshRenderer::Cache& MeshRenderer::refreshed() const {
 void MeshRenderer::describe(Fields& f) {
   f.field("color", color);
   f.field("drawDistance", drawDistance);
+  f.field("drawFrom", drawFrom);
   ListAccess access{
       [this] { return materials.size(); }, [this](std::size_t n) { materials.resize(n); },
       [this](std::size_t i, Fields& inner) {
@@ -43,6 +44,16 @@ void MeshRenderer::describe(Fields& f) {
         inner.field("[" + std::to_string(i) + "]", materials[i] ? *materials[i] : unset);
       }};
   f.list("materials", access);
+}
+
+void shareBounds(std::initializer_list<Mesh*> forms) {
+  Bounds all;
+  for (const Mesh* m : forms) {
+    if (m->bounds.empty) continue;
+    all.encapsulate(m->bounds.min);
+    all.encapsulate(m->bounds.max);
+  }
+  for (Mesh* m : forms) m->bounds = all;
 }
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 // a material are drawn together in one instanced call; `color` tints this renderer alone
 // without breaking that (walkers in varied clothes on one shared material).
 
+#include <initializer_list>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,11 @@ class MeshRenderer : public Behaviour {
   // the eye than this many metres (0: any distance), for detail too small to make out from there;
   // a map looking down shows it at any height, its size there does not shrink with distance.
   float drawDistance = 0;
+  // The far form of something drawn near by other renderers: perspective views leave this one out
+  // until the nearest point of its box is farther than this (0: from any distance). With the same
+  // box and the near form's drawDistance equal to it, every frame draws exactly one of the two;
+  // maps leave it out altogether and show the near form.
+  float drawFrom = 0;
 
   MeshRenderer() = default;
   MeshRenderer(MeshPtr m, MaterialPtr material)
@@ -62,5 +68,9 @@ class MeshRenderer : public Behaviour {
   RegistrySlot registrySlot_;
   mutable Cache cache_;
 };
+
+// Gives the forms of one thing the box around them all, so that renderers drawing them at the
+// same pose measure the same distance and switch between near and far forms in the same frame.
+void shareBounds(std::initializer_list<Mesh*> forms);
 
 }  // namespace cb

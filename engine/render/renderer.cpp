@@ -367,7 +367,9 @@ struct Renderer::Impl {
       const float reach = r->drawDistance > 0 && !cam.orthographic
                               ? std::min(farthest, r->drawDistance)
                               : farthest;
-      if (!frustum.intersects(b) || nearestDistance(b, eye) > reach || scale.tooSmall(b)) {
+      const float nearest = nearestDistance(b, eye);
+      const bool farFormHidden = r->drawFrom > 0 && (cam.orthographic || nearest <= r->drawFrom);
+      if (!frustum.intersects(b) || nearest > reach || farFormHidden || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
       }

@@ -92,11 +92,26 @@ CarShapeLook makeShape(CarShape shape) {
     beams.add(makeBox({0.34f, 0.16f, 0.05f}, kBeam),
               at({sx * (p.lower.x / 2 - 0.3f), top - 0.16f, front + 0.05f}), {1, 1, 1, 1}, 1.0f);
 
+  // Past some tens of metres the car is a few dozen pixels long: its two boxes, a dark band of
+  // glass round the cabin and a dark block for each axle's wheels, all in the paint's one draw.
+  MeshMerger far;
+  far.add(makeBox(p.lower), at({0, lowerY, 0}));
+  far.add(makeBox(p.cabin), at({0, cabinY, p.cabinZ}));
+  far.add(makeBox({p.cabin.x + 0.02f, p.cabin.y - 0.16f, p.cabin.z + 0.02f}, kGlass),
+          at({0, cabinY, p.cabinZ}));
+  for (float sz : {-1.0f, 1.0f})
+    far.add(makeBox({p.lower.x, 2 * p.wheelRadius, 2 * p.wheelRadius}, kRubber),
+            at({0, p.wheelRadius, sz * (p.lower.z / 2 - 0.8f)}));
+
   CarShapeLook look;
+  look.far = finish(far, "traffic car far");
   look.body = finish(body, "traffic car body");
   look.trim = finish(trim, "traffic car trim");
   look.wheels = finish(wheels, "traffic car wheels");
   look.headlights = finish(beams, "traffic car headlights");
+  // One box for every form, so near and far switch over in the same frame (the headlights' glow
+  // shows at any distance and keeps its own).
+  shareBounds({look.far.get(), look.body.get(), look.trim.get(), look.wheels.get()});
   look.clearance = p.clearance;
   look.size = {p.lower.x, p.lower.y + p.cabin.y, p.lower.z};
   return look;
@@ -134,8 +149,14 @@ TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape s
   SceneObject& root = scene.create("TrafficCar", parent);
   auto* paint = scene.create("Body", &root).add<MeshRenderer>(s.body, look.paint);
   paint->color = color;
-  scene.create("Trim", &root).add<MeshRenderer>(s.trim, look.trim);
-  scene.create("Wheels", &root).add<MeshRenderer>(s.wheels, look.wheels);
+  paint->drawDistance = kTrafficCarNearDistance;
+  scene.create("Trim", &root).add<MeshRenderer>(s.trim, look.trim)->drawDistance =
+      kTrafficCarNearDistance;
+  scene.create("Wheels", &root).add<MeshRenderer>(s.wheels, look.wheels)->drawDistance =
+      kTrafficCarNearDistance;
+  auto* far = scene.create("Far", &root).add<MeshRenderer>(s.far, look.paint);
+  far->color = color;
+  far->drawFrom = kTrafficCarNearDistance;
   SceneObject& beams = scene.create("Headlights", &root);
   beams.add<MeshRenderer>(s.headlights, look.lights);
   beams.setActive(false);
@@ -148,6 +169,7 @@ TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape s
   car->zone = &zone;
   car->headlights = &beams;
   car->paint = paint;
+  car->farPaint = far;
   return *car;
 }
 

@@ -24,11 +24,15 @@ class TrafficCar;
 enum class CarShape { Saloon, Hatchback, Van };
 inline constexpr int kCarShapes = 3;
 
+// How far off a car shows its wheels, windows, bumpers and lamps; beyond, its plain far form.
+constexpr float kTrafficCarNearDistance = 60.0f;
+
 struct CarShapeLook {
   MeshPtr body;  // white, to be tinted
   MeshPtr trim;  // windows, bumpers, lamps in their own colours
   MeshPtr wheels;
   MeshPtr headlights;                // the beams' glow, shown at night
+  MeshPtr far;                       // the plain form drawn beyond kTrafficCarNearDistance, tinted
   glm::vec3 size{1.8f, 1.4f, 4.2f};  // of the solid box, from the ground clearance up
   float clearance = 0.2f;
 };

@@ -99,6 +99,7 @@ bool TrafficCar::headlightsOn() const {
 
 void TrafficCar::setColor(const glm::vec4& color) {
   if (MeshRenderer* r = paint.get()) r->color = color;
+  if (MeshRenderer* r = farPaint.get()) r->color = color;
 }
 
 void TrafficCar::onEnable() {
@@ -361,6 +362,7 @@ void TrafficCar::describe(Fields& f) {
   f.field("zone", zone);
   f.field("headlights", headlights);
   f.field("paint", paint);
+  f.field("farPaint", farPaint);
   // Read-outs for the driver: what holds the car back now (writes are dropped).
   std::string heldBy = holdName(drive_.hold);
   f.field("hold", heldBy);

@@ -58,6 +58,7 @@ class TrafficCar : public Behaviour {
   Ref<SceneObject> zone;        // the trigger zone round the car
   Ref<SceneObject> headlights;  // switched on for the night
   Ref<MeshRenderer> paint;      // tinted with the car's colour
+  Ref<MeshRenderer> farPaint;   // the plain far form, tinted alike
 
   TrafficCar() = default;
   TrafficCar(const TrafficCar&) = default;

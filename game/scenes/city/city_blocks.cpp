@@ -76,7 +76,7 @@ void fillBuildings(BlockContext& c, CityObjects&) {
   int trees = 2 + c.kit.pick(3);
   for (int i = 0; i < trees; ++i) {
     glm::vec2 p = c.block.centre + glm::vec2(c.kit.uniform(-11, 11), c.kit.uniform(-11, 11));
-    makeTree(c.kit, c.mesh.shape, {p.x, kPavementHeight, p.y}, 1.1f);
+    makeTree(c.kit, c.mesh, {p.x, kPavementHeight, p.y}, 1.1f);
   }
 }
 
@@ -125,7 +125,7 @@ void fillPlaza(BlockContext& c, CityObjects& out, cb::SceneObject& lamps, const 
     glm::vec3 tree = mid + dir * 30.0f;
     c.mesh.shape.box(tree + glm::vec3(0, 0.3f, 0), {3, 0.6f, 3}, kConcrete, kGrass, 0,
                      kFacesNoBottom);
-    makeTree(c.kit, c.mesh.shape, tree + glm::vec3(0, 0.6f, 0), 1.3f);
+    makeTree(c.kit, c.mesh, tree + glm::vec3(0, 0.6f, 0), 1.3f);
     glm::vec3 lampBase = mid + dir * 15.0f;
     glm::vec3 h = makeLampPost(c.mesh.props, lampBase, glm::normalize(glm::vec3(dir.z, 0, -dir.x)), 0.9f);
     cb::SceneObject& l =
@@ -154,7 +154,7 @@ void fillPark(BlockContext& c) {
     if (!in.contains(t) || glm::distance(t, glm::vec2(pond.x, pond.z)) < 11 ||
         std::abs(t.x - m.x) < 3.5f || std::abs(t.y - m.y) < 3.5f)
       continue;
-    makeTree(c.kit, c.mesh.shape, {t.x, kPavementHeight, t.y}, 1.35f);
+    makeTree(c.kit, c.mesh, {t.x, kPavementHeight, t.y}, 1.35f);
   }
   for (int k = 0; k < 4; ++k) {
     glm::vec3 along = k % 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
@@ -318,7 +318,7 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     glm::vec3 base{t.x, kPavementHeight, t.y};
     meshAt(t).props.floor(t.x - 0.7f, t.y - 0.7f, t.x + 0.7f, t.y + 0.7f, kTop + 0.002f,
                     {0.36f, 0.30f, 0.24f, 1});
-    makeTree(kit, meshAt(t).shape, base);
+    makeTree(kit, meshAt(t), base);
     // Up through the crown, so the chase camera comes in front of a tree rather than into it.
     addSolid(objectAt(t), base + glm::vec3(0, 2.6f, 0), {0.5f, 5.2f, 0.5f});
   }

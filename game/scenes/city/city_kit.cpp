@@ -1,5 +1,7 @@
 #include "game/scenes/city/city_kit.hpp"
 
+#include <cmath>
+
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/render/mesh_chunks.hpp"
@@ -64,11 +66,28 @@ void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, c
   bakeChunks(o, b, material, name, 0);
 }
 
+LayeredBake::Trees& LayeredBake::treesAt(glm::vec3 base) {
+  return trees[{static_cast<int>(std::floor(base.x / kBakeChunkSize)),
+                static_cast<int>(std::floor(base.z / kBakeChunkSize))}];
+}
+
 void bake(cb::SceneObject& o, LayeredBake& b, const cb::MaterialPtr& material, const char* name) {
   const std::string n = name;
   bakeChunks(o, b.shape, material, name, 0);
   bakeChunks(o, b.props, material, (n + " props").c_str(), LayeredBake::kPropsDistance);
   bakeChunks(o, b.fine, material, (n + " fine").c_str(), LayeredBake::kFineDistance);
+  for (auto& [square, t] : b.trees) {
+    if (t.nearForm.empty()) continue;
+    cb::Mesh nearForm = t.nearForm.build((n + " trees").c_str());
+    cb::Mesh farForm = t.farForm.build((n + " far trees").c_str());
+    cb::shareBounds({&nearForm, &farForm});
+    nearForm.releaseAfterUpload = farForm.releaseAfterUpload = true;
+    o.add<cb::MeshRenderer>(cb::share(std::move(nearForm)), material)->drawDistance =
+        LayeredBake::kTreeDistance;
+    o.add<cb::MeshRenderer>(cb::share(std::move(farForm)), material)->drawFrom =
+        LayeredBake::kTreeDistance;
+  }
+  b.trees.clear();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // objects with renderers, colliders, trigger zones and navigation surfaces.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <random>
 #include <string>
 
@@ -53,10 +55,19 @@ void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, c
 // frames, benches, wheels, painted bays) close by only. Each part past its distance covers about a
 // pixel across, so leaving it out there does not show, and a chase camera on a street sees mostly
 // the distance.
+// Trees come in a near and a plainer far form, kept by square of the ground so that each square's
+// two forms share one box and switch over at kTreeDistance in the same frame.
 struct LayeredBake {
   MeshBuilder shape, props, fine;
+  struct Trees {
+    MeshBuilder nearForm, farForm;
+  };
+  std::map<std::pair<int, int>, Trees> trees;
+  // The square of trees standing at `base`.
+  Trees& treesAt(glm::vec3 base);
   static constexpr float kPropsDistance = 160.0f;
   static constexpr float kFineDistance = 85.0f;
+  static constexpr float kTreeDistance = 100.0f;
 };
 // Bakes each part into renderers on `o` that stop at the part's distance.
 void bake(cb::SceneObject& o, LayeredBake& b, const cb::MaterialPtr& material, const char* name);

@@ -40,6 +40,7 @@ void buildOutskirts(Kit& kit) {
     if (i == 2) b.floor(-e - k, -e, -e, e, y, kKerbTop);
     if (i == 3) b.floor(e, -e, e + k, e, y, kKerbTop);
     // A belt of trees beyond, thinning out with distance.
+    LayeredBake belt;
     for (int t = 0; t < 90; ++t) {
       float along = kit.uniform(-o - 40, o + 40), out = kit.uniform(8, 70);
       if (kit.uniform(0, 70) < out * 0.6f) continue;
@@ -47,9 +48,10 @@ void buildOutskirts(Kit& kit) {
                     : i == 1 ? glm::vec2(along, o + out)
                     : i == 2 ? glm::vec2(-o - out, along)
                              : glm::vec2(o + out, along);
-      makeTree(kit, b, {p.x, 0, p.y}, kit.uniform(1.1f, 1.8f));
+      makeTree(kit, belt, {p.x, 0, p.y}, kit.uniform(1.1f, 1.8f));
     }
     bake(side, b, kit.materials.solid, "Outskirts");
+    bake(side, belt, kit.materials.solid, "Outskirts");
   }
 }
 

@@ -198,17 +198,23 @@ void makeBuilding(Kit& kit, LayeredBake& b, const CityLot& lot, const Rect& stre
   }
 }
 
-void makeTree(Kit& kit, MeshBuilder& b, glm::vec3 base, float scale) {
+void makeTree(Kit& kit, LayeredBake& bake, glm::vec3 base, float scale) {
   float s = scale * kit.uniform(0.85f, 1.2f);
   glm::vec4 leaves = kLeaves[kit.pick(4)];
-  b.add(cb::makeCylinder(0.17f * s, 2.6f * s, 6),
-        glm::translate(glm::mat4(1), base + glm::vec3(0, 1.3f * s, 0)), kTrunk);
-  glm::mat4 m = glm::translate(glm::mat4(1), base + glm::vec3(0, 3.6f * s, 0));
-  m = glm::rotate(m, kit.uniform(0, 6.28f), kUp);
-  b.add(cb::makeSphere(1.75f * s, 7, 5), glm::scale(m, {1, 0.9f, 1}), leaves);
-  b.add(cb::makeSphere(1.2f * s, 6, 4),
-        glm::translate(glm::mat4(1), base + glm::vec3(0.3f * s, 4.9f * s, -0.2f * s)),
-        shade(leaves, 1.1f));
+  const float turn = kit.uniform(0, 6.28f);
+  const glm::mat4 trunk = glm::translate(glm::mat4(1), base + glm::vec3(0, 1.3f * s, 0));
+  glm::mat4 crown = glm::translate(glm::mat4(1), base + glm::vec3(0, 3.6f * s, 0));
+  crown = glm::scale(glm::rotate(crown, turn, kUp), {1, 0.9f, 1});
+  const glm::mat4 top =
+      glm::translate(glm::mat4(1), base + glm::vec3(0.3f * s, 4.9f * s, -0.2f * s));
+  LayeredBake::Trees& t = bake.treesAt(base);
+  t.nearForm.add(cb::makeCylinder(0.17f * s, 2.6f * s, 6), trunk, kTrunk);
+  t.nearForm.add(cb::makeSphere(1.75f * s, 7, 5), crown, leaves);
+  t.nearForm.add(cb::makeSphere(1.2f * s, 6, 4), top, shade(leaves, 1.1f));
+  // From a hundred metres a crown is a couple of dozen pixels across: its outline needs few sides.
+  t.farForm.add(cb::makeCylinder(0.17f * s, 2.6f * s, 3), trunk, kTrunk);
+  t.farForm.add(cb::makeSphere(1.75f * s, 5, 3), crown, leaves);
+  t.farForm.add(cb::makeSphere(1.2f * s, 4, 2), top, shade(leaves, 1.1f));
 }
 
 glm::vec3 makeLampPost(MeshBuilder& b, glm::vec3 base, glm::vec3 towards, float armLength) {

@@ -21,7 +21,8 @@ void makeBuilding(Kit& kit, LayeredBake& b, const CityLot& lot, const Rect& stre
 // A rectangle on a wall: centre `c`, facing `n` (level, unit), pushed out along it by `out`.
 void panel(MeshBuilder& b, glm::vec3 c, glm::vec3 n, float w, float h, float out, glm::vec4 color,
            float emission = 0);
-void makeTree(Kit& kit, MeshBuilder& b, glm::vec3 base, float scale = 1.0f);
+// A tree in its near form and, for beyond the trees' distance, a plainer far one.
+void makeTree(Kit& kit, LayeredBake& b, glm::vec3 base, float scale = 1.0f);
 // A pole standing at `base` with its arm reaching `armLength` along `towards` (unit, on the
 // ground); gives where the lamp head hangs.
 glm::vec3 makeLampPost(MeshBuilder& b, glm::vec3 base, glm::vec3 towards, float armLength = 1.6f);

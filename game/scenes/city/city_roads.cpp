@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_style.hpp"
@@ -128,9 +129,14 @@ void buildRoads(Kit& kit) {
 
 namespace {
 
-cb::MeshPtr signalMesh() {
+constexpr float kSignalArmX = 4.3f, kSignalHeadY = 5.0f;
+// How far off a signal shows its button, hanger, rim, lenses and visors; beyond, only the pole,
+// the arm and the head with its back plate.
+constexpr float kSignalNearDistance = 70.0f;
+
+cb::Mesh signalMesh() {
   MeshBuilder b;
-  const float armX = 4.3f, headY = 5.0f;
+  const float armX = kSignalArmX, headY = kSignalHeadY;
   b.add(cb::makeCylinder(0.11f, 6.0f, 8), glm::translate(glm::mat4(1), {0, 3.0f, 0}), kMetal);
   b.box({0.0f, 1.1f, 0.14f}, {0.16f, 0.24f, 0.1f}, kYellowPaint);  // the walkers' push button
   b.box({armX / 2 + 0.3f, 5.85f, 0}, {armX + 0.6f, 0.14f, 0.14f}, kMetal);
@@ -145,7 +151,24 @@ cb::MeshPtr signalMesh() {
           {0.10f, 0.10f, 0.11f, 1});
     b.box({armX, headY + dy + 0.17f, 0.25f}, {0.36f, 0.03f, 0.2f}, kDarkMetal);  // visor
   }
-  return cb::share(b.build("TrafficLight"));
+  return b.build("TrafficLight");
+}
+
+struct SignalForms {
+  cb::MeshPtr nearForm, farForm;
+};
+
+SignalForms signalMeshes() {
+  const float armX = kSignalArmX, headY = kSignalHeadY;
+  MeshBuilder f;
+  f.add(cb::makeCylinder(0.11f, 6.0f, 5), glm::translate(glm::mat4(1), {0, 3.0f, 0}), kMetal);
+  f.box({armX / 2 + 0.3f, 5.85f, 0}, {armX + 0.6f, 0.14f, 0.14f}, kMetal);
+  f.box({armX, headY, 0}, {0.46f, 1.25f, 0.30f}, kDarkMetal);
+  f.box({armX, headY, -0.17f}, {0.72f, 1.5f, 0.04f}, kDarkMetal, kDarkMetal);
+  cb::Mesh farForm = f.build("TrafficLight far");
+  cb::Mesh nearForm = signalMesh();
+  cb::shareBounds({&nearForm, &farForm});
+  return {cb::share(std::move(nearForm)), cb::share(std::move(farForm))};
 }
 
 cb::MeshPtr lampDisc() {
@@ -159,7 +182,8 @@ cb::MeshPtr lampDisc() {
 
 void buildSignals(Kit& kit, CityObjects& out) {
   cb::SceneObject& group = makeObject(kit.scene, "Intersections");
-  cb::MeshPtr lightMesh = signalMesh(), disc = lampDisc();
+  const SignalForms lightMesh = signalMeshes();
+  cb::MeshPtr disc = lampDisc();
   for (const CityIntersection& x : kit.plan.intersections) {
     if (!x.signalised) continue;
     CitySignalObjects sig;
@@ -182,7 +206,10 @@ void buildSignals(Kit& kit, CityObjects& out) {
       glm::vec3 pole = travel.point(kHalfRoad + 0.7f, kPavementHeight, -(kStopLine + 0.8f));
       cb::SceneObject& light =
           makeObject(kit.scene, "TrafficLight " + suffix, &root, pole, heading + 180);
-      addMesh(light, lightMesh, kit.materials.solid);
+      light.add<cb::MeshRenderer>(lightMesh.nearForm, kit.materials.solid)->drawDistance =
+          kSignalNearDistance;
+      light.add<cb::MeshRenderer>(lightMesh.farForm, kit.materials.solid)->drawFrom =
+          kSignalNearDistance;
       addSolid(light, {0, 1.5f, 0}, {0.3f, 3.0f, 0.3f});
       ap.light = &light;
       // North-south traffic starts on green; the traffic lights take over from there.

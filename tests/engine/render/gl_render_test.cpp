@@ -253,6 +253,44 @@ TEST_F(RenderScene, DrawDistanceDropsDetailFromFarPerspectiveViewsOnly) {
   EXPECT_EQ(renderer->stats().objectsCulled, 0);
 }
 
+// A thing in a near form (red) and a plainer far one (green) on one object, the two given one box:
+// a perspective view draws exactly one of them on either side of the switch, right up to it,
+// and a map looking down draws the near form only.
+TEST_F(RenderScene, NearAndFarFormsSwitchOverInOneFrameAndMapsShowTheNearForm) {
+  cb::Mesh nearForm = cb::makeBox({2, 2, 2}), farForm = cb::makeBox({1.6f, 1.6f, 1.6f});
+  cb::shareBounds({&nearForm, &farForm});
+  EXPECT_EQ(farForm.bounds.min, nearForm.bounds.min);
+  EXPECT_EQ(farForm.bounds.max, nearForm.bounds.max);
+  auto& thing = engine->createObject("Thing");
+  thing.add<cb::MeshRenderer>(cb::share(std::move(nearForm)),
+                              cb::makeMaterial({0.9f, 0.1f, 0.1f, 1}))
+      ->drawDistance = 30;
+  thing.add<cb::MeshRenderer>(cb::share(std::move(farForm)),
+                              cb::makeMaterial({0.1f, 0.9f, 0.1f, 1}))
+      ->drawFrom = 30;
+  // The eye is at (0, 6, -12); the box's nearest point is 30 m off when its centre is at z 18.7.
+  const struct {
+    float z;
+    bool nearShown;
+  } cases[] = {{5, true}, {18.6f, true}, {18.9f, false}, {40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    thing.setPosition({0, 1, c.z});
+    frame();
+    EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+    EXPECT_EQ(renderer->stats().objectsCulled, 1);
+    Pixel p = at(renderer->readFrame(), screenOf({0, 1, c.z}));
+    EXPECT_EQ(p.r > p.g, c.nearShown) << p.r << "," << p.g << "," << p.b;
+  }
+
+  camera->orthographic = true;
+  camera->orthographicSize = 40;
+  frame();
+  EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+  Pixel p = at(renderer->readFrame(), screenOf({0, 1, 40}));
+  EXPECT_GT(p.r, p.g);
+}
+
 // A camera flying over the city fills the window: the chase camera under it draws nothing, and a
 // speck far off is not drawn either.
 TEST_F(RenderScene, HiddenCamerasAndSpecksAreNotDrawnAndThePictureIsTheTopCameras) {
