@@ -11,7 +11,11 @@
 //   - the peak resident memory of this drawn run, and of the same trip played headless (a child
 //     process, so the two peaks do not mix).
 //
-//   bench_render_drive [--level N] [--frames N] [--samples N]
+// With --stages 1 it also prints, as the run goes, the resident memory, its peak so far and the
+// heap in use: after the runtime is made, as each scene begins loading, is built and is set up,
+// and at each frame that moves resident memory on (with that frame's mesh and texture uploads).
+//
+//   bench_render_drive [--level N] [--frames N] [--samples N] [--stages 1]
 
 #include <epoxy/gl.h>
 #include <malloc.h>
