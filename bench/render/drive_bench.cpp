@@ -11,11 +11,17 @@
 //   - the peak resident memory of this drawn run, and of the same trip played headless (a child
 //     process, so the two peaks do not mix).
 //
-//   bench_render_drive [--level N] [--frames N] [--samples N]
+// With --stages 1 it also prints, as the run goes, the resident memory, its peak so far and the
+// heap in use: after the runtime is made, as each scene begins loading, is built and is set up,
+// and at each frame that moves resident memory on (with that frame's mesh and texture uploads).
+//
+//   bench_render_drive [--level N] [--frames N] [--samples N] [--stages 1]
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
@@ -34,6 +40,36 @@ struct Args {
   long level = 0;
   long frames = 1800;
   long samples = 6;
+  long stages = 0;  // nonzero: print resident memory at each load stage and early frame
+};
+
+// Resident memory now, its peak so far and the heap in use, under a name, for --stages.
+void printMemory(const std::string& at) {
+  struct mallinfo2 heap = mallinfo2();
+  std::printf("memory %-28s resident %4d MB, peak %4d MB, heap %6.1f MB\n", at.c_str(),
+              cb::readResidentMb().value_or(0), cb::readPeakResidentMb().value_or(0),
+              static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6);
+}
+
+// Reports memory where a scene's load stands: begun, built (before the systems' set-up), set up.
+class MemoryProbe : public cb::EngineSystem {
+ public:
+  MemoryProbe(cb::Engine& engine, bool on) : engine_(engine), on_(on) {
+    if (on_) engine_.addSystem(this);
+  }
+  ~MemoryProbe() override {
+    if (on_) engine_.removeSystem(this);
+  }
+  void sceneLoading(cb::Scene&) override { printMemory("scene loading"); }
+  std::vector<cb::SceneStage> sceneBuilt(cb::Scene&) override {
+    printMemory("scene built");
+    return {};
+  }
+  void sceneLoaded(cb::Scene&) override { printMemory("scene set up"); }
+
+ private:
+  cb::Engine& engine_;
+  bool on_;
 };
 
 using bench::median;
@@ -188,7 +224,8 @@ int headlessPeak(const Args& args, const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   Args args;
   bench::readFlags(argc, argv,
-                   {{"--level", &args.level}, {"--frames", &args.frames}, {"--samples", &args.samples}});
+                   {{"--level", &args.level}, {"--frames", &args.frames}, {"--samples", &args.samples},
+                    {"--stages", &args.stages}});
   cb::Log::get().setEcho(false);
   const auto base = std::filesystem::temp_directory_path() /
                     ("citybus-bench-drive-" + std::to_string(::getpid()));
@@ -214,7 +251,10 @@ int main(int argc, char** argv) {
     std::printf("%s at %dx%d, level %d\n", renderer->description().c_str(),
                 run.platform().screenSize().x, run.platform().screenSize().y, static_cast<int>(args.level));
     renderer->setViewKept(true);
+    if (args.stages) printMemory("runtime made");
+    MemoryProbe probe(run.engine(), args.stages != 0);
     long drivenFrames = 0;
+    int lastResident = 0;
     double t0 = 0;
     bool ok = playTrip(run, args, [&](long n, bool isDriving) {
       if (n < 0) {
@@ -222,6 +262,16 @@ int main(int argc, char** argv) {
         return true;
       }
       glFinish();
+      if (args.stages) {
+        // Each frame that moved resident memory on by a megabyte or more, and every second.
+        const int resident = cb::readResidentMb().value_or(0);
+        if (resident >= lastResident + 1 || n % 60 == 0) {
+          const cb::RenderStats& now = renderer->stats();
+          printMemory("frame " + std::to_string(n) + " (" + std::to_string(now.meshUploads) +
+                      " uploads, " + std::to_string(now.textureUploads) + " textures)");
+        }
+        lastResident = std::max(lastResident, resident);
+      }
       const cb::RenderStats& s = renderer->stats();
       FrameRecord r{(now() - t0) * 1000.0, s.drawCalls, s.instancedDrawCalls,
                     static_cast<double>(s.triangles)};

@@ -39,9 +39,11 @@ class UiAtlas {
  public:
   static constexpr int kStartSize = 512;
   static constexpr int kMaxSize = 2048;
-  // Images up to this size on each side are copied in; larger ones keep their own texture.
+  // Images up to this size on each side and this area (icons) are copied in; larger ones keep
+  // their own texture. In the atlas a picture is held twice (the atlas's pixels and its texture)
+  // besides its own image, and the HUD's big pictures would grow the atlas to twice 1024^2.
   static constexpr int kMaxImageSide = 512;
-  static constexpr int kMaxImageArea = 256 * 256;
+  static constexpr int kMaxImageArea = 128 * 128;
 
   static UiAtlas& get();
 

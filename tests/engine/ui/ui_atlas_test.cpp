@@ -67,6 +67,10 @@ TEST(UiAtlas, PlacesPicturesApartWithARimOfTheirEdge) {
   target->renderTarget = 3;
   EXPECT_EQ(atlas.place(wide), nullptr);
   EXPECT_EQ(atlas.place(target), nullptr);
+  // A big picture costs the atlas its pixels twice (its copy and the texture's): past
+  // kMaxImageArea it keeps a texture of its own.
+  EXPECT_NE(atlas.place(picture(128, 128, 40)), nullptr);
+  EXPECT_EQ(atlas.place(picture(144, 144, 40)), nullptr);
 }
 
 TEST(UiAtlas, GrowsThenStartsOverWhenFull) {
