@@ -268,6 +268,10 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByWaitingCar) {
     // Backing off a little lets the car that waits for it go first.
     run_.stuckTimer += dt * stuckTime / std::max(deadlockTime, 0.1f);
+  } else if (run_.hold == AutopilotHold::Traffic && std::abs(speed) < kStanding) {
+    // Held by traffic that goes on standing (a car in the crossing or at the nose that waits
+    // on something else): after `lastingHold` it backs up and plans afresh like any standoff.
+    run_.stuckTimer += dt * stuckTime / std::max(lastingHold, 0.1f);
   }
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
@@ -487,6 +491,7 @@ void Autopilot::describe(Fields& f) {
   f.field("yieldDistance", yieldDistance);
   f.field("yieldTime", yieldTime);
   f.field("blockedTime", blockedTime);
+  f.field("lastingHold", lastingHold);
   f.field("arrived", arrived);
   // What it does now, for the driver and the inspector: read only, set values are dropped.
   std::string state = autopilotStateName(state_);

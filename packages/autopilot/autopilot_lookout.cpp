@@ -179,7 +179,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     run_.blocker = found->hit.point;
     run_.blockingCar = const_cast<TrafficCar*>(car);
     run_.blockingObject = found->hit.collider ? &found->hit.collider->object() : nullptr;
-    run_.blockedByStatic = body == nullptr;
+    // Anything but a traffic car (a wall, a dropped crate) does not go away by being waited for.
+    run_.blockedByStatic = car == nullptr;
     // A car standing still because this vehicle is in its way: neither goes on by waiting.
     run_.blockedByWaitingCar =
         car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;
