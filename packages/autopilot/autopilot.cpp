@@ -45,6 +45,7 @@ constexpr float kProgress = 2.0f;
 // Backing up: at most this long, and never closer than this to what is behind.
 constexpr float kMaxReverseTime = 8.0f;
 constexpr float kRearClearance = 2.0f;
+constexpr float kAskBehind = 2.0f;  // seconds a car behind is asked to make way for
 // The path is searched this far back and ahead of where the vehicle was on it.
 constexpr float kSearchBack = 5.0f;
 constexpr float kSearchAhead = 30.0f;
@@ -267,6 +268,10 @@ void Autopilot::drive(VehicleController& v, float dt) {
   } else if (run_.hold == AutopilotHold::Traffic && run_.blockedByWaitingCar) {
     // Backing off a little lets the car that waits for it go first.
     run_.stuckTimer += dt * stuckTime / std::max(deadlockTime, 0.1f);
+  } else if (run_.hold == AutopilotHold::Traffic && std::abs(speed) < kStanding) {
+    // Held by traffic that goes on standing (a car in the crossing or at the nose that waits
+    // on something else): after `lastingHold` it backs up and plans afresh like any standoff.
+    run_.stuckTimer += dt * stuckTime / std::max(lastingHold, 0.1f);
   }
   if (run_.stuckTimer > stuckTime && run_.blockedByWaitingCar && router && run_.avoid.empty()) {
     // Nose to nose with a car that waits for it: first try another way round it.
@@ -402,9 +407,13 @@ void Autopilot::backUp(VehicleController& v, float dt) {
     rays.offsets = {0.0f, -side, side};
     rays.mask = static_cast<LayerMask>(obstacleLayers);
     const RigidBody* own = v.rigidBody();
-    clear = !castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
+    const auto found = castAlongPath(*physics, pieces, rays, [own](const RaycastHit& hit) {
       return std::abs(hit.normal.y) <= 0.7f && !(own && hit.rigidbody() == own);
     });
+    clear = !found;
+    // A traffic car standing close behind is asked to back off too, or neither gets out.
+    if (const RigidBody* body = found ? found->hit.rigidbody() : nullptr)
+      if (TrafficCar* car = body->object().get<TrafficCar>()) car->makeWay(kAskBehind);
   }
   // Across a stop line on red it stays put until green rather than back out over the line.
   if (clear && astrideStopLineOnRed(v)) {
@@ -482,6 +491,7 @@ void Autopilot::describe(Fields& f) {
   f.field("yieldDistance", yieldDistance);
   f.field("yieldTime", yieldTime);
   f.field("blockedTime", blockedTime);
+  f.field("lastingHold", lastingHold);
   f.field("arrived", arrived);
   // What it does now, for the driver and the inspector: read only, set values are dropped.
   std::string state = autopilotStateName(state_);

@@ -89,6 +89,7 @@ class Autopilot : public Behaviour {
   float stuckTime = 15.0f;       // seconds with no progress
   float reverseDistance = 4.0f;  // metres backed up before planning afresh
   float blockedTime = 30.0f;     // seconds behind something that never moves
+  float lastingHold = 90.0f;     // seconds standing for traffic that never clears
   float deadlockTime = 6.0f;     // seconds nose to nose with a car that waits for this vehicle
   float yieldDistance = 8.0f;    // metres backed off for it
   float yieldTime = 5.0f;        // seconds then given it to go

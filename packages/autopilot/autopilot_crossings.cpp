@@ -70,11 +70,16 @@ bool Autopilot::oncomingOnSwing(const TrafficNetwork& net, int node, const glm::
     const TrafficLane& l = net.lane(lane);
     if (glm::dot(l.directionAt(l.length()), out) > -kOncoming) continue;
     // Where lights stop them, a car standing in the queue waits for its green: the bus's own
-    // green is the time to turn, so only cars still coming count.
+    // green is the time to turn, so only cars still coming count. Without lights a car standing
+    // at the crossing because it gives way (to the bus, often, whose body is already over the
+    // crossing's edge), or queued behind one, is not coming either: waiting for it would wait
+    // for ever.
     const bool lights = net.signal(node) != nullptr;
-    for (const TrafficCar* car : net.carsOn(lane))
-      if (l.length() - car->distance() < kSwingReach && (!lights || car->speed() > kComing))
-        return true;
+    for (const TrafficCar* car : net.carsOn(lane)) {
+      if (l.length() - car->distance() >= kSwingReach) continue;
+      const bool givesWay = car->speed() <= kComing && car->hold() != TrafficHold::Free;
+      if (lights ? car->speed() > kComing : !givesWay) return true;
+    }
   }
   return false;
 }

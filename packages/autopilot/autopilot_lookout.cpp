@@ -29,6 +29,7 @@ constexpr float kLightsRefresh = 1.0f;
 constexpr float kFacingCosine = 0.7f;
 // The stop-line zone fines a bus leaving it on red while heading within 60 degrees of its lane.
 constexpr float kAstrideCosine = 0.5f;
+constexpr float kZoneDepth = 6.5f;  // metres behind a stop line where leaving on red is fined
 // Spacing of the look-ahead rays' pieces along a bending path.
 constexpr float kRayPiece = 6.0f;
 // Hits on surfaces facing up this much are the road rising, not something on it.
@@ -134,6 +135,15 @@ bool Autopilot::astrideStopLineOnRed(const VehicleController& v) const {
     const float along = glm::dot(pos - (lp + d * lightBeyond), d);
     const float side = glm::dot(pos - lp, rightOf(d));
     if (std::abs(along) < halfLength + 1.0f && side > -lightReach && side < 1.0f) return true;
+    // Turning at the crossing, the middle of the body may be well clear of the lane while the
+    // tail still lies in the zone behind the line.
+    const glm::vec3 tail = pos - fwd * halfLength;
+    const float tailAlong =
+        glm::dot(tail - (lp + d * lightBeyond), d) - halfWidth * std::abs(glm::dot(rightOf(fwd), d));
+    const float tailSide = glm::dot(tail - lp, rightOf(d));
+    if (along > 0 && tailAlong < 1.0f && tailAlong > -kZoneDepth && tailSide > -lightReach &&
+        tailSide < 1.0f)
+      return true;
   }
   return false;
 }
@@ -179,7 +189,8 @@ float Autopilot::obstacleLimit(const VehicleController& v, float horizon) {
     run_.blocker = found->hit.point;
     run_.blockingCar = const_cast<TrafficCar*>(car);
     run_.blockingObject = found->hit.collider ? &found->hit.collider->object() : nullptr;
-    run_.blockedByStatic = body == nullptr;
+    // Anything but a traffic car (a wall, a dropped crate) does not go away by being waited for.
+    run_.blockedByStatic = car == nullptr;
     // A car standing still because this vehicle is in its way: neither goes on by waiting.
     run_.blockedByWaitingCar =
         car && car->hold() == TrafficHold::Player && std::abs(car->speed()) < 0.3f;

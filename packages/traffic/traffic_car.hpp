@@ -136,8 +136,9 @@ class TrafficCar : public Behaviour {
   bool playerBeside(const TrafficLane& lane, float at) const;
   // Moves over to the lane beside after standing behind the player for a while.
   void goRoundPlayer(float dt);
-  // How far it may back along its lane: to a gap behind the car there, keeping on the lane.
-  float roomBehind() const;
+  // How far it may back along its lane: to a gap behind the car there, keeping on the lane;
+  // `nearest`, if given, gets the car that limits it.
+  float roomBehind(TrafficCar** nearest = nullptr) const;
   // The metres to back off this step, after facing a standing player too near for a while.
   float backOffStep(float dt, float gapToStandingPlayer);
   // The metres to back this step for a player's request to make way.

@@ -174,7 +174,7 @@ TEST_F(TrafficTest, CarBacksOffAPlayerStandingTooNearAndKeepsClearOfTheCarBehind
   }
 }
 
-TEST_F(TrafficTest, CarAskedToMakeWayBacksAsFarAsTheCarBehindLeavesAndKeepsBack) {
+TEST_F(TrafficTest, CarAskedToMakeWayBacksWithTheCarsBehindAndKeepsBack) {
   struct Case {
     const char* name;
     float behindFront;  // where the front of the car behind stands, or 0 for none
@@ -191,9 +191,15 @@ TEST_F(TrafficTest, CarAskedToMakeWayBacksAsFarAsTheCarBehindLeavesAndKeepsBack)
     const float stood = front(car);
     // Asked for as long as the horn sounds; on that lane it then keeps as far back.
     run(15, [&] { car.makeWay(0.5f); });
-    // At most ten metres; with a car behind, to a metre off its front.
-    if (behind) EXPECT_NEAR(rear(car), c.behindFront + 1.0f, 0.1f);
-    else EXPECT_NEAR(stood - front(car), 10.0f, 0.1f);
+    // At most ten metres; with a car close behind, that car is asked in turn and backs off too,
+    // the asked car keeping a metre off its front.
+    if (behind) {
+      EXPECT_LT(front(*behind), c.behindFront - 2.0f);
+      EXPECT_GE(rear(car), front(*behind) + 0.9f);
+      EXPECT_LT(rear(car), c.behindFront);
+    } else {
+      EXPECT_NEAR(stood - front(car), 10.0f, 0.1f);
+    }
     const float backed = front(car);
     run(10);
     EXPECT_NEAR(front(car), backed, 0.1f);
