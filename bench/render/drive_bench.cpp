@@ -4,7 +4,8 @@
 // Printed side by side from one run:
 //   - frames per second (median of the wall time of each frame, the GL finished each time) at
 //     the level start (the first seconds: the camera flight) and while the bus is driven, with
-//     the median draw calls, instanced calls and triangles of those frames;
+//     the median draw calls, instanced calls and triangles of those frames, and where the frame's
+//     time goes (medians each): the game's step, issuing the GL calls, waiting for the GL;
 //   - at sample points while driving, the frame drawn again on its own (no game step) against
 //     the same triangles in one raw draw call with the plainest shader: the ratio is how far the
 //     renderer is from what this rasteriser can do with those triangles at all;
@@ -79,21 +80,26 @@ struct FrameRecord {
   double ms;
   int drawCalls, instanced;
   double triangles;
+  double stepMs, submitMs, finishMs;  // the game's step, issuing the GL calls, waiting for the GL
 };
 
 struct Phase {
   std::vector<FrameRecord> frames;
   void print(const char* name) const {
-    std::vector<double> ms, calls, inst, tris;
+    std::vector<double> ms, calls, inst, tris, step, submit, finish;
     for (const FrameRecord& f : frames) {
       ms.push_back(f.ms);
       calls.push_back(f.drawCalls);
       inst.push_back(f.instanced);
       tris.push_back(f.triangles);
+      step.push_back(f.stepMs);
+      submit.push_back(f.submitMs);
+      finish.push_back(f.finishMs);
     }
     double m = median(ms);
-    std::printf("%-14s %7zu %8.1f %9.1f %8.0f %9.0f %10.0f\n", name, frames.size(),
-                m > 0 ? 1000.0 / m : 0.0, m, median(calls), median(inst), median(tris));
+    std::printf("%-14s %7zu %8.1f %9.1f %8.0f %9.0f %10.0f %7.1f %7.1f %7.1f\n", name,
+                frames.size(), m > 0 ? 1000.0 / m : 0.0, m, median(calls), median(inst),
+                median(tris), median(step), median(submit), median(finish));
   }
 };
 
@@ -224,7 +230,9 @@ int headlessPeak(const Args& args, const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   Args args;
   bench::readFlags(argc, argv,
-                   {{"--level", &args.level}, {"--frames", &args.frames}, {"--samples", &args.samples},
+                   {{"--level", &args.level},
+                    {"--frames", &args.frames},
+                    {"--samples", &args.samples},
                     {"--stages", &args.stages}});
   cb::Log::get().setEcho(false);
   const auto base = std::filesystem::temp_directory_path() /
@@ -249,7 +257,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s at %dx%d, level %d\n", renderer->description().c_str(),
-                run.platform().screenSize().x, run.platform().screenSize().y, static_cast<int>(args.level));
+                run.platform().screenSize().x, run.platform().screenSize().y,
+                static_cast<int>(args.level));
     renderer->setViewKept(true);
     if (args.stages) printMemory("runtime made");
     MemoryProbe probe(run.engine(), args.stages != 0);
@@ -261,7 +270,9 @@ int main(int argc, char** argv) {
         t0 = now();
         return true;
       }
+      const double issued = now();
       glFinish();
+      const double finished = now();
       if (args.stages) {
         // Each frame that moved resident memory on by a megabyte or more, and every second.
         const int resident = cb::readResidentMb().value_or(0);
@@ -273,8 +284,13 @@ int main(int argc, char** argv) {
         lastResident = std::max(lastResident, resident);
       }
       const cb::RenderStats& s = renderer->stats();
-      FrameRecord r{(now() - t0) * 1000.0, s.drawCalls, s.instancedDrawCalls,
-                    static_cast<double>(s.triangles)};
+      FrameRecord r{(now() - t0) * 1000.0,
+                    s.drawCalls,
+                    s.instancedDrawCalls,
+                    static_cast<double>(s.triangles),
+                    (issued - t0) * 1000.0 - s.submitMs,
+                    s.submitMs,
+                    (finished - issued) * 1000.0};
       meshMb = static_cast<double>(s.meshBytes) / 1e6;
       if (n < 180) start.frames.push_back(r);
       else if (isDriving) driving.frames.push_back(r);
@@ -310,8 +326,10 @@ int main(int argc, char** argv) {
   const int headless = headlessRun.result();
   std::filesystem::remove_all(base);
 
-  std::printf("%-14s %7s %8s %9s %8s %9s %10s\n", "phase", "frames", "fps", "ms", "calls",
-              "instanced", "triangles");
+  // ms = step + submit + finish: the game's own step (behaviours, physics, UI), issuing the
+  // frame's GL calls (the driver's vertex work runs in them), waiting for the rasteriser to finish.
+  std::printf("%-14s %7s %8s %9s %8s %9s %10s %7s %7s %7s\n", "phase", "frames", "fps", "ms",
+              "calls", "instanced", "triangles", "step", "submit", "finish");
   start.print("level start");
   driving.print("driving");
   double d = median(drawnMs), r = median(rawMs);

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <chrono>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -211,7 +212,8 @@ struct Renderer::Impl {
     }
     std::string error;
     // The plainest variant is built now, so a context that cannot compile it fails here.
-    if (scene(0, false, true, &error)) skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
+    if (scene(0, false, true, &error))
+      skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &error);
     if (skyProgram)
       overlayProgram = gl::buildProgram(gl::kOverlayVertex, gl::kOverlayFragment, &error);
     if (!overlayProgram) {
@@ -243,6 +245,7 @@ struct Renderer::Impl {
   }
 
   void drawFrame() {
+    const auto began = std::chrono::steady_clock::now();
     ++frameNumber;
     stats = {};
     glm::ivec2 screen = platform.screenSize();
@@ -314,6 +317,8 @@ struct Renderer::Impl {
     }
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
       if (reportedErrors.insert(e).second) logError("OpenGL error 0x" + hex(e) + " while drawing");
+    stats.submitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   }
   int triedSamples = -1;
 
@@ -327,8 +332,10 @@ struct Renderer::Impl {
   // and where that is the sky's colour at the horizon the sky drawn there looks the same.
   static float visibleDistance(const Camera& cam) {
     const RenderSettings& rs = RenderSettings::current();
-    bool fogIsSky = glm::all(glm::lessThan(glm::abs(rs.fogColor - rs.skyHorizonColor), glm::vec3(0.01f)));
-    if (!cam.fog || rs.fogMode != FogMode::Linear || cam.clearFlags != CameraClear::Sky || !fogIsSky)
+    bool fogIsSky =
+        glm::all(glm::lessThan(glm::abs(rs.fogColor - rs.skyHorizonColor), glm::vec3(0.01f)));
+    if (!cam.fog || rs.fogMode != FogMode::Linear || cam.clearFlags != CameraClear::Sky ||
+        !fogIsSky)
       return std::numeric_limits<float>::infinity();
     return std::max(rs.fogEnd, rs.fogStart);
   }
@@ -364,9 +371,8 @@ struct Renderer::Impl {
         continue;
       }
       const Bounds& b = r->worldBounds();
-      const float reach = r->drawDistance > 0 && !cam.orthographic
-                              ? std::min(farthest, r->drawDistance)
-                              : farthest;
+      const float reach =
+          r->drawDistance > 0 && !cam.orthographic ? std::min(farthest, r->drawDistance) : farthest;
       const float nearest = nearestDistance(b, eye);
       const bool farFormHidden = r->drawFrom > 0 && (cam.orthographic || nearest <= r->drawFrom);
       if (!frustum.intersects(b) || nearest > reach || farFormHidden || scale.tooSmall(b)) {
@@ -377,8 +383,9 @@ struct Renderer::Impl {
       int n = r->mesh->submeshCount();
       for (int s = 0; s < n; ++s) {
         const MaterialPtr& m = materialFor(r->materials, s, *r);
-        DrawItem item{&r->mesh, m.get(), &r->worldMatrix(), &r->normalMatrix(), r->color, distance,
-                      r->handleId(), s, false};
+        DrawItem item{&r->mesh,           m.get(),  &r->worldMatrix(),
+                      &r->normalMatrix(), r->color, distance,
+                      r->handleId(),      s,        false};
         if (!r->mesh->facingRuns.empty() && !m->doubleSided) {
           pushFacing(item, *r->mesh, cam, eye, push);
           continue;
@@ -499,15 +506,15 @@ struct Renderer::Impl {
 
   // The scene program variant, built on first use; null when it does not compile (logged once).
   SceneProgram* scene(int fogMode, bool textured, bool instanced, std::string* why = nullptr) {
-    SceneProgram& p = scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0) +
-                                                             (instanced ? 0 : 8))];
+    SceneProgram& p =
+        scenePrograms[static_cast<std::size_t>(fogMode + (textured ? 4 : 0) + (instanced ? 0 : 8))];
     if (p.id) return &p;
     if (p.lightsSetInPass == -2) return nullptr;
     std::string error;
     p.instanced = instanced;
-    p.id = gl::buildProgram(gl::sceneVertexDefines(instanced) + gl::kSceneVertex,
-                            gl::sceneFragmentDefines(fogMode, textured) + gl::kSceneFragment,
-                            &error);
+    p.id =
+        gl::buildProgram(gl::sceneVertexDefines(instanced) + gl::kSceneVertex,
+                         gl::sceneFragmentDefines(fogMode, textured) + gl::kSceneFragment, &error);
     if (!p.id) {
       p.lightsSetInPass = -2;
       if (why) *why = error;
@@ -600,8 +607,7 @@ struct Renderer::Impl {
       }
       const gl::GpuMesh* gpu = meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads);
       if (!gpu) continue;
-      if ((*item.mesh)->awaitsRelease())
-        (*item.mesh)->releaseCpuCopy();
+      if ((*item.mesh)->awaitsRelease()) (*item.mesh)->releaseCpuCopy();
       const SubMesh sub{item.firstIndex, item.indexCount};
       if (sub.indexCount == 0) continue;
       if (item.line) {
@@ -621,10 +627,11 @@ struct Renderer::Impl {
       if (g.count > 1) ++stats.instancedDrawCalls;
       stats.triangles +=
           static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
-      const auto* first = reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
+      const auto* first =
+          reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
       if (!skipDraws && program->instanced)
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount),
-                                GL_UNSIGNED_INT, first, static_cast<GLsizei>(g.count));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                first, static_cast<GLsizei>(g.count));
       else if (!skipDraws)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, first);
       if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);

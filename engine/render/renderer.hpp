@@ -40,6 +40,7 @@ struct RenderStats {
   int meshUploads = 0;
   int textureUploads = 0;
   std::int64_t meshBytes = 0;  // vertex and index buffers held on the GPU after the frame
+  double submitMs = 0;         // wall time the frame's GL calls took to issue (not to finish)
 };
 
 class Renderer : public EngineSystem {
