@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -13,11 +14,32 @@
 
 namespace bench {
 
-// CPU seconds this process has used, all its threads together.
+// CPU seconds this process has used, all its threads together: background work (nav-mesh
+// builds, music synthesis, audio, workers) lands in whatever is being measured beside it.
 inline double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds the calling thread has used: a frame's own cost on the main thread, without what
+// other threads did meanwhile (and without any time it spent waiting for them).
+inline double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds the calling thread has sat ready to run while other programs had the cores (what a
+// loaded machine adds to its wall time), from the kernel's scheduler statistics; 0 where the
+// kernel keeps none.
+inline double threadQueuedSeconds() {
+  std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+  if (!f) return 0;
+  unsigned long long ran = 0, queued = 0;
+  const int read = std::fscanf(f, "%llu %llu", &ran, &queued);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(queued) * 1e-9 : 0;
 }
 
 // Seconds on the steady clock.

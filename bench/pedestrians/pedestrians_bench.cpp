@@ -1,9 +1,16 @@
 // What the street crowds cost: the gameplay scene headless, its frames measured over 30 s of game
 // time with the bus driving a fixed script, once with no walkers, once with the four spawners of
 // one plaza full (100 walkers each: the most the bus meets at once in play, where spawners beyond
-// 80 m are off), and once with every spawner full and all of them on. Prints milliseconds of CPU
-// per frame at the median and the 99th percentile of each, and each against the scene without
-// walkers. Run: build/default/bench/pedestrians/bench_pedestrians
+// 80 m are off), and once with every spawner full and all of them on. Prints milliseconds per
+// frame at the median and the 99th percentile of each, by three clocks:
+//   main CPU    the main thread's own CPU time: what the frame costs the game's loop;
+//   main+waits  the main thread's wall time less the time it sat queued behind other programs:
+//               its CPU plus any time it blocked (on a worker, a lock, the disk), the frame's
+//               real cost on a machine of its own;
+//   process     the CPU of every thread of the process together: background work (music
+//               synthesis, audio, workers) lands in whichever frame it ran beside.
+// and the main thread's figures against the scene without walkers.
+// Run: build/default/bench/pedestrians/bench_pedestrians
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +31,17 @@ namespace {
 
 enum class Crowd { None, OnePlaza, AllOn };
 
-struct Result {
+struct Spread {
   double median = 0, p99 = 0;
+};
+
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1))]};
+}
+
+struct Result {
+  Spread main, busy, process;
   int walkers = 0;
 };
 
@@ -45,20 +61,24 @@ Result measure(app::Runtime& run, Crowd crowd) {
   for (auto* l : engine.findObjectsOfType<game::LevelPositions>()) l->spawnPedestriansList.clear();
   const double frameTime = run.frameTime();
   const int frames = static_cast<int>(30.0 / frameTime);
-  std::vector<double> costs;
-  costs.reserve(static_cast<std::size_t>(frames));
+  std::vector<double> main, busy, process;
+  for (auto* v : {&main, &busy, &process}) v->reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     bench::driveScript(i * frameTime);
-    double c = bench::cpuSeconds();
+    const double thread = bench::threadCpuSeconds(), all = bench::cpuSeconds();
+    const double wall = bench::wallSeconds(), queued = bench::threadQueuedSeconds();
     run.frame();
-    costs.push_back((bench::cpuSeconds() - c) * 1000.0);
+    main.push_back((bench::threadCpuSeconds() - thread) * 1000.0);
+    process.push_back((bench::cpuSeconds() - all) * 1000.0);
+    const double waited = (bench::wallSeconds() - wall) - (bench::threadQueuedSeconds() - queued);
+    busy.push_back(std::max(waited * 1000.0, main.back()));
   }
   Result r;
   for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>())
     r.walkers += w->object().activeInHierarchy();
-  std::sort(costs.begin(), costs.end());
-  r.median = costs[costs.size() / 2];
-  r.p99 = costs[static_cast<std::size_t>(0.99 * static_cast<double>(costs.size() - 1))];
+  r.main = spread(main);
+  r.busy = spread(busy);
+  r.process = spread(process);
   return r;
 }
 
@@ -77,14 +97,16 @@ int main() {
   const Result plaza = measure(run, Crowd::OnePlaza);
   cb::Random::get().seed(3);
   const Result all = measure(run, Crowd::AllOn);
-  std::printf("frame CPU over 30 s of driving, headless (ms)\n");
-  std::printf("%-38s %8s %8s %8s %10s %10s\n", "", "walkers", "median", "p99", "median x", "p99 x");
+  std::printf("frame time over 30 s of driving, headless (ms, median / p99)\n");
+  std::printf("%-32s %7s %13s %13s %13s %13s\n", "", "walkers", "main CPU", "main+waits",
+              "process CPU", "main CPU x");
   auto row = [&](const char* name, const Result& r) {
-    std::printf("%-38s %8d %8.2f %8.2f %10.2f %10.2f\n", name, r.walkers, r.median, r.p99,
-                r.median / none.median, r.p99 / none.p99);
+    std::printf("%-32s %7d %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", name, r.walkers,
+                r.main.median, r.main.p99, r.busy.median, r.busy.p99, r.process.median,
+                r.process.p99, r.main.median / none.main.median, r.main.p99 / none.main.p99);
   };
   row("no walkers", none);
-  row("one plaza's four spawners full", plaza);
+  row("one plaza's four spawners", plaza);
   row("every spawner full, all on", all);
   std::filesystem::remove_all(dir);
   return 0;

@@ -46,10 +46,13 @@ void CivlilianWalk::fixedUpdate() {
   const glm::vec3 to = target - at;
   const float step = kSpeed * time().fixedDeltaTime;
   const float d = glm::length(to);
-  o.setPosition(d <= step ? target : at + to * (step / d));
-  const glm::vec2 flat{target.x - o.position().x, target.z - o.position().z};
+  const glm::vec3 next = d <= step ? target : at + to * (step / d);
+  // The new pose in one write: a walker is a tree of limbs, and every write walks all of it.
+  const glm::vec2 flat{target.x - next.x, target.z - next.z};
   if (glm::dot(flat, flat) > 1e-6f)
-    o.setRotation(glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0)));
+    o.setPositionAndRotation(next, glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0)));
+  else
+    o.setPosition(next);
 }
 
 void CivlilianWalk::onCollisionEnter(const cb::Collision& c) {
@@ -59,7 +62,11 @@ void CivlilianWalk::onCollisionEnter(const cb::Collision& c) {
   if (glm::length(other.velocity()) <= kKnockDownSpeed) return;
   down_ = true;
   cb::SceneObject& o = object();
-  if (auto* animator = o.get<cb::Animator>()) animator->play("Death", 0, 0);
+  if (auto* animator = o.get<cb::Animator>()) {
+    // Its animator may be resting while the walker is drawn from afar.
+    animator->setEnabled(true);
+    animator->play("Death", 0, 0);
+  }
   stopRoutine(walking_);
   setEnabled(false);
   if (auto* body = o.get<cb::RigidBody>()) body->setKinematic(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
@@ -81,6 +82,13 @@ void WalkerDetail::show(Level level) {
   for (Limb& l : limbs_) {
     l.renderer->mesh = level == Level::Mid && l.mid ? l.mid : l.near;
     if (l.renderer->enabled() != limbs) l.renderer->setEnabled(limbs);
+  }
+  // Limbs out of sight need no pose: a standing walker's animator rests while only the still
+  // figure or nothing is drawn, and walks on from the start of its cycle when the limbs return.
+  // One knocked down keeps its animator, so that it stays lying.
+  if (auto* animator = object().get<cb::Animator>()) {
+    const bool animate = limbs || !standing();
+    if (animator->enabled() != animate) animator->setEnabled(animate);
   }
   if (far) {
     // The spawner tints each walker's own jacket material after the copy is made.

@@ -4,8 +4,9 @@
 // kNearDistance (hands, belt and face are a pixel or two there); from kMidDistance one still
 // figure in mid-stride, a single mesh with the walker's own jacket colour; nothing past
 // kDrawDistance, where a person would be a few pixels tall. A walker knocked down keeps its
-// limbs (the still figure stands), and only the drawing changes: the walk, the fall, the collider
-// and the animator run the same whatever is shown.
+// limbs (the still figure stands), and only the drawing changes: the walk, the fall and the
+// collider run the same whatever is shown; the animator rests while a standing walker's limbs
+// are hidden.
 
 #include <cstdint>
 #include <string>

@@ -61,8 +61,8 @@ struct CrowdInView : ::testing::Test {
 };
 
 // Each step out draws fewer triangles, and the still figure far off wears the walker's own jacket
-// (every copy switches its own figure, never the template's); coming back shows the whole body
-// again with the meshes it was built with.
+// (every copy switches its own figure, never the template's) while the animator rests; coming
+// back shows the whole body again with the meshes it was built with, walking.
 TEST_F(CrowdInView, WalkersDrawLessTheFartherTheyAreFromTheCamera) {
   struct Case {
     float metres;
@@ -87,6 +87,9 @@ TEST_F(CrowdInView, WalkersDrawLessTheFartherTheyAreFromTheCamera) {
       EXPECT_EQ(detail->farFigure.get(), far);
       EXPECT_EQ(far->isActiveAndEnabled(), c.level == Level::Far);
       EXPECT_EQ(torso->isActiveAndEnabled(), c.level == Level::Near || c.level == Level::Mid);
+      // Limbs out of sight are not posed.
+      EXPECT_EQ(w.get<cb::Animator>()->isActiveAndEnabled(),
+                c.level == Level::Near || c.level == Level::Mid);
       if (c.level == Level::Far) {
         EXPECT_EQ(far->materials[1], torso->materials[1]);
       }
