@@ -8,8 +8,10 @@
 //               its CPU plus any time it blocked (on a worker, a lock, the disk), the frame's
 //               real cost on a machine of its own;
 //   process     the CPU of every thread of the process together: background work (music
-//               synthesis, audio, workers) lands in whichever frame it ran beside.
-// and the main thread's figures against the scene without walkers.
+//               synthesis, audio, workers) lands in whichever frame it ran beside;
+//   least of 3  each frame's main CPU, the least of three runs of the same frames: the game's
+//               own cost with the shared machine's slow moments taken out;
+// and the last against the scene without walkers.
 // Run: build/default/bench/pedestrians/bench_pedestrians
 
 #include <algorithm>
@@ -40,13 +42,15 @@ Spread spread(std::vector<double> v) {
   return {v[v.size() / 2], v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1))]};
 }
 
-struct Result {
-  Spread main, busy, process;
+// One run's frames by each clock, in frame order.
+struct Frames {
+  std::vector<double> main, busy, process;
   int walkers = 0;
 };
 
-Result measure(app::Runtime& run, Crowd crowd) {
+Frames play(app::Runtime& run, Crowd crowd) {
   cb::Engine& engine = run.engine();
+  cb::Random::get().seed(3);
   cb::Input::get().reset();
   engine.loadSceneNow("GamePlay");
   // Before the first frame, when the spawners scatter their crowds.
@@ -61,24 +65,47 @@ Result measure(app::Runtime& run, Crowd crowd) {
   for (auto* l : engine.findObjectsOfType<game::LevelPositions>()) l->spawnPedestriansList.clear();
   const double frameTime = run.frameTime();
   const int frames = static_cast<int>(30.0 / frameTime);
-  std::vector<double> main, busy, process;
-  for (auto* v : {&main, &busy, &process}) v->reserve(static_cast<std::size_t>(frames));
+  Frames f;
+  for (auto* v : {&f.main, &f.busy, &f.process}) v->reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     bench::driveScript(i * frameTime);
     const double thread = bench::threadCpuSeconds(), all = bench::cpuSeconds();
     const double wall = bench::wallSeconds(), queued = bench::threadQueuedSeconds();
     run.frame();
-    main.push_back((bench::threadCpuSeconds() - thread) * 1000.0);
-    process.push_back((bench::cpuSeconds() - all) * 1000.0);
+    f.main.push_back((bench::threadCpuSeconds() - thread) * 1000.0);
+    f.process.push_back((bench::cpuSeconds() - all) * 1000.0);
     const double waited = (bench::wallSeconds() - wall) - (bench::threadQueuedSeconds() - queued);
-    busy.push_back(std::max(waited * 1000.0, main.back()));
+    f.busy.push_back(std::max(waited * 1000.0, f.main.back()));
+  }
+  for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>())
+    f.walkers += w->object().activeInHierarchy();
+  return f;
+}
+
+struct Result {
+  Spread main, busy, process, least;
+  int walkers = 0;
+};
+
+// The same seed and script replay the same frames: a frame slow in one run only was slowed by
+// the machine (others' work on the shared cores and caches), one slow in every run by the game.
+// The least of each frame's runs keeps the game's own spikes and drops the machine's.
+constexpr int kRuns = 3;
+
+Result measure(app::Runtime& run, Crowd crowd) {
+  Frames first = play(run, crowd);
+  std::vector<double> least = first.main;
+  for (int r = 1; r < kRuns; ++r) {
+    const Frames again = play(run, crowd);
+    for (std::size_t i = 0; i < least.size() && i < again.main.size(); ++i)
+      least[i] = std::min(least[i], again.main[i]);
   }
   Result r;
-  for (auto* w : engine.findObjectsOfType<game::CivlilianWalk>())
-    r.walkers += w->object().activeInHierarchy();
-  r.main = spread(main);
-  r.busy = spread(busy);
-  r.process = spread(process);
+  r.main = spread(first.main);
+  r.busy = spread(first.busy);
+  r.process = spread(first.process);
+  r.least = spread(least);
+  r.walkers = first.walkers;
   return r;
 }
 
@@ -91,19 +118,17 @@ int main() {
   app::Options options;
   options.headless = true;
   app::Runtime run(options, dir);
-  cb::Random::get().seed(3);
   const Result none = measure(run, Crowd::None);
-  cb::Random::get().seed(3);
   const Result plaza = measure(run, Crowd::OnePlaza);
-  cb::Random::get().seed(3);
   const Result all = measure(run, Crowd::AllOn);
   std::printf("frame time over 30 s of driving, headless (ms, median / p99)\n");
-  std::printf("%-32s %7s %13s %13s %13s %13s\n", "", "walkers", "main CPU", "main+waits",
-              "process CPU", "main CPU x");
+  std::printf("%-28s %7s %13s %13s %13s %13s %13s\n", "", "walkers", "main CPU", "main+waits",
+              "process CPU", "least of 3", "least x");
   auto row = [&](const char* name, const Result& r) {
-    std::printf("%-32s %7d %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", name, r.walkers,
-                r.main.median, r.main.p99, r.busy.median, r.busy.p99, r.process.median,
-                r.process.p99, r.main.median / none.main.median, r.main.p99 / none.main.p99);
+    std::printf("%-28s %7d %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", name,
+                r.walkers, r.main.median, r.main.p99, r.busy.median, r.busy.p99, r.process.median,
+                r.process.p99, r.least.median, r.least.p99, r.least.median / none.least.median,
+                r.least.p99 / none.least.p99);
   };
   row("no walkers", none);
   row("one plaza's four spawners", plaza);
