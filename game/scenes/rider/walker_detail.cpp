@@ -84,11 +84,15 @@ void WalkerDetail::show(Level level) {
     if (l.renderer->enabled() != limbs) l.renderer->setEnabled(limbs);
   }
   // Limbs out of sight need no pose: a standing walker's animator rests while only the still
-  // figure or nothing is drawn, and walks on from the start of its cycle when the limbs return.
-  // One knocked down keeps its animator, so that it stays lying.
+  // figure or nothing is drawn, and walks on from the start of its cycle when the limbs return,
+  // posed before they are drawn (this frame's animators have run). One knocked down keeps its
+  // animator, so that it stays lying.
   if (auto* animator = object().get<cb::Animator>()) {
     const bool animate = limbs || !standing();
-    if (animator->enabled() != animate) animator->setEnabled(animate);
+    if (animator->enabled() != animate) {
+      animator->setEnabled(animate);
+      if (animate) animator->advance(0);
+    }
   }
   if (far) {
     // The spawner tints each walker's own jacket material after the copy is made.
