@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmarks that play the game measure with and drive by: the process's CPU time, the
-// wall clock, the median of a run's samples, and the fixed keyboard script of a bus driving the
-// same way every run.
+// What the benchmarks that play the game measure with and drive by: the process's and the
+// calling thread's CPU time, the wall clock, the thread's time queued behind other programs, the
+// median of a run's samples, and the fixed keyboard script of a bus driving the same way every
+// run.
 
 #include <algorithm>
 #include <chrono>
@@ -14,21 +15,19 @@
 
 namespace bench {
 
-// CPU seconds this process has used, all its threads together: background work (nav-mesh
-// builds, music synthesis, audio, workers) lands in whatever is being measured beside it.
-inline double cpuSeconds() {
+inline double clockSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU seconds this process has used, all its threads together: background work (nav-mesh
+// builds, music synthesis, audio, workers) lands in whatever is being measured beside it.
+inline double cpuSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
 // CPU seconds the calling thread has used: a frame's own cost on the main thread, without what
 // other threads did meanwhile (and without any time it spent waiting for them).
-inline double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+inline double threadCpuSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // Seconds the calling thread has sat ready to run while other programs had the cores (what a
 // loaded machine adds to its wall time), from the kernel's scheduler statistics; 0 where the
