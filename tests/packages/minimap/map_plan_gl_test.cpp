@@ -89,6 +89,52 @@ TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
   EXPECT_EQ(plan->framesDrawn(), 2);
 }
 
+// Tile sides in pixels for the 128-pixel plan: even tiles, and tiles the picture's side does
+// not divide into (the last row and column narrower).
+class PlanInTiles : public PlanDrawn, public ::testing::WithParamInterface<int> {
+ protected:
+  // Frames until the plan camera is off again, and the window's picture then.
+  int drawUntilDone() {
+    int frames = 0;
+    do {
+      frame();
+      ++frames;
+    } while (renderer->stats().cameras == 2 && frames < 100);
+    return frames;
+  }
+};
+
+TEST_P(PlanInTiles, OneTileAFrameMakesThePictureDrawnWhole) {
+  if (IsSkipped()) return;
+  // Turned off the axes, so that the slab's edges cross the tiles' borders at a slant.
+  slab->setEulerAngles({0, 30, 0});
+  plan->tileSize = GetParam();
+  const int perSide = (128 + GetParam() - 1) / GetParam();
+  EXPECT_EQ(drawUntilDone(), perSide * perSide + 1) << "a frame a tile, then the camera is off";
+  EXPECT_EQ(plan->tiles(), glm::ivec2(perSide));
+  EXPECT_EQ(plan->framesDrawn(), perSide * perSide);
+  cb::Image tiled = renderer->readFrame();
+
+  plan->tileSize = 128;
+  plan->redraw();
+  EXPECT_EQ(drawUntilDone(), 2);
+  cb::Image whole = renderer->readFrame();
+  ASSERT_EQ(tiled.rgba.size(), whole.rgba.size());
+  int differ = 0, redPixels = 0;
+  for (std::size_t i = 0; i < whole.rgba.size(); i += 4) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(tiled.rgba[i + k] - whole.rgba[i + k]) > 2) {
+        ++differ;
+        break;
+      }
+    redPixels += red({whole.rgba[i], whole.rgba[i + 1], whole.rgba[i + 2]});
+  }
+  EXPECT_GT(redPixels, 100) << "the slab shows";
+  EXPECT_EQ(differ, 0) << "pixels of the tiled picture unlike the whole one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PlanInTiles, ::testing::Values(64, 48, 16));
+
 TEST_F(PlanDrawn, LeavesOutWhatIsNotScenery) {
   auto& carObject = engine->createObject("Car");
   carObject.setPosition({20, 0, -5});
