@@ -135,6 +135,7 @@ void MapPlan::lateUpdate() {
     ++framesDrawn_;
     return;
   }
+  if (tile_ >= 0 && texture_) dropRenderTextureDepth(*texture_);  // nothing draws on it now
   tile_ = -1;
   if (c->enabled()) c->setEnabled(false);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/mesh_merger.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/render_settings.hpp"
@@ -134,6 +137,34 @@ TEST_P(PlanInTiles, OneTileAFrameMakesThePictureDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PlanInTiles, ::testing::Values(64, 48, 16));
+
+// The plan's depth buffer goes once the picture is drawn (the renderer frees it when it next
+// sweeps); drawn again, the plan has one again, so what stands higher still hides what is under it.
+TEST_F(PlanDrawn, DrawnAgainAfterItsDepthWentStillHidesWhatLiesUnder) {
+  if (IsSkipped()) return;
+  // A blue roof over a wide yellow base in one mesh, the roof's triangles first: drawn without
+  // a depth test, the base would cover it.
+  cb::MeshMerger merger;
+  merger.add(cb::makeBox({4, 1, 4}), glm::translate(glm::mat4(1), {0, 3, 0}), {0, 0, 1, 1});
+  merger.add(cb::makeBox({8, 1, 8}), glm::mat4(1), {1, 1, 0, 1});
+  auto& house = engine->createObject("House");
+  house.setPosition({18, 0, 12});
+  auto material = cb::makeMaterial({1, 1, 1, 1}, "House");
+  material->unlit = true;
+  house.add<cb::MeshRenderer>(cb::share(merger.build()), material);
+  cb::putInMapPlan(house);
+  auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 60 && c.g < 60; };
+  auto yellow = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+  frame();
+  EXPECT_TRUE(blue(over(18, 12)));
+  for (int i = 0; i < 320; ++i) frame();
+  plan->redraw();
+  frame();
+  frame();
+  glm::ivec3 top = over(18, 12);
+  EXPECT_TRUE(blue(top)) << "the roof over the base: " << top.r << " " << top.g << " " << top.b;
+  EXPECT_TRUE(yellow(over(21, 15)));
+}
 
 TEST_F(PlanDrawn, LeavesOutWhatIsNotScenery) {
   auto& carObject = engine->createObject("Car");
