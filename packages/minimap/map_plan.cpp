@@ -79,7 +79,6 @@ void MapPlan::build() {
   setUpMapCamera(*c, background);
   c->orthographicSize = fit.orthographicSize;
   c->farClipPlane = height + 200;
-  c->cullingMask = 1 << kSceneryLayer;
   c->targetTexture = texture_;
   // Before the map cameras that show it.
   c->depth = -20;
@@ -113,6 +112,8 @@ void MapPlan::aimAt(int tile) {
   const glm::ivec2 lo = glm::ivec2(tile % tiles_.x, tile / tiles_.x) * side;
   const glm::ivec2 hi = glm::min(lo + side, picture_);
   const glm::vec2 size(picture_);
+  // The camera is the plan's own: each tile sets all of its view, what it sees included.
+  c->cullingMask = 1 << kSceneryLayer;
   c->rect = {glm::vec2(lo) / size, glm::vec2(hi - lo) / size};
   // The whole view is orthographicSize * 2 metres over picture_.y pixels; the tile's view is its
   // share of that, centred on the tile's middle.

@@ -99,6 +99,13 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
     e.owner = image;
     e.version = image->version;
     ++uploads;
+    // Only a world texture (its mip chain made) is let go of: the overlay's would need one.
+    if (mip && image->releaseAfterUpload && !image->released) {
+      // The image's maker gave its pixels up to the renderer when it marked it.
+      auto& given = const_cast<Image&>(*image);
+      std::vector<std::uint8_t>().swap(given.rgba);
+      given.released = true;
+    }
   }
   e.lastUsedFrame = frame;
   return e.texture ? e.texture : white_;
@@ -185,7 +192,10 @@ void GlTextureCache::sweep(std::int64_t frame) {
     targets_.erase(it);
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+    const std::shared_ptr<const Image> owner = it->second.owner.lock();
+    // A released image's texture is its only copy: kept while the image lives, however unused.
+    const bool unused = frame - it->second.lastUsedFrame > kKeepUnusedFrames;
+    if (!owner || (unused && !owner->released)) {
       if (it->second.texture) glDeleteTextures(1, &it->second.texture);
       it = textures_.erase(it);
     } else {
