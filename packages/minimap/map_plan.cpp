@@ -40,12 +40,16 @@ void MapPlan::awake() {
   cameraObject_ = nullptr;
   framesDrawn_ = 0;
   tile_ = -1;
+  waitFrames_ = 0;
 }
 
 // Made at start, so that fields set after the plan was added count.
 void MapPlan::start() {
   build();
   redraw();
+  // Not in the scene's first frame: that one makes every shader the scene draws with, and the
+  // plan's first tile on top of it was the drawn game's biggest frame.
+  waitFrames_ = 1;
 }
 
 void MapPlan::build() {
@@ -131,7 +135,13 @@ void MapPlan::lateUpdate() {
   Camera* c = camera();
   if (!c) return;
   const int count = tiles_.x * tiles_.y;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    if (c->enabled()) c->setEnabled(false);
+    return;
+  }
   if (tile_ >= 0 && tile_ < count) {
+    if (!c->enabled()) c->setEnabled(true);
     aimAt(tile_++);
     ++framesDrawn_;
     return;

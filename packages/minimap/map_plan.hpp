@@ -7,7 +7,7 @@
 // (the bus, traffic, the route line, beacons, stops a task switches on) over the plan, instead of
 // the whole city a second time every frame.
 //
-// The plan is drawn when it starts (from the scene's first drawn frame), again whenever it is
+// The plan is drawn when it starts (from the frame after the scene's first), again whenever it is
 // switched on, and after redraw(); where nothing draws (headless runs) the texture is only a
 // name and no picture is ever made. textureSize is the picture's longer side in pixels.
 //
@@ -73,6 +73,7 @@ class MapPlan : public Behaviour {
   float orthographicSize_ = 1;
   int framesDrawn_ = 0;
   int tile_ = -1;  // the tile the coming frame draws; -1: none
+  int waitFrames_ = 0;  // frames to pass before the next tile
 };
 
 }  // namespace cb

@@ -68,6 +68,9 @@ class PlanDrawn : public Offscreen {
 
 TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
   frame();
+  EXPECT_EQ(renderer->stats().cameras, 1) << "the scene's first frame goes by without the plan";
+  EXPECT_EQ(plan->framesDrawn(), 0);
+  frame();
   EXPECT_EQ(renderer->stats().cameras, 2) << "the plan and the window";
   EXPECT_EQ(plan->framesDrawn(), 1);
   EXPECT_TRUE(red(over(0, 0))) << "the slab, from the plan";
@@ -96,13 +99,16 @@ TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
 // not divide into (the last row and column narrower).
 class PlanInTiles : public PlanDrawn, public ::testing::WithParamInterface<int> {
  protected:
-  // Frames until the plan camera is off again, and the window's picture then.
+  // Frames until the plan camera has been on and is off again.
   int drawUntilDone() {
     int frames = 0;
-    do {
+    for (bool seen = false; frames < 100;) {
       frame();
       ++frames;
-    } while (renderer->stats().cameras == 2 && frames < 100);
+      const bool on = renderer->stats().cameras == 2;
+      if (seen && !on) break;
+      seen = seen || on;
+    }
     return frames;
   }
 };
@@ -113,7 +119,8 @@ TEST_P(PlanInTiles, OneTileAFrameMakesThePictureDrawnWhole) {
   slab->setEulerAngles({0, 30, 0});
   plan->tileSize = GetParam();
   const int perSide = (128 + GetParam() - 1) / GetParam();
-  EXPECT_EQ(drawUntilDone(), perSide * perSide + 1) << "a frame a tile, then the camera is off";
+  EXPECT_EQ(drawUntilDone(), perSide * perSide + 2)
+      << "the scene's first frame, a frame a tile, then the camera is off";
   EXPECT_EQ(plan->tiles(), glm::ivec2(perSide));
   EXPECT_EQ(plan->framesDrawn(), perSide * perSide);
   cb::Image tiled = renderer->readFrame();
@@ -156,6 +163,7 @@ TEST_F(PlanDrawn, DrawnAgainAfterItsDepthWentStillHidesWhatLiesUnder) {
   auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 60 && c.g < 60; };
   auto yellow = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; };
   frame();
+  frame();
   EXPECT_TRUE(blue(over(18, 12)));
   for (int i = 0; i < 320; ++i) frame();
   plan->redraw();
@@ -172,6 +180,7 @@ TEST_F(PlanDrawn, LeavesOutWhatIsNotScenery) {
   auto material = cb::makeMaterial({0, 0, 1, 1}, "Car");
   material->unlit = true;
   carObject.add<cb::MeshRenderer>(cb::share(cb::makeBox({6, 1, 6})), material);
+  frame();
   frame();
   glm::ivec3 c = over(20, -5);
   EXPECT_TRUE(background(c)) << c.r << " " << c.g << " " << c.b;
