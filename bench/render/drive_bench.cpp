@@ -14,7 +14,8 @@
 //
 // With --stages 1 it also prints, as the run goes, the resident memory, its peak so far and the
 // heap in use: after the runtime is made, as each scene begins loading, is built and is set up,
-// and at each frame that moves resident memory on (with that frame's mesh and texture uploads).
+// and at each frame that moves resident memory on (with that frame's mesh and texture uploads);
+// every ten seconds of play, the meshes' vertex and index lists still held on the CPU.
 //
 //   bench_render_drive [--level N] [--frames N] [--samples N] [--stages 1]
 
@@ -27,12 +28,14 @@
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/common/bench_clock.hpp"
 #include "bench/common/child_run.hpp"
 #include "bench/common/trip_start.hpp"
 #include "engine/device/system_facts.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "game/level/level_positions.hpp"
 
 namespace {
@@ -50,6 +53,27 @@ void printMemory(const std::string& at) {
   std::printf("memory %-28s resident %4d MB, peak %4d MB, heap %6.1f MB\n", at.c_str(),
               cb::readResidentMb().value_or(0), cb::readPeakResidentMb().value_or(0),
               static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6);
+}
+
+// The vertex and index lists the drawn meshes still hold on the CPU: all of them, and those of
+// meshes marked to drop theirs once uploaded (not drawn yet, or kept for another reason).
+void printCpuMeshes(cb::Engine& engine) {
+  std::unordered_set<const cb::Mesh*> seen;
+  double all = 0, releasable = 0;
+  engine.forEachObject([&](cb::SceneObject& o) {
+    for (cb::MeshRenderer* r : o.getAll<cb::MeshRenderer>()) {
+      const cb::Mesh* m = r->mesh.get();
+      if (!m || !seen.insert(m).second) continue;
+      const double bytes = static_cast<double>(
+          m->positions.capacity() * sizeof(glm::vec3) + m->normals.capacity() * sizeof(glm::vec3) +
+          m->uvs.capacity() * sizeof(glm::vec2) + m->colors.capacity() * sizeof(glm::vec4) +
+          m->emission.capacity() * sizeof(float) + m->indices.capacity() * sizeof(std::uint32_t));
+      all += bytes;
+      if (m->awaitsRelease()) releasable += bytes;
+    }
+  });
+  std::printf("meshes on the CPU: %zu, their lists %.1f MB (%.1f MB of them to drop at upload)\n",
+              seen.size(), all / 1e6, releasable / 1e6);
 }
 
 // Reports memory where a scene's load stands: begun, built (before the systems' set-up), set up.
@@ -282,6 +306,7 @@ int main(int argc, char** argv) {
                       " uploads, " + std::to_string(now.textureUploads) + " textures)");
         }
         lastResident = std::max(lastResident, resident);
+        if (n % 600 == 0) printCpuMeshes(run.engine());
       }
       const cb::RenderStats& s = renderer->stats();
       FrameRecord r{(now() - t0) * 1000.0,

@@ -16,6 +16,11 @@ struct Image {
   // Non-zero: the image is the colour buffer of the renderer's render target with this id (a
   // camera drawing into a texture, such as the minimap); `rgba` stays empty.
   int renderTarget = 0;
+  // A picture for the world that nothing reads back (a sign's name plate made in code): once the
+  // renderer has it on the GPU as a world texture it drops `rgba` (the size stays) and keeps the
+  // texture for as long as the image lives. Without a renderer nothing is dropped.
+  bool releaseAfterUpload = false;
+  bool released = false;  // `rgba` was dropped; the GPU's copy is the only one
 
   Image() = default;
   Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 255) {}

@@ -42,12 +42,13 @@ void Mesh::makeFlatShaded() {
 
 void Mesh::releaseCpuCopy() {
   if (submeshes.empty()) submeshes.push_back({0, static_cast<std::uint32_t>(indices.size())});
-  positions = {};
-  normals = {};
-  uvs = {};
-  colors = {};
-  emission = {};
-  indices = {};
+  // Swapped with empty lists, so their memory goes: `= {}` would only clear them.
+  std::vector<glm::vec3>().swap(positions);
+  std::vector<glm::vec3>().swap(normals);
+  std::vector<glm::vec2>().swap(uvs);
+  std::vector<glm::vec4>().swap(colors);
+  std::vector<float>().swap(emission);
+  std::vector<std::uint32_t>().swap(indices);
   released = true;
 }
 

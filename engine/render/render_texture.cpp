@@ -9,7 +9,7 @@ namespace cb {
 
 namespace {
 std::mutex releasedLock;
-std::vector<int> released;
+std::vector<int> released, depthsDropped;
 // Kept only while something takes them (a renderer); a run with none has nothing to free.
 constexpr std::size_t kMostKept = 4096;
 }  // namespace
@@ -32,6 +32,17 @@ ImagePtr makeRenderTexture(int width, int height) {
 std::vector<int> takeReleasedRenderTargets() {
   std::lock_guard<std::mutex> hold(releasedLock);
   return std::exchange(released, {});
+}
+
+void dropRenderTextureDepth(const Image& texture) {
+  if (!texture.renderTarget) return;
+  std::lock_guard<std::mutex> hold(releasedLock);
+  if (depthsDropped.size() < kMostKept) depthsDropped.push_back(texture.renderTarget);
+}
+
+std::vector<int> takeDroppedRenderTextureDepths() {
+  std::lock_guard<std::mutex> hold(releasedLock);
+  return std::exchange(depthsDropped, {});
 }
 
 }  // namespace cb

@@ -15,4 +15,11 @@ ImagePtr makeRenderTexture(int width, int height);
 // on the GPU (a level loaded again makes maps of its own).
 std::vector<int> takeReleasedRenderTargets();
 
+// The camera drawing into `texture` is done with it for now (a picture drawn once): the renderer
+// frees the target's depth buffer, its picture stays, and it is made again if a camera draws into
+// the texture once more.
+void dropRenderTextureDepth(const Image& texture);
+// The ids of render textures whose depth buffers were dropped since the last call.
+std::vector<int> takeDroppedRenderTextureDepths();
+
 }  // namespace cb

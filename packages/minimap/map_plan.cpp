@@ -22,6 +22,7 @@ void MapPlan::describe(Fields& f) {
   f.field("margin", margin);
   f.field("height", height);
   f.field("textureSize", textureSize);
+  f.field("tileSize", tileSize);
   f.field("background", background);
   f.field("groundHeight", groundHeight);
 }
@@ -38,12 +39,17 @@ void MapPlan::awake() {
   texture_.reset();
   cameraObject_ = nullptr;
   framesDrawn_ = 0;
+  tile_ = -1;
+  waitFrames_ = 0;
 }
 
 // Made at start, so that fields set after the plan was added count.
 void MapPlan::start() {
   build();
   redraw();
+  // Not in the scene's first frame: that one makes every shader the scene draws with, and the
+  // plan's first tile on top of it was the drawn game's biggest frame.
+  waitFrames_ = 1;
 }
 
 void MapPlan::build() {
@@ -53,6 +59,7 @@ void MapPlan::build() {
   const float aspect = span.x / span.y;
   const glm::ivec2 picture = mapPictureSize(textureSize, aspect);
   texture_ = makeRenderTexture(picture.x, picture.y);
+  picture_ = picture;
 
   // The picture's shape in pixels may differ a hair from the ground's: the plan covers what the
   // camera frames at the texture's own aspect.
@@ -70,11 +77,12 @@ void MapPlan::build() {
   cameraObject_ = &cam;
   MapPose pose = topDownPose(fit.centre, {0, 0, 1}, height, false);
   cam.setPositionAndRotation(pose.position, pose.rotation);
+  centre_ = pose.position;
+  orthographicSize_ = fit.orthographicSize;
   auto* c = cam.add<Camera>();
   setUpMapCamera(*c, background);
   c->orthographicSize = fit.orthographicSize;
   c->farClipPlane = height + 200;
-  c->cullingMask = 1 << kSceneryLayer;
   c->targetTexture = texture_;
   // Before the map cameras that show it.
   c->depth = -20;
@@ -95,20 +103,51 @@ void MapPlan::onEnable() {
 }
 
 void MapPlan::redraw() {
-  drawPending_ = true;
+  const int side = std::max(tileSize, 16);
+  tiles_ = (picture_ + glm::ivec2(side - 1)) / side;
+  tile_ = 0;
   if (Camera* c = camera(); c && !c->enabled()) c->setEnabled(true);
 }
 
+void MapPlan::aimAt(int tile) {
+  Camera* c = camera();
+  // Tile pixels, x from the left and y from the bottom as camera rectangles count them.
+  const glm::ivec2 side = (picture_ + tiles_ - glm::ivec2(1)) / tiles_;
+  const glm::ivec2 lo = glm::ivec2(tile % tiles_.x, tile / tiles_.x) * side;
+  const glm::ivec2 hi = glm::min(lo + side, picture_);
+  const glm::vec2 size(picture_);
+  // The camera is the plan's own: each tile sets all of its view, what it sees included.
+  c->cullingMask = 1 << kSceneryLayer;
+  c->rect = {glm::vec2(lo) / size, glm::vec2(hi - lo) / size};
+  // The whole view is orthographicSize * 2 metres over picture_.y pixels; the tile's view is its
+  // share of that, centred on the tile's middle.
+  const float metresPerPixel = 2 * orthographicSize_ / size.y;
+  c->orthographicSize = orthographicSize_ * static_cast<float>(hi.y - lo.y) / size.y;
+  const glm::vec2 offset = (glm::vec2(lo + hi) * 0.5f - size * 0.5f) * metresPerPixel;
+  SceneObject& o = c->object();
+  const glm::quat q = o.rotation();
+  o.setPosition(centre_ + q * glm::vec3(offset.x, offset.y, 0));
+}
+
 void MapPlan::lateUpdate() {
-  // The late hook runs before the frame is drawn: the camera stays on through the frame that
-  // asked for it and goes off in the next.
+  // The late hook runs before the frame is drawn: the camera stays on through the frames of the
+  // tiles and goes off in the frame after the last.
   Camera* c = camera();
   if (!c) return;
-  if (drawPending_) {
-    drawPending_ = false;
+  const int count = tiles_.x * tiles_.y;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    if (c->enabled()) c->setEnabled(false);
+    return;
+  }
+  if (tile_ >= 0 && tile_ < count) {
+    if (!c->enabled()) c->setEnabled(true);
+    aimAt(tile_++);
     ++framesDrawn_;
     return;
   }
+  if (tile_ >= 0 && texture_) dropRenderTextureDepth(*texture_);  // nothing draws on it now
+  tile_ = -1;
   if (c->enabled()) c->setEnabled(false);
 }
 

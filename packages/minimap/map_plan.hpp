@@ -7,9 +7,16 @@
 // (the bus, traffic, the route line, beacons, stops a task switches on) over the plan, instead of
 // the whole city a second time every frame.
 //
-// The plan camera is on for one frame when the plan starts (the scene's first drawn frame),
-// again whenever it is switched on, and after redraw(); where nothing draws (headless runs) the texture is only a
+// The plan is drawn when it starts (from the frame after the scene's first), again whenever it is
+// switched on, and after redraw(); where nothing draws (headless runs) the texture is only a
 // name and no picture is ever made. textureSize is the picture's longer side in pixels.
+//
+// A big picture is drawn in tiles of at most tileSize pixels a side, one tile a frame, each tile
+// by the plan camera narrowed to its part of the picture: a frame then binds and bins only the
+// scenery under one tile, instead of the whole city at once (the rasteriser holds the binning of
+// a whole frame until it is drawn, and a city drawn in one frame is its biggest frame by far).
+// The tiles' pixels are those of the picture drawn whole: each tile's view is the whole view's
+// cut to the tile's pixels.
 
 #include <glm/glm.hpp>
 
@@ -27,6 +34,7 @@ class MapPlan : public Behaviour {
   float margin = 0;
   float height = 400;  // of the plan camera over the ground, above the tallest roof
   int textureSize = 1024;
+  int tileSize = 512;
   glm::vec4 background{0.33f, 0.55f, 0.33f, 1};
   // Where the plan lies: under every road and roof, so whatever the map cameras draw live lies
   // over it.
@@ -44,20 +52,28 @@ class MapPlan : public Behaviour {
 
   Camera* camera() const;
   const ImagePtr& texture() const { return texture_; }
-  // Frames the plan camera was on for, so far: one for a plan drawn once.
+  // Frames the plan camera was on for, so far: one a tile, each time the plan is drawn.
   int framesDrawn() const { return framesDrawn_; }
+  // Tiles (columns, rows) the picture is drawn in.
+  glm::ivec2 tiles() const { return tiles_; }
   // The ground rectangle the picture covers (bounds and margin, widened to its shape).
   glm::vec2 coveredMin() const { return coveredMin_; }
   glm::vec2 coveredMax() const { return coveredMax_; }
 
  private:
   void build();
+  // Narrows the plan camera to one tile of the picture.
+  void aimAt(int tile);
 
   ImagePtr texture_;
   Ref<SceneObject> cameraObject_;
   glm::vec2 coveredMin_{0}, coveredMax_{0};
+  glm::ivec2 picture_{1}, tiles_{1};
+  glm::vec3 centre_{0};
+  float orthographicSize_ = 1;
   int framesDrawn_ = 0;
-  bool drawPending_ = false;
+  int tile_ = -1;  // the tile the coming frame draws; -1: none
+  int waitFrames_ = 0;  // frames to pass before the next tile
 };
 
 }  // namespace cb

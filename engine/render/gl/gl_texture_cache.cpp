@@ -99,6 +99,13 @@ GLuint GlTextureCache::texture(const std::shared_ptr<const Image>& image, bool m
     e.owner = image;
     e.version = image->version;
     ++uploads;
+    // Only a world texture (its mip chain made) is let go of: the overlay's would need one.
+    if (mip && image->releaseAfterUpload && !image->released) {
+      // The image's maker gave its pixels up to the renderer when it marked it.
+      auto& given = const_cast<Image&>(*image);
+      std::vector<std::uint8_t>().swap(given.rgba);
+      given.released = true;
+    }
   }
   e.lastUsedFrame = frame;
   return e.texture ? e.texture : white_;
@@ -133,15 +140,19 @@ const RenderTargetGl* GlTextureCache::target(const Image& image) {
   if (!image.renderTarget) return nullptr;
   int w = std::max(image.width, 1), h = std::max(image.height, 1);
   RenderTargetGl& t = targets_[image.renderTarget];
-  if (t.framebuffer && t.width == w && t.height == h) return &t;
+  const bool sized = t.framebuffer && t.width == w && t.height == h;
+  if (sized && t.depth) return &t;
   if (!t.framebuffer) {
     glGenFramebuffers(1, &t.framebuffer);
     glGenTextures(1, &t.color);
-    glGenRenderbuffers(1, &t.depth);
   }
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  if (!sized) {
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  // Made afresh for a new size, or again after it was dropped (the picture kept).
+  if (!t.depth) glGenRenderbuffers(1, &t.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
   // Half the bytes of 24 bits: the cameras drawing into textures are the maps, orthographic over
   // a few hundred metres, where 16 bits still part surfaces millimetres apart.
@@ -156,7 +167,22 @@ const RenderTargetGl* GlTextureCache::target(const Image& image) {
   return &t;
 }
 
+void GlTextureCache::dropDepths() {
+  for (int id : takeDroppedRenderTextureDepths()) {
+    auto it = targets_.find(id);
+    if (it == targets_.end() || !it->second.depth) continue;
+    // A renderbuffer deleted while attached to a framebuffer that is not bound stays alive
+    // through the attachment: it is taken off first.
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &it->second.depth);
+    it->second.depth = 0;
+  }
+}
+
 void GlTextureCache::sweep(std::int64_t frame) {
+  dropDepths();
   for (int id : takeReleasedRenderTargets()) {
     auto it = targets_.find(id);
     if (it == targets_.end()) continue;
@@ -166,7 +192,10 @@ void GlTextureCache::sweep(std::int64_t frame) {
     targets_.erase(it);
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired() || frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+    const std::shared_ptr<const Image> owner = it->second.owner.lock();
+    // A released image's texture is its only copy: kept while the image lives, however unused.
+    const bool unused = frame - it->second.lastUsedFrame > kKeepUnusedFrames;
+    if (!owner || (unused && !owner->released)) {
       if (it->second.texture) glDeleteTextures(1, &it->second.texture);
       it = textures_.erase(it);
     } else {

@@ -37,6 +37,8 @@ class GlTextureCache {
   BoundTexture overlay(const std::shared_ptr<const Image>& image, std::int64_t frame, int& uploads);
   // The framebuffer for a camera's target image, made or resized to the image's size.
   const RenderTargetGl* target(const Image& image);
+  // Frees what is let go of: textures of images gone or long unused, render targets released,
+  // and the depth buffers of targets done drawing (dropRenderTextureDepth).
   void sweep(std::int64_t frame);
 
  private:
@@ -52,6 +54,7 @@ class GlTextureCache {
                  int& uploads);
   // The image's pixels into the bound texture; `fresh`: its storage is made first.
   void upload(const Image& image, bool fresh);
+  void dropDepths();
   static GLuint makeSolid(const std::uint8_t (&rgba)[4]);
 
   std::unordered_map<const Image*, Entry> textures_;

@@ -12,6 +12,7 @@ cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int wi
   cb::ui::Font* font = cb::ui::Fonts::get().face(true);
   if (!font) return nullptr;
   auto img = std::make_shared<cb::Image>(width, height);
+  img->releaseAfterUpload = true;  // a sign's texture: nothing reads it back
   auto byte = [](float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
   };

@@ -571,6 +571,28 @@ TEST_F(RenderScene, FacingRunsDrawTheSamePictureWithoutTheWallsTurnedAway) {
   }
 }
 
+// A world texture that drops its pixels once uploaded goes on drawing from the GPU's copy, also
+// past the frames after which an unused texture is let go of (it could not be uploaded again).
+TEST_F(RenderScene, ATextureDrawsOnAfterItsPixelsAreDropped) {
+  auto picture = std::make_shared<cb::Image>(8, 8);
+  for (std::size_t i = 0; i < picture->rgba.size(); i += 4) picture->rgba[i + 1] = 0;  // magenta
+  picture->releaseAfterUpload = true;
+  auto material = cb::makeMaterial({1, 1, 1, 1});
+  material->texture = picture;
+  material->unlit = true;
+  cb::SceneObject& sign = place(cb::share(cb::makeBox({2, 2, 2})), material, {0, 0, 0})->object();
+  frame();
+  const cb::Image first = renderer->readFrame();
+  EXPECT_TRUE(picture->released);
+  EXPECT_EQ(picture->rgba.capacity(), 0u);
+  sign.setActive(false);
+  for (int i = 0; i < 1000; ++i) frame();
+  sign.setActive(true);
+  frame();
+  EXPECT_EQ(renderer->stats().textureUploads, 0);
+  EXPECT_EQ(differingPixels(first, renderer->readFrame()), 0);
+}
+
 // Scenery that drops its CPU copy once uploaded goes on drawing the same from the GPU's.
 TEST_F(RenderScene, SceneryDrawsOnAfterItsCpuCopyIsDropped) {
   cb::Mesh street = streetBake();

@@ -251,6 +251,10 @@ TEST(MeshRelease, DroppingTheCpuCopyKeepsBoundsAndTheTriangleRuns) {
   m.releaseCpuCopy();
   EXPECT_TRUE(m.released);
   EXPECT_TRUE(m.positions.empty() && m.normals.empty() && m.colors.empty() && m.indices.empty());
+  EXPECT_EQ(m.positions.capacity() + m.normals.capacity() + m.colors.capacity() +
+                m.indices.capacity(),
+            0u)
+      << "the lists' memory is freed, not only emptied";
   EXPECT_EQ(m.bounds.min, bounds.min);
   EXPECT_EQ(m.bounds.max, bounds.max);
   ASSERT_EQ(m.submeshCount(), 1);

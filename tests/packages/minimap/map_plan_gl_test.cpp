@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/mesh_merger.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/render_settings.hpp"
@@ -65,6 +68,9 @@ class PlanDrawn : public Offscreen {
 
 TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
   frame();
+  EXPECT_EQ(renderer->stats().cameras, 1) << "the scene's first frame goes by without the plan";
+  EXPECT_EQ(plan->framesDrawn(), 0);
+  frame();
   EXPECT_EQ(renderer->stats().cameras, 2) << "the plan and the window";
   EXPECT_EQ(plan->framesDrawn(), 1);
   EXPECT_TRUE(red(over(0, 0))) << "the slab, from the plan";
@@ -89,12 +95,92 @@ TEST_F(PlanDrawn, OnceWhenSwitchedOnAndAgainOnlyWhenAskedFor) {
   EXPECT_EQ(plan->framesDrawn(), 2);
 }
 
+// Tile sides in pixels for the 128-pixel plan: even tiles, and tiles the picture's side does
+// not divide into (the last row and column narrower).
+class PlanInTiles : public PlanDrawn, public ::testing::WithParamInterface<int> {
+ protected:
+  // Frames until the plan camera has been on and is off again.
+  int drawUntilDone() {
+    int frames = 0;
+    for (bool seen = false; frames < 100;) {
+      frame();
+      ++frames;
+      const bool on = renderer->stats().cameras == 2;
+      if (seen && !on) break;
+      seen = seen || on;
+    }
+    return frames;
+  }
+};
+
+TEST_P(PlanInTiles, OneTileAFrameMakesThePictureDrawnWhole) {
+  if (IsSkipped()) return;
+  // Turned off the axes, so that the slab's edges cross the tiles' borders at a slant.
+  slab->setEulerAngles({0, 30, 0});
+  plan->tileSize = GetParam();
+  const int perSide = (128 + GetParam() - 1) / GetParam();
+  EXPECT_EQ(drawUntilDone(), perSide * perSide + 2)
+      << "the scene's first frame, a frame a tile, then the camera is off";
+  EXPECT_EQ(plan->tiles(), glm::ivec2(perSide));
+  EXPECT_EQ(plan->framesDrawn(), perSide * perSide);
+  cb::Image tiled = renderer->readFrame();
+
+  plan->tileSize = 128;
+  plan->redraw();
+  EXPECT_EQ(drawUntilDone(), 2);
+  cb::Image whole = renderer->readFrame();
+  ASSERT_EQ(tiled.rgba.size(), whole.rgba.size());
+  int differ = 0, redPixels = 0;
+  for (std::size_t i = 0; i < whole.rgba.size(); i += 4) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(tiled.rgba[i + k] - whole.rgba[i + k]) > 2) {
+        ++differ;
+        break;
+      }
+    redPixels += red({whole.rgba[i], whole.rgba[i + 1], whole.rgba[i + 2]});
+  }
+  EXPECT_GT(redPixels, 100) << "the slab shows";
+  EXPECT_EQ(differ, 0) << "pixels of the tiled picture unlike the whole one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PlanInTiles, ::testing::Values(64, 48, 16));
+
+// The plan's depth buffer goes once the picture is drawn (the renderer frees it when it next
+// sweeps); drawn again, the plan has one again, so what stands higher still hides what is under it.
+TEST_F(PlanDrawn, DrawnAgainAfterItsDepthWentStillHidesWhatLiesUnder) {
+  if (IsSkipped()) return;
+  // A blue roof over a wide yellow base in one mesh, the roof's triangles first: drawn without
+  // a depth test, the base would cover it.
+  cb::MeshMerger merger;
+  merger.add(cb::makeBox({4, 1, 4}), glm::translate(glm::mat4(1), {0, 3, 0}), {0, 0, 1, 1});
+  merger.add(cb::makeBox({8, 1, 8}), glm::mat4(1), {1, 1, 0, 1});
+  auto& house = engine->createObject("House");
+  house.setPosition({18, 0, 12});
+  auto material = cb::makeMaterial({1, 1, 1, 1}, "House");
+  material->unlit = true;
+  house.add<cb::MeshRenderer>(cb::share(merger.build()), material);
+  cb::putInMapPlan(house);
+  auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 60 && c.g < 60; };
+  auto yellow = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+  frame();
+  frame();
+  EXPECT_TRUE(blue(over(18, 12)));
+  for (int i = 0; i < 320; ++i) frame();
+  plan->redraw();
+  frame();
+  frame();
+  glm::ivec3 top = over(18, 12);
+  EXPECT_TRUE(blue(top)) << "the roof over the base: " << top.r << " " << top.g << " " << top.b;
+  EXPECT_TRUE(yellow(over(21, 15)));
+}
+
 TEST_F(PlanDrawn, LeavesOutWhatIsNotScenery) {
   auto& carObject = engine->createObject("Car");
   carObject.setPosition({20, 0, -5});
   auto material = cb::makeMaterial({0, 0, 1, 1}, "Car");
   material->unlit = true;
   carObject.add<cb::MeshRenderer>(cb::share(cb::makeBox({6, 1, 6})), material);
+  frame();
   frame();
   glm::ivec3 c = over(20, -5);
   EXPECT_TRUE(background(c)) << c.r << " " << c.g << " " << c.b;
