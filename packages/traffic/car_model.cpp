@@ -78,12 +78,12 @@ CarShapeLook makeShape(CarShape shape) {
     trim.add(makeBox(lamp, kTailLamp), at({x, top - 0.16f, back - 0.01f}), {1, 1, 1, 1}, 0.5f);
   }
 
-  MeshMerger wheels;
+  // The wheels never turn on their own, so they ride in the trim's draw.
   Mesh wheel = makeCylinder(p.wheelRadius, 0.24f, 10, kRubber);
   const glm::mat4 onSide = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f})
-      wheels.add(
+      trim.add(
           wheel,
           at({sx * (p.lower.x / 2 - 0.12f), p.wheelRadius, sz * (p.lower.z / 2 - 0.8f)}) * onSide);
 
@@ -107,11 +107,10 @@ CarShapeLook makeShape(CarShape shape) {
   look.far = finish(far, "traffic car far");
   look.body = finish(body, "traffic car body");
   look.trim = finish(trim, "traffic car trim");
-  look.wheels = finish(wheels, "traffic car wheels");
   look.headlights = finish(beams, "traffic car headlights");
   // One box for every form, so near and far switch over in the same frame (the headlights' glow
   // shows at any distance and keeps its own).
-  shareBounds({look.far.get(), look.body.get(), look.trim.get(), look.wheels.get()});
+  shareBounds({look.far.get(), look.body.get(), look.trim.get()});
   look.clearance = p.clearance;
   look.size = {p.lower.x, p.lower.y + p.cabin.y, p.lower.z};
   return look;
@@ -125,7 +124,6 @@ TrafficCarLook makeTrafficCarLook() {
     look.shapes[static_cast<std::size_t>(i)] = makeShape(static_cast<CarShape>(i));
   look.paint = makeMaterial({1, 1, 1, 1}, "traffic paint");
   look.trim = makeMaterial({1, 1, 1, 1}, "traffic trim");
-  look.wheels = makeMaterial({1, 1, 1, 1}, "traffic wheels");
   look.lights = makeMaterial({1, 1, 1, 1}, "traffic headlights");
   look.lights->unlit = true;
   return look;
@@ -151,8 +149,6 @@ TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape s
   paint->color = color;
   paint->drawDistance = kTrafficCarNearDistance;
   scene.create("Trim", &root).add<MeshRenderer>(s.trim, look.trim)->drawDistance =
-      kTrafficCarNearDistance;
-  scene.create("Wheels", &root).add<MeshRenderer>(s.wheels, look.wheels)->drawDistance =
       kTrafficCarNearDistance;
   auto* far = scene.create("Far", &root).add<MeshRenderer>(s.far, look.paint);
   far->color = color;

@@ -29,8 +29,7 @@ constexpr float kTrafficCarNearDistance = 60.0f;
 
 struct CarShapeLook {
   MeshPtr body;  // white, to be tinted
-  MeshPtr trim;  // windows, bumpers, lamps in their own colours
-  MeshPtr wheels;
+  MeshPtr trim;  // windows, bumpers, lamps and wheels in their own colours
   MeshPtr headlights;                // the beams' glow, shown at night
   MeshPtr far;                       // the plain form drawn beyond kTrafficCarNearDistance, tinted
   glm::vec3 size{1.8f, 1.4f, 4.2f};  // of the solid box, from the ground clearance up
@@ -39,7 +38,7 @@ struct CarShapeLook {
 
 struct TrafficCarLook {
   std::array<CarShapeLook, kCarShapes> shapes;
-  MaterialPtr paint, trim, wheels, lights;
+  MaterialPtr paint, trim, lights;
 };
 
 TrafficCarLook makeTrafficCarLook();
@@ -48,7 +47,7 @@ TrafficCarLook makeTrafficCarLook();
 const std::vector<glm::vec4>& trafficCarPalette();
 
 // A car object ready to drive: a kinematic body with its solid box, a trigger zone on the child
-// "Zone" (`zoneMargin` wider, longer and taller each way), the body, trim and wheel renderers, and
+// "Zone" (`zoneMargin` wider, longer and taller each way), the body and trim renderers, and
 // the child "Headlights", switched off. Give it a network and a place (TrafficCar::setNetwork,
 // placeOn).
 TrafficCar& buildTrafficCar(Scene& scene, const TrafficCarLook& look, CarShape shape,

@@ -1,6 +1,7 @@
 #include "game/scenes/buses/bus_builder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -185,19 +186,28 @@ void bakeDetails(BodyBake& b, const BusShape& s, int mode) {
   }
 }
 
-SceneObject& makeWheel(Scene& scene, SceneObject& bus, const std::string& name,
-                       const VehicleTuning& t) {
+// Tyre and hub in one mesh, made once per mode: every wheel of every bus of a mode shares it,
+// so a bus's wheels draw in one instanced call. The tyre's axle lies along x.
+const MeshPtr& wheelMesh(int mode) {
+  static std::array<MeshPtr, kBusModeCount> meshes;
+  MeshPtr& mesh = meshes[static_cast<std::size_t>(mode)];
+  if (!mesh) {
+    const VehicleTuning& t = busShape(mode).tuning;
+    const glm::mat4 onSide = glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 0, 1));
+    MeshMerger m;
+    m.add(makeCylinder(t.wheelRadius, t.wheelWidth, 14, kTyre), onSide);
+    m.add(makeCylinder(t.wheelRadius * 0.55f, t.wheelWidth + 0.02f, 10, kHub), onSide);
+    bakeBox(m, {0, 0, 0}, {t.wheelWidth + 0.04f, t.wheelRadius * 0.9f, 0.1f}, kChrome);
+    Mesh built = m.build();
+    built.name = "bus wheel";
+    mesh = share(std::move(built));
+  }
+  return mesh;
+}
+
+SceneObject& makeWheel(Scene& scene, SceneObject& bus, const std::string& name, int mode) {
   SceneObject& w = scene.create(name, &bus);
-  SceneObject& tyre = scene.create("Tyre", &w);
-  tyre.setLocalEulerAngles({0, 0, 90});
-  tyre.add<MeshRenderer>(share(makeCylinder(t.wheelRadius, t.wheelWidth, 14, kTyre)),
-                         busTrimMaterial());
-  SceneObject& hub = scene.create("Hub", &w);
-  MeshMerger m;
-  m.add(makeCylinder(t.wheelRadius * 0.55f, t.wheelWidth + 0.02f, 10, kHub),
-        glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 0, 1)));
-  bakeBox(m, {0, 0, 0}, {t.wheelWidth + 0.04f, t.wheelRadius * 0.9f, 0.1f}, kChrome);
-  hub.add<MeshRenderer>(share(m.build()), busTrimMaterial());
+  scene.create("Tyre", &w).add<MeshRenderer>(wheelMesh(mode), busTrimMaterial());
   return w;
 }
 
@@ -259,6 +269,7 @@ void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& liv
   bakeSides(bake, s, m == 1 ? kWhite : kRoofWhite);
   bakeFront(bake, s, m);
   bakeDetails(bake, s, m);
+  for (int i = 0; i < static_cast<int>(s.doors.size()); ++i) bakeBusDoorWay(bake.trim, s, i);
   SceneObject& body = scene.create("Body", &bus);
   body.add<MeshRenderer>(share(bake.livery.build()), livery);
   SceneObject& trim = scene.create("Trim", &bus);
@@ -268,7 +279,7 @@ void buildBusLooks(Scene& scene, SceneObject& bus, int m, const MaterialPtr& liv
   for (std::size_t a = 0; a < t.axles.size(); ++a)
     for (int side = 0; side < 2; ++side) {
       SceneObject& w =
-          makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), t);
+          makeWheel(scene, bus, "Wheel" + std::to_string(a) + (side == 0 ? "L" : "R"), m);
       w.setLocalPosition(
           {(side == 0 ? -1.0f : 1.0f) * t.axles[a].halfTrack, t.wheelRadius, t.axles[a].z});
       out.wheels.push_back(&w);

@@ -1,5 +1,7 @@
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip_builder.hpp"
@@ -48,36 +50,26 @@ ControllerPtr busDoorController() {
   return controller;
 }
 
-BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int index,
-                     const MaterialPtr& livery) {
-  const DoorShape& d = shape.doors[static_cast<std::size_t>(index)];
-  const float side = shape.width / 2;
+namespace {
+
+// Where a door's hinge stands on the bus: at the opening's front edge, the panel hanging back.
+glm::vec3 hingeOf(const BusShape& shape, const DoorShape& d) {
+  return {shape.width / 2 + 0.03f, 0, d.z + d.width / 2};
+}
+
+// The swinging panel and its livery kick plate, in the hinge's space, made once per mode and
+// opening width: doors alike share them and draw together.
+struct DoorMeshes {
+  MeshPtr panel, kickPlate;
+};
+
+const DoorMeshes& doorMeshes(const BusShape& shape, const DoorShape& d) {
+  static std::map<std::tuple<float, float, float>, DoorMeshes> made;
   const float low = shape.bottom + 0.12f;
   const float high = shape.windowTop;
+  DoorMeshes& m = made[{low, high, d.width}];
+  if (m.panel) return m;
   const float h = high - low;
-
-  // The hinge stands at the opening's front edge; the panel hangs back from it. A boarding rider
-  // turns the hinge itself, so the hinge carries nothing that must stay put: the doorway is its
-  // own object on the body.
-  const glm::vec3 hingeAt{side + 0.03f, 0, d.z + d.width / 2};
-  SceneObject& door = scene.create(doorName(index), &bus);
-  door.setLocalPosition(hingeAt);
-
-  // Where a rider waits on the pavement: a step out from the doorway's middle, facing the bus.
-  // It is the hinge's first child, as boarding riders look for it there.
-  SceneObject& handle = scene.create(index == 0 ? "FrontDoorHandle" : "MiddleDoorHandle", &door);
-  handle.setLocalPosition({0.9f, 0, -d.width / 2});
-  handle.setLocalEulerAngles({0, -90, 0});
-
-  // The dark doorway behind the panel, and a step below it.
-  SceneObject& doorway = scene.create(std::string(doorName(index)) + "Way", &bus);
-  doorway.setLocalPosition(hingeAt);
-  MeshMerger way;
-  bakeBox(way, {-0.02f, (low + high) / 2, -d.width / 2}, {0.02f, h, d.width}, kOpening);
-  bakeBox(way, {-0.1f, low + 0.03f, -d.width / 2}, {0.16f, 0.06f, d.width}, kStep);
-  doorway.add<MeshRenderer>(share(way.build()), busTrimMaterial());
-
-  SceneObject& panel = scene.create("Panel", &door);
   MeshMerger glass;
   bakeBox(glass, {0.02f, (low + high) / 2, -d.width / 2}, {0.04f, h - 0.1f, d.width - 0.08f},
           kDoorGlass);
@@ -85,12 +77,44 @@ BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int 
   bakeBox(glass, {0.03f, high - 0.04f, -d.width / 2}, {0.05f, 0.08f, d.width}, kDoorFrame);
   bakeBox(glass, {0.03f, (low + high) / 2, -0.03f}, {0.05f, h, 0.06f}, kDoorFrame);
   bakeBox(glass, {0.03f, (low + high) / 2, -d.width + 0.03f}, {0.05f, h, 0.06f}, kDoorFrame);
-  panel.add<MeshRenderer>(share(glass.build()), busTrimMaterial());
-  // A livery kick plate low on the panel, so the open door still reads as part of the bus.
-  SceneObject& plate = scene.create("KickPlate", &panel);
+  m.panel = share(glass.build());
   MeshMerger kick;
   bakeBox(kick, {0.05f, low + 0.35f, -d.width / 2}, {0.02f, 0.5f, d.width - 0.14f}, {1, 1, 1, 1});
-  plate.add<MeshRenderer>(share(kick.build()), livery);
+  m.kickPlate = share(kick.build());
+  return m;
+}
+
+}  // namespace
+
+void bakeBusDoorWay(MeshMerger& trim, const BusShape& shape, int index) {
+  const DoorShape& d = shape.doors[static_cast<std::size_t>(index)];
+  const float low = shape.bottom + 0.12f;
+  const float high = shape.windowTop;
+  const glm::vec3 at = hingeOf(shape, d);
+  // The dark doorway behind the panel, and a step below it: they never move, so they ride with
+  // the body's trim, not on the hinge a boarding rider turns.
+  bakeBox(trim, at + glm::vec3{-0.02f, (low + high) / 2, -d.width / 2}, {0.02f, high - low, d.width},
+          kOpening);
+  bakeBox(trim, at + glm::vec3{-0.1f, low + 0.03f, -d.width / 2}, {0.16f, 0.06f, d.width}, kStep);
+}
+
+BusDoor buildBusDoor(Scene& scene, SceneObject& bus, const BusShape& shape, int index,
+                     const MaterialPtr& livery) {
+  const DoorShape& d = shape.doors[static_cast<std::size_t>(index)];
+  SceneObject& door = scene.create(doorName(index), &bus);
+  door.setLocalPosition(hingeOf(shape, d));
+
+  // Where a rider waits on the pavement: a step out from the doorway's middle, facing the bus.
+  // It is the hinge's first child, as boarding riders look for it there.
+  SceneObject& handle = scene.create(index == 0 ? "FrontDoorHandle" : "MiddleDoorHandle", &door);
+  handle.setLocalPosition({0.9f, 0, -d.width / 2});
+  handle.setLocalEulerAngles({0, -90, 0});
+
+  const DoorMeshes& meshes = doorMeshes(shape, d);
+  SceneObject& panel = scene.create("Panel", &door);
+  panel.add<MeshRenderer>(meshes.panel, busTrimMaterial());
+  // A livery kick plate low on the panel, so the open door still reads as part of the bus.
+  scene.create("KickPlate", &panel).add<MeshRenderer>(meshes.kickPlate, livery);
 
   BusDoor out;
   out.door = &door;

@@ -28,6 +28,8 @@ inline constexpr float kBusDoorOpenAngle = -85;
 // The controller every door runs: "closed" (shut, at rest), "open" (swings out over 0.8 s and
 // stays), "closing" (swings back, then rests as "closed"); triggers "open" and "close".
 cb::ControllerPtr busDoorController();
+// The doorway and step of door `index`, in the bus's space, baked into the body's trim.
+void bakeBusDoorWay(cb::MeshMerger& trim, const BusShape& shape, int index);
 // Door `index` of the bus (0 the front one) on the kerb side, with its handle and its path in.
 BusDoor buildBusDoor(cb::Scene& scene, cb::SceneObject& bus, const BusShape& shape, int index,
                      const cb::MaterialPtr& livery);

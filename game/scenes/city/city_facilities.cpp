@@ -2,6 +2,8 @@
 // filling stations beside their roads. Each is one object standing at its plan's kerb place,
 // its meshes in its own space (shared between the stations), with the zones gameplay listens to.
 
+#include <map>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_renderer.hpp"
@@ -19,7 +21,11 @@ namespace {
 using namespace colors;
 constexpr float kRoadEdge = CityPlan::kLaneWidth / 2;  // from a kerb place's centre
 
+// Made once per length and shared, so the plaza's arms (and its posts) draw together.
 cb::MeshPtr armMesh(float length) {
+  static std::map<float, cb::MeshPtr> made;
+  cb::MeshPtr& mesh = made[length];
+  if (mesh) return mesh;
   MeshBuilder b;
   int stripes = std::max(2, static_cast<int>(length / 0.9f));
   float s = (length - 0.2f) / stripes;
@@ -28,14 +34,18 @@ cb::MeshPtr armMesh(float length) {
   b.box({-0.35f, 0, 0}, {0.5f, 0.22f, 0.14f}, kDarkMetal);  // counterweight
   b.box({length - 0.1f, 0, 0.05f}, {0.12f, 0.12f, 0.02f}, kRed,
         1.0f);  // a reflector that glows at night
-  return cb::share(b.build("BarrierArm"));
+  mesh = cb::share(b.build("BarrierArm"));
+  return mesh;
 }
 
 cb::MeshPtr postMesh() {
-  MeshBuilder b;
-  b.box({0, 0.5f, 0}, {0.36f, 1.0f, 0.36f}, kYellowPaint, kDarkMetal);
-  b.box({0, 1.0f, 0}, {0.3f, 0.16f, 0.3f}, kDarkMetal);
-  return cb::share(b.build("BarrierPost"));
+  static const cb::MeshPtr mesh = [] {
+    MeshBuilder b;
+    b.box({0, 0.5f, 0}, {0.36f, 1.0f, 0.36f}, kYellowPaint, kDarkMetal);
+    b.box({0, 1.0f, 0}, {0.3f, 0.16f, 0.3f}, kDarkMetal);
+    return cb::share(b.build("BarrierPost"));
+  }();
+  return mesh;
 }
 
 void paintRect(MeshBuilder& b, const Frame& f, float x0, float x1, float z0, float z1, glm::vec4 c,

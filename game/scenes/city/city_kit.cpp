@@ -10,17 +10,14 @@
 namespace game::city {
 
 namespace {
-// Pieces of a baked block this wide at most: a quarter of a block (a hundred metres and its
-// pavements) is about what a street-level camera sees of it past a corner.
-constexpr float kBakeChunkSize = 50.0f;
 // Detail that stops at a distance comes in pieces of the same size: finer ones drew hardly fewer
 // triangles for many more draw calls.
 void bakeChunks(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material,
-                const char* name, float drawDistance) {
+                const char* name, float drawDistance, float chunkSize = kBakeChunkSize) {
   if (b.empty()) return;
   // A big bake in pieces, each its own renderer, so culling keeps only the pieces in view; each
   // piece's faces grouped by the way they face, so the walls turned away are not drawn.
-  for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), kBakeChunkSize)) {
+  for (cb::Mesh& piece : cb::splitIntoChunks(b.build(name), chunkSize)) {
     cb::groupByFacing(piece);
     piece.releaseAfterUpload = true;  // scenery: nothing reads it back once it is drawn
     o.add<cb::MeshRenderer>(cb::share(std::move(piece)), material)->drawDistance = drawDistance;
@@ -62,8 +59,9 @@ void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material) {
   o.add<cb::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
-void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name) {
-  bakeChunks(o, b, material, name, 0);
+void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name,
+          float chunkSize) {
+  bakeChunks(o, b, material, name, 0, chunkSize);
 }
 
 LayeredBake::Trees& LayeredBake::treesAt(glm::vec3 base) {

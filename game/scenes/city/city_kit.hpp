@@ -46,8 +46,13 @@ cb::SceneObject& makeObject(cb::Scene& s, std::string name, cb::SceneObject* par
                             glm::vec3 at = glm::vec3(0.0f), float heading = 0);
 // A renderer drawing `mesh` with `material`.
 void addMesh(cb::SceneObject& o, cb::MeshPtr mesh, cb::MaterialPtr material);
-// Bakes what the builder holds into a renderer on `o` (nothing when it is empty).
-void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name);
+// Pieces of a baked block this wide at most: a quarter of a block (a hundred metres and its
+// pavements) is about what a street-level camera sees of it past a corner.
+inline constexpr float kBakeChunkSize = 50.0f;
+// Bakes what the builder holds into renderers on `o`, one per piece no wider than `chunkSize`
+// (0: all in one); nothing when it is empty.
+void bake(cb::SceneObject& o, MeshBuilder& b, const cb::MaterialPtr& material, const char* name,
+          float chunkSize = kBakeChunkSize);
 
 // Scenery in parts by how far off each still shows from the street: the shape (walls, roofs,
 // pavements, glass, trees, parked cars) from anywhere; thin or low things (lamp posts, shop-front

@@ -123,7 +123,9 @@ void buildRoads(Kit& kit) {
             0);
       }
     }
-    bake(o, b, kit.materials.solid, name.c_str());
+    // A road is a few hundred flat triangles: pieces of it culled saved less than the draw call
+    // each piece cost, so it draws whole.
+    bake(o, b, kit.materials.solid, name.c_str(), 0);
   }
 }
 

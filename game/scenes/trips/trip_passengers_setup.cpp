@@ -1,6 +1,8 @@
 #include "game/scenes/trips/trip_passengers_setup.hpp"
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -34,10 +36,16 @@ bool clear(glm::vec2 p, const std::vector<glm::vec2>& taken, float distance) {
   return true;
 }
 
+// Every post, sign, ring and beacon of the trip points: one white material and one mesh per
+// shape, shared by all the points, so that each shape draws in one instanced call.
 void solid(cb::Scene& s, cb::SceneObject& parent, const char* name, cb::Mesh mesh, glm::vec3 at) {
+  static const cb::MaterialPtr material = cb::makeMaterial(glm::vec4(1), "trip point");
+  static std::map<std::string, cb::MeshPtr> shapes;
+  cb::MeshPtr& shared = shapes[name];
+  if (!shared) shared = cb::share(std::move(mesh));
   auto& o = s.create(name, &parent);
   o.setLocalPosition(at);
-  o.add<cb::MeshRenderer>(cb::share(std::move(mesh)), cb::makeMaterial(glm::vec4(1)));
+  o.add<cb::MeshRenderer>(shared, material);
 }
 
 // The boarding rider's own machinery would start the level's trip; a trip passenger boards by

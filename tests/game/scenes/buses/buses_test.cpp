@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/anim/anim.hpp"
 #include "engine/core/core.hpp"
@@ -117,6 +119,29 @@ TEST_P(EachBus, DoorSwingsOpenAndShutOnItsTriggers) {
     EXPECT_EQ(d.animator->currentStateInfo().name, "closed");
     EXPECT_LT(glm::length(edge() - shut), 0.02f);
   }
+}
+
+// The renderer draws renderers sharing mesh and material in one call: a bus is a handful of
+// such pairs (body, trim, wheels, each door's panel and kick plate), its wheels all one of them.
+TEST_P(EachBus, DrawsAsAFewMeshAndMaterialPairsWithAllWheelsInOne) {
+  BusWorld w(GetParam());
+  std::set<std::pair<const cb::Mesh*, const cb::Material*>> pairs;
+  std::vector<cb::SceneObject*> open{w.bus.root.get()};
+  while (!open.empty()) {
+    cb::SceneObject* o = open.back();
+    open.pop_back();
+    if (auto* r = o->get<cb::MeshRenderer>())
+      for (const cb::MaterialPtr& m : r->materials) pairs.insert({r->mesh.get(), m.get()});
+    for (cb::SceneObject* c : o->children()) open.push_back(c);
+  }
+  EXPECT_LE(pairs.size(), 3 + 2 * w.bus.doors.size());
+
+  std::set<std::pair<const cb::Mesh*, const cb::Material*>> wheels;
+  for (const cb::Ref<cb::SceneObject>& wheel : w.bus.wheels)
+    for (cb::MeshRenderer* r : wheel->getAllInChildren<cb::MeshRenderer>(true))
+      wheels.insert({r->mesh.get(), r->material().get()});
+  ASSERT_GE(w.bus.wheels.size(), 4u);
+  EXPECT_EQ(wheels.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EachBus, ::testing::Values(0, 1, 2), [](const auto& info) {
