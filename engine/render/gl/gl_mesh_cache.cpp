@@ -32,20 +32,37 @@ GlMeshCache::~GlMeshCache() {
 }
 
 void GlMeshCache::release(GpuMesh& g) {
+  bytes_ -= g.vertexBytes + g.indexBytes;
   if (g.vao) glDeleteVertexArrays(1, &g.vao);
   if (g.vertexBuffer) glDeleteBuffers(1, &g.vertexBuffer);
   if (g.indexBuffer) glDeleteBuffers(1, &g.indexBuffer);
   g = GpuMesh{};
 }
 
+namespace {
+// The entry's weak reference keeps its mesh's control block allocated, so sharing it means the
+// entry was made for this very mesh, even where a new mesh took a dead one's address.
+bool sameOwner(const std::weak_ptr<const Mesh>& owner, const std::shared_ptr<const Mesh>& mesh) {
+  return !owner.expired() && !owner.owner_before(mesh) && !mesh.owner_before(owner);
+}
+}  // namespace
+
 const GpuMesh* GlMeshCache::get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame,
-                                HandleId who, int& uploads) {
+                                HandleId who, int& uploads, GpuMeshLink* link) {
   if (!mesh) return nullptr;
+  if (link && link->entry && link->epoch == epoch_) {
+    auto* linked = static_cast<GpuMesh*>(link->entry);
+    if (linked->version == mesh->version && sameOwner(linked->owner, mesh)) {
+      linked->lastUsedFrame = frame;
+      return linked->drawable ? linked : nullptr;
+    }
+  }
   GpuMesh& g = meshes_[mesh.get()];
+  if (link) *link = {&g, epoch_};
   // The same address may now hold a different mesh than the one uploaded.
-  bool sameOwner = !g.owner.expired() && g.owner.lock() == mesh;
-  if (!sameOwner || g.version != mesh->version) {
-    if (!sameOwner) {
+  const bool same = sameOwner(g.owner, mesh);
+  if (!same || g.version != mesh->version) {
+    if (!same) {
       release(g);
       g.owner = mesh;
     }
@@ -119,12 +136,14 @@ void GlMeshCache::upload(GpuMesh& g, const Mesh& m) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch_.data());
   } else {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch_.data(), usage);
+    bytes_ += vb - g.vertexBytes;
     g.vertexBytes = vb;
   }
   if (ib == g.indexBytes) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), m.indices.data());
   } else {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), usage);
+    bytes_ += ib - g.indexBytes;
     g.indexBytes = ib;
   }
   glBindVertexArray(0);
@@ -170,16 +189,7 @@ void GlMeshCache::bindInstances(GLuint buffer, std::size_t byteOffset) {
   for (GLuint c = 0; c < 4; ++c)
     glVertexAttribPointer(kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(InstanceData, model) + c * 16));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(kAttrNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(InstanceData, normal) + c * 12));
   glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
-}
-
-std::size_t GlMeshCache::bytes() const {
-  std::size_t total = 0;
-  for (const auto& [key, g] : meshes_) total += g.vertexBytes + g.indexBytes;
-  return total;
 }
 
 void GlMeshCache::sweep(std::int64_t frame) {
@@ -189,6 +199,7 @@ void GlMeshCache::sweep(std::int64_t frame) {
     if (!owner || stale) {
       release(it->second);
       it = meshes_.erase(it);
+      ++epoch_;
     } else {
       ++it;
     }

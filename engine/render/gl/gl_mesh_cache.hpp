@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/handle.hpp"
+#include "engine/render/gpu_mesh_link.hpp"
 #include "engine/render/mesh.hpp"
 
 namespace cb::gl {
@@ -25,10 +26,9 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 32);
 
-// Per instance: the model matrix, the normal matrix and the renderer's tint.
+// Per instance: the model matrix and the renderer's tint (the shader derives the normal matrix).
 struct InstanceData {
   float model[16];
-  float normal[9];
   float tint[4];
 };
 
@@ -40,9 +40,10 @@ enum : GLuint {
   kAttrColor,
   kAttrEmission,
   kAttrModel0 = 5,
-  kAttrNormal0 = 9,
-  kAttrTint = 12
+  kAttrTint = 9
 };
+
+using cb::GpuMeshLink;
 
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -61,8 +62,9 @@ class GlMeshCache {
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
   // The GPU copy, up to date; null when the mesh cannot be drawn (logged once per `who`).
+  // With a link, a mesh found unchanged since the link was last set skips the lookup.
   const GpuMesh* get(const std::shared_ptr<const Mesh>& mesh, std::int64_t frame, HandleId who,
-                     int& uploads);
+                     int& uploads, GpuMeshLink* link = nullptr);
   // Points the instance attributes of the bound vertex array at `byteOffset` into `buffer`.
   static void bindInstances(GLuint buffer, std::size_t byteOffset);
   // Entries whose mesh is gone are deleted; unused ones too, unless their mesh dropped its CPU
@@ -72,14 +74,17 @@ class GlMeshCache {
   // measuring, where the CPU copy was dropped); false when it is not on the GPU.
   bool readBack(const Mesh& mesh, Mesh& out) const;
   std::size_t size() const { return meshes_.size(); }
-  // Bytes of vertex and index buffers held now.
-  std::size_t bytes() const;
+  // Bytes of vertex and index buffers held now (kept as a running total).
+  std::size_t bytes() const { return bytes_; }
 
  private:
   void upload(GpuMesh& g, const Mesh& m);
-  static void release(GpuMesh& g);
+  void release(GpuMesh& g);
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<GpuVertex> scratch_;
+  std::size_t bytes_ = 0;
+  // Moves on whenever an entry is erased, so no link can lead to a freed entry.
+  std::uint64_t epoch_ = 1;
 };
 
 }  // namespace cb::gl
