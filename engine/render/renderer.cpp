@@ -666,10 +666,10 @@ struct Renderer::Impl {
           state.bindTexture(t.texture, t.sampler);
         }
       }
-      const int uploadsBefore = stats.meshUploads;
+      const std::uint64_t touched = meshes->bindingsTouched();
       const gl::GpuMesh* gpu =
           meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads, item.link);
-      if (stats.meshUploads != uploadsBefore) state.forgetVertexArray();
+      if (meshes->bindingsTouched() != touched) state.forgetVertexArray();
       if (!gpu) continue;
       if ((*item.mesh)->awaitsRelease()) (*item.mesh)->releaseCpuCopy();
       const SubMesh sub{item.firstIndex, item.indexCount};
@@ -688,8 +688,8 @@ struct Renderer::Impl {
       if (g.count > 1) ++stats.instancedDrawCalls;
       stats.triangles +=
           static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
-      const auto* first =
-          reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
+      const auto* first = reinterpret_cast<const void*>(
+          (static_cast<std::size_t>(gpu->indexStart) + sub.firstIndex) * sizeof(std::uint32_t));
       if (!skipDraws && program->instanced)
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 first, static_cast<GLsizei>(g.count));

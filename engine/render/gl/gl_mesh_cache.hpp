@@ -1,12 +1,18 @@
 #pragma once
 // Meshes on the GPU, uploaded when first drawn and again whenever their version moves on.
 // Entries whose mesh is gone (or unused for a while) are deleted by sweep().
+//
+// Meshes that are not rebuilt every frame share big vertex and index buffers (pages) behind one
+// vertex array, their indices counted from the page's first vertex: draws of different meshes in
+// one page need no change of vertex array, which a software driver re-validates at every draw.
+// Dynamic meshes and ones too big for a page keep buffers of their own.
 
 #include "engine/render/gl/gl_api.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/handle.hpp"
 #include "engine/render/gpu_mesh_link.hpp"
@@ -46,7 +52,9 @@ enum : GLuint {
 using cb::GpuMeshLink;
 
 struct GpuMesh {
-  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;  // its page's where it has one
+  int page = -1;                                      // -1: buffers of its own
+  std::uint32_t baseVertex = 0, indexStart = 0;       // where it starts in its buffers
   std::weak_ptr<const Mesh> owner;
   std::uint64_t version = 0;
   std::size_t vertexBytes = 0, indexBytes = 0;
@@ -56,7 +64,7 @@ struct GpuMesh {
 
 class GlMeshCache {
  public:
-  GlMeshCache() = default;
+  GlMeshCache();
   ~GlMeshCache();
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
@@ -74,15 +82,25 @@ class GlMeshCache {
   // measuring, where the CPU copy was dropped); false when it is not on the GPU.
   bool readBack(const Mesh& mesh, Mesh& out) const;
   std::size_t size() const { return meshes_.size(); }
-  // Bytes of vertex and index buffers held now (kept as a running total).
+  // Bytes of vertex and index buffers held now (kept as a running total; pages count whole).
   std::size_t bytes() const { return bytes_; }
+  // Shared pages held now.
+  std::size_t pages() const;
+  // Moves on whenever the cache may have changed GL bindings (uploads, deleted vertex arrays).
+  std::uint64_t bindingsTouched() const { return bindingsTouched_; }
 
  private:
+  struct Page;
   void upload(GpuMesh& g, const Mesh& m);
+  bool placeInPage(GpuMesh& g, std::uint32_t vertices, std::uint32_t indices);
   void release(GpuMesh& g);
+  void releaseBuffers(GpuMesh& g);
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<std::unique_ptr<Page>> pages_;  // null where a page was emptied and deleted
   std::vector<GpuVertex> scratch_;
+  std::vector<std::uint32_t> indexScratch_;
   std::size_t bytes_ = 0;
+  std::uint64_t bindingsTouched_ = 0;
   // Moves on whenever an entry is erased, so no link can lead to a freed entry.
   std::uint64_t epoch_ = 1;
 };
