@@ -296,6 +296,7 @@ struct Renderer::Impl {
       }
     }
 
+    gatherCandidates();
     cameraOrder = RenderRegistry::get().cameras.items();
     // Render textures first (the frame may show them), then by depth, then in the order made.
     std::sort(cameraOrder.begin(), cameraOrder.end(), [](const Camera* a, const Camera* b) {
@@ -377,6 +378,41 @@ struct Renderer::Impl {
     return glm::length(glm::clamp(eye, b.min, b.max) - eye);
   }
 
+  // One renderer as every camera of the frame culls it, copied side by side: the cameras walk
+  // this short list instead of reaching into each renderer's object for its layer and box.
+  struct Candidate {
+    Bounds bounds;
+    int layer;
+    float drawDistance, drawFrom;
+    bool hasMesh;
+    MeshRenderer* renderer;
+  };
+  std::vector<Candidate> candidates;
+
+  // Once a frame: each enabled renderer's layer and world box (its pose refreshed where it moved).
+  // The walk goes through objects all over memory; it asks for the ones a few steps ahead early.
+  void gatherCandidates() {
+    const std::vector<MeshRenderer*>& items = RenderRegistry::get().meshRenderers.items();
+    constexpr std::size_t kAhead = 6;
+    candidates.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i + 2 * kAhead < items.size()) __builtin_prefetch(items[i + 2 * kAhead]);
+      if (i + kAhead < items.size()) {
+        const MeshRenderer* ahead = items[i + kAhead];
+        __builtin_prefetch(&ahead->object().layer);
+        __builtin_prefetch(ahead->mesh.get());
+      }
+      MeshRenderer* r = items[i];
+      Candidate& c = candidates[i];
+      c.renderer = r;
+      c.layer = r->object().layer;
+      c.hasMesh = r->mesh != nullptr;
+      c.bounds = c.hasMesh ? r->worldBounds() : Bounds{};
+      c.drawDistance = r->drawDistance;
+      c.drawFrom = r->drawFrom;
+    }
+  }
+
   void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye,
                const ViewScale& scale) {
     opaque.clear();
@@ -396,18 +432,19 @@ struct Renderer::Impl {
       return defaultMaterial;
     };
 
-    for (MeshRenderer* r : RenderRegistry::get().meshRenderers.items()) {
-      const SceneObject& o = r->object();
-      if (!cam.seesLayer(o.layer)) continue;
-      if (!r->mesh) {
-        logRenderProblemOnce(r->handleId(), "'" + o.path() + "': MeshRenderer has no mesh");
+    for (const Candidate& c : candidates) {
+      if (!cam.seesLayer(c.layer)) continue;
+      MeshRenderer* r = c.renderer;
+      if (!c.hasMesh) {
+        logRenderProblemOnce(r->handleId(),
+                             "'" + r->object().path() + "': MeshRenderer has no mesh");
         continue;
       }
-      const Bounds& b = r->worldBounds();
+      const Bounds& b = c.bounds;
       const float reach =
-          r->drawDistance > 0 && !cam.orthographic ? std::min(farthest, r->drawDistance) : farthest;
+          c.drawDistance > 0 && !cam.orthographic ? std::min(farthest, c.drawDistance) : farthest;
       const float nearest = nearestDistance(b, eye);
-      const bool farFormHidden = r->drawFrom > 0 && (cam.orthographic || nearest <= r->drawFrom);
+      const bool farFormHidden = c.drawFrom > 0 && (cam.orthographic || nearest <= c.drawFrom);
       if (!frustum.intersects(b) || nearest > reach || farFormHidden || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
