@@ -21,22 +21,25 @@ constexpr std::uint32_t kPageIndices = 1u << 19;
 void pointAttributes(GLuint vertexBuffer, GLuint indexBuffer) {
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-  glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        at(offsetof(GpuVertex, position)));
-  glEnableVertexAttribArray(kAttrNormal);
-  glVertexAttribPointer(kAttrNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
-                        at(offsetof(GpuVertex, normal)));
-  glEnableVertexAttribArray(kAttrUv);
-  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
-  glEnableVertexAttribArray(kAttrColor);
-  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        at(offsetof(GpuVertex, color)));
-  glEnableVertexAttribArray(kAttrEmission);
-  glVertexAttribPointer(kAttrEmission, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        at(offsetof(GpuVertex, emission)));
+  struct Attribute {
+    GLuint location;
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    std::size_t offset;
+  };
+  const Attribute attributes[] = {
+      {kAttrPosition, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, position)},
+      {kAttrNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, offsetof(GpuVertex, normal)},
+      {kAttrUv, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv)},
+      {kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, color)},
+      {kAttrEmission, 1, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, emission)}};
+  for (const Attribute& a : attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.size, a.type, a.normalized,
+                          static_cast<GLsizei>(sizeof(GpuVertex)),
+                          reinterpret_cast<const void*>(a.offset));
+  }
   for (GLuint a = kAttrModel0; a <= kAttrTint; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
