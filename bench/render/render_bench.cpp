@@ -2,8 +2,9 @@
 // and head, one shared material, tinted per walker), under SDL's offscreen driver. Each
 // benchmark is run twice side by side: drawing, and the same frame with the draw calls skipped
 // (everything else — culling, batching, instance upload — still done), so the difference is
-// what the draw calls themselves cost. "unique" gives every building its own material, which
-// defeats instancing: compare its draw calls and time with "shared".
+// what the draw calls themselves cost. "unique" 1 gives every building its own material, which
+// defeats instancing: compare its draw calls and time with "shared" (0); 2 gives every building
+// its own mesh too, so each draw also moves to other vertex buffers: compare it with 1.
 //
 //   bench_render [--screenshot=city.png] [benchmark flags]
 
@@ -51,7 +52,7 @@ cb::Mesh personMesh() {
   return m.build();
 }
 
-void buildCity(cb::Engine& engine, bool uniqueMaterials) {
+void buildCity(cb::Engine& engine, int unique) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0, 1);
   const glm::vec4 palette[] = {{0.72f, 0.36f, 0.28f, 1},
@@ -89,8 +90,8 @@ void buildCity(cb::Engine& engine, bool uniqueMaterials) {
     o.setLocalScale({w, height, d});
     int k = static_cast<int>(u(rng) * 5) % 5;
     cb::MaterialPtr m =
-        uniqueMaterials ? cb::makeMaterial(palette[k]) : shared[static_cast<std::size_t>(k)];
-    auto* r = o.add<cb::MeshRenderer>(box, m);
+        unique > 0 ? cb::makeMaterial(palette[k]) : shared[static_cast<std::size_t>(k)];
+    auto* r = o.add<cb::MeshRenderer>(unique > 1 ? cb::share(cb::makeBox()) : box, m);
     float shade = 0.9f + 0.1f * u(rng);
     r->color = {shade, shade, shade, 1};
   }
@@ -141,13 +142,13 @@ class CityFrame : public benchmark::Fixture {
     }
     engine = std::make_unique<cb::Engine>();
     engine->addSystem(renderer.get());
-    bool unique = state.range(0) == 1;
+    const int unique = static_cast<int>(state.range(0));
     engine->registerScene("City", [&](cb::Scene&) { buildCity(*engine, unique); });
     engine->loadSceneNow("City");
     cb::RenderSettings::current() = cb::RenderSettings::sunny();
     // Uploads and shader warm-up happen before timing.
     for (int i = 0; i < 3; ++i) frame();
-    if (!gScreenshot.empty() && !unique) {
+    if (!gScreenshot.empty() && unique == 0) {
       renderer->screenshot(gScreenshot);
       gScreenshot.clear();
     }
@@ -183,17 +184,20 @@ class CityFrame : public benchmark::Fixture {
 
 BENCHMARK_DEFINE_F(CityFrame, Draw)(benchmark::State& state) { run(state, false); }
 BENCHMARK_DEFINE_F(CityFrame, DrawCallsSkipped)(benchmark::State& state) { run(state, true); }
-// Arg 0: buildings share five palette materials; 1: every building has its own.
+// Arg 0: buildings share five palette materials; 1: every building has its own; 2: and its own
+// mesh.
 BENCHMARK_REGISTER_F(CityFrame, Draw)
     ->ArgName("unique")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_REGISTER_F(CityFrame, DrawCallsSkipped)
     ->ArgName("unique")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

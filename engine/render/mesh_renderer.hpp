@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/render/gpu_mesh_link.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_registry.hpp"
@@ -41,6 +42,8 @@ class MeshRenderer : public Behaviour {
   const glm::mat4& worldMatrix() const { return refreshed().world; }
   const glm::mat3& normalMatrix() const { return refreshed().normal; }
   const Bounds& worldBounds() const { return refreshed().bounds; }
+  // The renderer's shortcut to this renderer's mesh on the GPU.
+  GpuMeshLink& gpuLink() const { return gpuLink_; }
 
   void describe(Fields& f) override;
   void onEnable() override { RenderRegistry::get().meshRenderers.add(this); }
@@ -67,6 +70,7 @@ class MeshRenderer : public Behaviour {
 
   RegistrySlot registrySlot_;
   mutable Cache cache_;
+  mutable GpuMeshLink gpuLink_;
 };
 
 // Gives the forms of one thing the box around them all, so that renderers drawing them at the

@@ -20,6 +20,7 @@
 #include "engine/render/gl/gl_overlay.hpp"
 #include "engine/render/gl/gl_program.hpp"
 #include "engine/render/gl/gl_shaders.hpp"
+#include "engine/render/gl/gl_state_cache.hpp"
 #include "engine/render/gl/gl_texture_cache.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/mesh_merger.hpp"
@@ -42,7 +43,24 @@ const glm::mat3 kIdentity3(1.0f);
 
 struct SceneUniforms {
   GLint viewProjection, cameraPosition, toSun, sunColor, ambient, emissionStrength, color,
-      textureTransform, lit, texture, fogColor, fog, model, normalMatrix, tint;
+      textureTransform, lit, texture, fogColor, fog, object;
+};
+
+// The scene uniforms' slots in a program's remembered values (gl::UniformValues).
+enum SceneSlot : std::size_t {
+  kViewProjection,
+  kCameraPosition,
+  kToSun,
+  kSunColor,
+  kAmbient,
+  kEmissionStrength,
+  kFogColor,
+  kFog,
+  kColor,
+  kTextureTransform,
+  kLit,
+  kObject,
+  kSceneSlots
 };
 
 struct SkyUniforms {
@@ -61,6 +79,7 @@ struct DrawItem {
   int submesh;
   bool line;
   std::uint32_t firstIndex = 0, indexCount = 0;  // the run drawn: the submesh, or part of it
+  GpuMeshLink* link = nullptr;  // the drawer's way to its GPU copy, where it keeps one
 };
 
 // The offscreen frame the cameras and overlays draw into, then copied to the window.
@@ -124,8 +143,19 @@ bool makeTarget(FrameTarget& t, glm::ivec2 size, int samples, bool direct) {
 
 void copyMatrix(gl::InstanceData& d, const DrawItem& item) {
   std::memcpy(d.model, glm::value_ptr(*item.world), sizeof d.model);
-  std::memcpy(d.normal, glm::value_ptr(*item.normal), sizeof d.normal);
   std::memcpy(d.tint, glm::value_ptr(item.tint), sizeof d.tint);
+}
+
+// A draw of one object's uniform: its model matrix, then its normal matrix in three columns
+// and its tint in the fourth.
+std::array<float, 32> objectUniform(const DrawItem& item) {
+  std::array<float, 32> v{};
+  std::memcpy(v.data(), glm::value_ptr(*item.world), 16 * sizeof(float));
+  for (int c = 0; c < 3; ++c)
+    std::memcpy(&v[16 + 4 * static_cast<std::size_t>(c)], glm::value_ptr((*item.normal)[c]),
+                3 * sizeof(float));
+  std::memcpy(&v[28], glm::value_ptr(item.tint), 4 * sizeof(float));
+  return v;
 }
 
 }  // namespace
@@ -142,6 +172,7 @@ struct Renderer::Impl {
   struct SceneProgram {
     GLuint id = 0;
     SceneUniforms u{};
+    gl::UniformValues<kSceneSlots> values;
     std::int64_t lightsSetInPass = -1;
     bool instanced = true;
   };
@@ -151,6 +182,7 @@ struct Renderer::Impl {
   glm::mat4 passViewProjection{1.0f};
   glm::vec3 passEye{0.0f};
   SceneProgram* current = nullptr;
+  gl::GlStateCache state;
   GLuint skyProgram = 0, overlayProgram = 0;
   SceneUniforms su{};
   SkyUniforms ku{};
@@ -241,6 +273,7 @@ struct Renderer::Impl {
     }
     glFrontFace(GL_CW);  // see the winding rule in mesh.hpp
     glCullFace(GL_BACK);
+    glPolygonOffset(-1.0f, -4.0f);  // for ribbons on the road (drawGroups)
     return true;
   }
 
@@ -263,6 +296,7 @@ struct Renderer::Impl {
       }
     }
 
+    gatherCandidates();
     cameraOrder = RenderRegistry::get().cameras.items();
     // Render textures first (the frame may show them), then by depth, then in the order made.
     std::sort(cameraOrder.begin(), cameraOrder.end(), [](const Camera* a, const Camera* b) {
@@ -344,6 +378,41 @@ struct Renderer::Impl {
     return glm::length(glm::clamp(eye, b.min, b.max) - eye);
   }
 
+  // One renderer as every camera of the frame culls it, copied side by side: the cameras walk
+  // this short list instead of reaching into each renderer's object for its layer and box.
+  struct Candidate {
+    Bounds bounds;
+    int layer;
+    float drawDistance, drawFrom;
+    bool hasMesh;
+    MeshRenderer* renderer;
+  };
+  std::vector<Candidate> candidates;
+
+  // Once a frame: each enabled renderer's layer and world box (its pose refreshed where it moved).
+  // The walk goes through objects all over memory; it asks for the ones a few steps ahead early.
+  void gatherCandidates() {
+    const std::vector<MeshRenderer*>& items = RenderRegistry::get().meshRenderers.items();
+    constexpr std::size_t kAhead = 6;
+    candidates.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i + 2 * kAhead < items.size()) __builtin_prefetch(items[i + 2 * kAhead]);
+      if (i + kAhead < items.size()) {
+        const MeshRenderer* ahead = items[i + kAhead];
+        __builtin_prefetch(&ahead->object().layer);
+        __builtin_prefetch(ahead->mesh.get());
+      }
+      MeshRenderer* r = items[i];
+      Candidate& c = candidates[i];
+      c.renderer = r;
+      c.layer = r->object().layer;
+      c.hasMesh = r->mesh != nullptr;
+      c.bounds = c.hasMesh ? r->worldBounds() : Bounds{};
+      c.drawDistance = r->drawDistance;
+      c.drawFrom = r->drawFrom;
+    }
+  }
+
   void collect(const Camera& cam, const Frustum& frustum, const glm::vec3& eye,
                const ViewScale& scale) {
     opaque.clear();
@@ -363,18 +432,19 @@ struct Renderer::Impl {
       return defaultMaterial;
     };
 
-    for (MeshRenderer* r : RenderRegistry::get().meshRenderers.items()) {
-      const SceneObject& o = r->object();
-      if (!cam.seesLayer(o.layer)) continue;
-      if (!r->mesh) {
-        logRenderProblemOnce(r->handleId(), "'" + o.path() + "': MeshRenderer has no mesh");
+    for (const Candidate& c : candidates) {
+      if (!cam.seesLayer(c.layer)) continue;
+      MeshRenderer* r = c.renderer;
+      if (!c.hasMesh) {
+        logRenderProblemOnce(r->handleId(),
+                             "'" + r->object().path() + "': MeshRenderer has no mesh");
         continue;
       }
-      const Bounds& b = r->worldBounds();
+      const Bounds& b = c.bounds;
       const float reach =
-          r->drawDistance > 0 && !cam.orthographic ? std::min(farthest, r->drawDistance) : farthest;
+          c.drawDistance > 0 && !cam.orthographic ? std::min(farthest, c.drawDistance) : farthest;
       const float nearest = nearestDistance(b, eye);
-      const bool farFormHidden = r->drawFrom > 0 && (cam.orthographic || nearest <= r->drawFrom);
+      const bool farFormHidden = c.drawFrom > 0 && (cam.orthographic || nearest <= c.drawFrom);
       if (!frustum.intersects(b) || nearest > reach || farFormHidden || scale.tooSmall(b)) {
         ++stats.objectsCulled;
         continue;
@@ -386,6 +456,7 @@ struct Renderer::Impl {
         DrawItem item{&r->mesh,           m.get(),  &r->worldMatrix(),
                       &r->normalMatrix(), r->color, distance,
                       r->handleId(),      s,        false};
+        item.link = &r->gpuLink();
         if (!r->mesh->facingRuns.empty() && !m->doubleSided) {
           pushFacing(item, *r->mesh, cam, eye, push);
           continue;
@@ -526,7 +597,13 @@ struct Renderer::Impl {
            u("uSunColor"),       u("uAmbient"),          u("uEmissionStrength"),
            u("uColor"),          u("uTextureTransform"), u("uLit"),
            u("uTexture"),        u("uFogColor"),         u("uFog"),
-           u("uModel"),          u("uNormalMatrix"),     u("uTint")};
+           u("uObject")};
+    // The texture is always on unit 0.
+    if (p.u.texture >= 0) {
+      glUseProgram(p.id);
+      glUniform1i(p.u.texture, 0);
+      glUseProgram(current ? current->id : 0);
+    }
     return &p;
   }
 
@@ -544,7 +621,7 @@ struct Renderer::Impl {
     }
     if (p->lightsSetInPass != passNumber) {
       p->lightsSetInPass = passNumber;
-      setLightUniforms(passViewProjection, passEye);
+      setLightUniforms(*p, passViewProjection, passEye);
     }
     return p;
   }
@@ -557,19 +634,39 @@ struct Renderer::Impl {
     current = nullptr;
   }
 
-  void setLightUniforms(const glm::mat4& viewProjection, const glm::vec3& eye) {
+  // The pass-wide uniforms, each sent only where the program does not hold that value already.
+  void setLightUniforms(SceneProgram& p, const glm::mat4& viewProjection, const glm::vec3& eye) {
     const RenderSettings& rs = RenderSettings::current();
-    glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(su.cameraPosition, 1, glm::value_ptr(eye));
+    gl::UniformValues<kSceneSlots>& v = p.values;
+    if (v.changed(kViewProjection, su.viewProjection, glm::value_ptr(viewProjection), 16))
+      glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    auto vec3 = [&](SceneSlot slot, GLint location, const glm::vec3& value) {
+      if (v.changed(slot, location, glm::value_ptr(value), 3))
+        glUniform3fv(location, 1, glm::value_ptr(value));
+    };
+    vec3(kCameraPosition, su.cameraPosition, eye);
     glm::vec3 toSun = -rs.sunDirection;
     toSun = glm::length(toSun) > 0 ? glm::normalize(toSun) : glm::vec3(0, 1, 0);
-    glUniform3fv(su.toSun, 1, glm::value_ptr(toSun));
-    glUniform3fv(su.sunColor, 1, glm::value_ptr(rs.sunColor));
-    glUniform3fv(su.ambient, 1, glm::value_ptr(rs.ambientColor));
-    glUniform1f(su.emissionStrength, rs.emissionStrength);
-    glUniform3fv(su.fogColor, 1, glm::value_ptr(rs.fogColor));
-    glUniform4f(su.fog, static_cast<float>(passFogMode), rs.fogDensity, rs.fogStart, rs.fogEnd);
-    glUniform1i(su.texture, 0);
+    vec3(kToSun, su.toSun, toSun);
+    vec3(kSunColor, su.sunColor, rs.sunColor);
+    vec3(kAmbient, su.ambient, rs.ambientColor);
+    if (v.changed(kEmissionStrength, su.emissionStrength, &rs.emissionStrength, 1))
+      glUniform1f(su.emissionStrength, rs.emissionStrength);
+    vec3(kFogColor, su.fogColor, rs.fogColor);
+    const glm::vec4 fog(static_cast<float>(passFogMode), rs.fogDensity, rs.fogStart, rs.fogEnd);
+    if (v.changed(kFog, su.fog, glm::value_ptr(fog), 4))
+      glUniform4fv(su.fog, 1, glm::value_ptr(fog));
+  }
+
+  void setMaterialUniforms(SceneProgram& p, const Material& m) {
+    gl::UniformValues<kSceneSlots>& v = p.values;
+    if (v.changed(kColor, su.color, glm::value_ptr(m.color), 4))
+      glUniform4fv(su.color, 1, glm::value_ptr(m.color));
+    const glm::vec4 transform(m.textureScale, m.textureOffset);
+    if (v.changed(kTextureTransform, su.textureTransform, glm::value_ptr(transform), 4))
+      glUniform4fv(su.textureTransform, 1, glm::value_ptr(transform));
+    const float lit = m.unlit ? 0.0f : 1.0f;
+    if (v.changed(kLit, su.lit, &lit, 1)) glUniform1f(su.lit, lit);
   }
 
   void drawGroups(bool transparentPass) {
@@ -584,58 +681,59 @@ struct Renderer::Impl {
       glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
+    state.forget();
     const Material* bound = nullptr;
     const SceneProgram* boundIn = nullptr;
     for (const Group& g : groups) {
       const DrawItem& item = *g.item;
       if (item.material->transparent != transparentPass) continue;
       const Material& m = *item.material;
-      const SceneProgram* program = useScene(m.texture != nullptr, g.count > 1);
+      SceneProgram* program = useScene(m.texture != nullptr, g.count > 1);
       if (!program) return;
       if (&m != bound || program != boundIn) {
         bound = &m;
         boundIn = program;
-        glUniform4fv(su.color, 1, glm::value_ptr(m.color));
-        glUniform4f(su.textureTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
-                    m.textureOffset.y);
-        glUniform1f(su.lit, m.unlit ? 0.0f : 1.0f);
-        if (m.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        gl::BoundTexture t = textures->world(m.texture, frameNumber, stats.textureUploads);
-        glBindTexture(GL_TEXTURE_2D, t.texture);
-        glBindSampler(0, t.sampler);
+        setMaterialUniforms(*program, m);
+        state.cullFace(!m.doubleSided);
+        // A program without a texture samples none: what is bound does not matter to it.
+        if (m.texture) {
+          const int uploadsBefore = stats.textureUploads;
+          gl::BoundTexture t = textures->world(m.texture, frameNumber, stats.textureUploads);
+          if (stats.textureUploads != uploadsBefore) state.forgetTexture();
+          state.bindTexture(t.texture, t.sampler);
+        }
       }
-      const gl::GpuMesh* gpu = meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads);
+      const std::uint64_t touched = meshes->bindingsTouched();
+      const gl::GpuMesh* gpu =
+          meshes->get(*item.mesh, frameNumber, item.who, stats.meshUploads, item.link);
+      if (meshes->bindingsTouched() != touched) state.forgetVertexArray();
       if (!gpu) continue;
       if ((*item.mesh)->awaitsRelease()) (*item.mesh)->releaseCpuCopy();
       const SubMesh sub{item.firstIndex, item.indexCount};
       if (sub.indexCount == 0) continue;
-      if (item.line) {
-        // Ribbons lie on the road; pull them towards the camera so they win the depth test.
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-      }
-      glBindVertexArray(gpu->vao);
+      // Ribbons lie on the road; pull them towards the camera so they win the depth test.
+      state.polygonOffsetFill(item.line);
+      state.bindVertexArray(gpu->vao);
       if (program->instanced) {
         gl::GlMeshCache::bindInstances(instanceBuffer, g.first * sizeof(gl::InstanceData));
       } else {
-        glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(*item.world));
-        glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(*item.normal));
-        glUniform4fv(su.tint, 1, glm::value_ptr(item.tint));
+        const std::array<float, 32> object = objectUniform(item);
+        if (program->values.changed(kObject, su.object, object.data(), object.size()))
+          glUniformMatrix4fv(su.object, 2, GL_FALSE, object.data());
       }
       ++stats.drawCalls;
       if (g.count > 1) ++stats.instancedDrawCalls;
       stats.triangles +=
           static_cast<std::int64_t>(sub.indexCount / 3) * static_cast<std::int64_t>(g.count);
-      const auto* first =
-          reinterpret_cast<const void*>(static_cast<std::size_t>(sub.firstIndex) * 4);
+      const auto* first = reinterpret_cast<const void*>(
+          (static_cast<std::size_t>(gpu->indexStart) + sub.firstIndex) * sizeof(std::uint32_t));
       if (!skipDraws && program->instanced)
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 first, static_cast<GLsizei>(g.count));
       else if (!skipDraws)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, first);
-      if (item.line) glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    state.polygonOffsetFill(false);
     glBindVertexArray(0);
   }
 

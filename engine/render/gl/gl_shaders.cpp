@@ -13,15 +13,11 @@ layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
-layout(location = 9) in vec3 iNormal0;
-layout(location = 10) in vec3 iNormal1;
-layout(location = 11) in vec3 iNormal2;
-layout(location = 12) in vec4 iTint;
+layout(location = 9) in vec4 iTint;
 #else
-// One object per draw: its pose as uniforms, not fetched again for every vertex.
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform vec4 uTint;
+// One object per draw: its pose as uniforms, not fetched again for every vertex, in one call:
+// the model matrix, then the normal matrix in the first three columns and the tint in the last.
+uniform mat4 uObject[2];
 #endif
 
 uniform mat4 uViewProjection;
@@ -41,12 +37,16 @@ out vec3 vFromCamera;  // a vector, not its length: only vectors interpolate exa
 void main() {
 #if INSTANCED
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  mat3 normalMatrix = mat3(iNormal0, iNormal1, iNormal2);
+  // The normal matrix up to a positive factor (normalised below): the cofactors of the model's
+  // 3 x 3 part, turned over for a mirroring pose as its inverse transpose would be.
+  mat3 m = mat3(model);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  mat3 normalMatrix = dot(m[0], cofactors[0]) < 0.0 ? -cofactors : cofactors;
   vec4 tint = iTint;
 #else
-  mat4 model = uModel;
-  mat3 normalMatrix = uNormalMatrix;
-  vec4 tint = uTint;
+  mat4 model = uObject[0];
+  mat3 normalMatrix = mat3(uObject[1]);
+  vec4 tint = uObject[1][3];
 #endif
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 n = normalize(normalMatrix * aNormal);

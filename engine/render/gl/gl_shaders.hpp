@@ -12,7 +12,7 @@ namespace cb::gl {
 extern const char* const kSceneVertex;
 // Put before kSceneVertex: INSTANCED 1 reads each object's pose and tint from instance
 // attributes, 0 from uniforms (a draw of one object: a software rasteriser fetches every
-// attribute for every vertex, so eight fewer is felt).
+// attribute for every vertex, so five fewer is felt).
 std::string sceneVertexDefines(bool instanced);
 extern const char* const kSceneFragment;
 // Put before kSceneFragment: FOG_MODE (the FogMode's number) and TEXTURED (0 or 1).

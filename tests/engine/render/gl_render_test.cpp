@@ -608,3 +608,44 @@ TEST_F(RenderScene, SceneryDrawsOnAfterItsCpuCopyIsDropped) {
   EXPECT_GT(renderer->stats().triangles, 0);
   EXPECT_EQ(differingPixels(first, renderer->readFrame()), 0);
 }
+
+// Meshes share vertex and index buffers; one growing, one gone and one new in its place move
+// within them, and a mesh turned dynamic moves out to buffers of its own: the picture is always
+// the one the same meshes draw from buffers of their own, and the view baked from the GPU
+// copies has every piece where it was drawn.
+TEST_F(RenderScene, MeshesSharingBuffersDrawAsIfEachHadItsOwn) {
+  auto material = cb::makeMaterial({0.9f, 0.8f, 0.7f, 1});
+  std::vector<cb::MeshPtr> meshes;
+  std::vector<cb::MeshRenderer*> pieces;
+  for (int i = 0; i < 5; ++i) {
+    meshes.push_back(cb::share(i % 2 ? cb::makeSphere(0.8f, 10, 6) : cb::makeBox({1, 1 + i * 0.4f, 1})));
+    pieces.push_back(place(meshes.back(), material, {i * 2.2f - 4.4f, 1, 0}));
+  }
+  frame();
+  *meshes[1] = cb::makeSphere(0.9f, 16, 10);  // more vertices: it no longer fits where it was
+  meshes[1]->version = 100;
+  engine->destroy(pieces[2]->object());
+  meshes[2].reset();
+  frame();
+  meshes.push_back(cb::share(cb::makeBox({1.6f, 0.6f, 1.6f})));
+  place(meshes.back(), material, {0, 3, 0});
+  meshes[4]->dynamic = true;
+  ++meshes[4]->version;
+  renderer->setViewKept(true);
+  frame();
+  const cb::Image shared = renderer->readFrame();
+  glm::mat4 viewProjection;
+  const cb::Mesh sharedView = renderer->bakeLastView(&viewProjection);
+  for (const cb::MeshPtr& m : meshes) {
+    if (!m) continue;
+    m->dynamic = true;  // buffers of its own
+    ++m->version;
+  }
+  frame();
+  EXPECT_EQ(renderer->stats().meshUploads, 5);
+  EXPECT_EQ(differingPixels(shared, renderer->readFrame()), 0);
+  const cb::Mesh ownView = renderer->bakeLastView(&viewProjection);
+  ASSERT_EQ(sharedView.triangleCount(), ownView.triangleCount());
+  EXPECT_EQ(sharedView.bounds.min, ownView.bounds.min);
+  EXPECT_EQ(sharedView.bounds.max, ownView.bounds.max);
+}
