@@ -139,6 +139,22 @@ void Engine::advance(double seconds, double frameTime) {
   while (time_.unscaledTime + kTimeEpsilon < target && !quitRequested_) runFrame(frameTime);
 }
 
+void Engine::takeMovedObjects(std::vector<SceneObject*>& out) {
+  for (const Ref<SceneObject>& r : moved_)
+    if (SceneObject* o = r.get()) {
+      o->movedListed_ = false;
+      // Fresh again, so its next change is marked and lists it anew.
+      o->poseVersion();
+      out.push_back(o);
+    }
+  moved_.clear();
+}
+
+void Engine::peekMovedObjects(std::vector<SceneObject*>& out) const {
+  for (const Ref<SceneObject>& r : moved_)
+    if (SceneObject* o = r.get()) out.push_back(o);
+}
+
 void Engine::runStarts() {
   while (!startQueue_.empty()) {
     std::vector<Behaviour*> batch;

@@ -89,6 +89,10 @@ class Collider : public Behaviour {
   // Pose of a part relative to its body's object, as last given to the compound shape.
   glm::vec3 partPosition_{0.0f};
   glm::quat partRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The object's pose version and the centre when the part's pose was last worked out: with
+  // neither changed since, the part still stands where it stood.
+  std::uint64_t partSeenPose_ = ~std::uint64_t{0};
+  glm::vec3 partCenter_{0.0f};
   // Where the object hung when its body was last looked for: moving it elsewhere in the
   // hierarchy may give it another body.
   const SceneObject* seenParent_ = nullptr;
