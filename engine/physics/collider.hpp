@@ -74,14 +74,16 @@ class Collider : public Behaviour {
   // World pose of the shape's own origin: the object's pose with the centre applied.
   glm::vec3 worldCenter() const;
 
+  // What the shape was built from, first of the private fields: next to the public fields in
+  // memory, as the sync compares them for every collider each step.
+  bool builtTrigger_ = false;
+  ShapeParams builtParams_;
   PhysicsSystem* system_ = nullptr;  // set while registered
   RigidBody* owner_ = nullptr;
   std::uint64_t order_ = 0;  // order of addition to the physics system
   Placement placement_ = Placement::None;
   BuiltShape built_;
-  ShapeParams builtParams_;
   glm::vec3 builtScale_{0.0f};
-  bool builtTrigger_ = false;
   std::unique_ptr<btCollisionObject> object_;  // its own Bullet object, unless it is a part
   std::uint64_t seenPose_ = 0;
   bool poseKnown_ = false;

@@ -14,6 +14,10 @@ namespace cb {
 
 using namespace bullet;
 
+namespace {
+constexpr std::size_t kLookAhead = 8;
+}  // namespace
+
 bool PhysicsSystem::byOrder(const Collider* x, const Collider* y) { return x->order_ < y->order_; }
 
 void PhysicsSystem::teleport(RigidBody& b) {
@@ -88,9 +92,19 @@ void PhysicsSystem::syncBeforeStep(double dt) {
   movedObjects_.clear();
   engine_.takeMovedObjects(movedObjects_);
   visit_.clear();
-  for (Collider* c : colliders_)
+  const std::size_t n = colliders_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Most colliders lie far apart in memory: their fields are asked for a few colliders ahead.
+    if (i + kLookAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(colliders_[i + kLookAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + sizeof(Collider));
+    }
+    Collider* c = colliders_[i];
     if (c->isTrigger != c->builtTrigger_ || !(c->shapeParams() == c->builtParams_))
       visit_.push_back(c);
+  }
   const std::size_t changed = visit_.size();
   collidersOn(movedObjects_, visit_);
   std::inplace_merge(visit_.begin(), visit_.begin() + static_cast<std::ptrdiff_t>(changed),
