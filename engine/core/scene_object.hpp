@@ -135,6 +135,16 @@ class SceneObject : public Handled {
   Scene* scene_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
+  // Marking a subtree reads these of every object below: they sit beside children_, so a visit
+  // touches one stretch of each object's memory.
+  mutable bool worldDirty_ = true;
+  // The version moves on at the first look after a change (the stale flag), so marking a subtree
+  // stops at objects already dirty and stale: a dirty object's descendants are all dirty, a stale
+  // one's all stale (a look freshens the ancestors too), and a watched stale one is listed.
+  mutable bool poseStale_ = true;
+  bool poseWatched_ = false;
+  bool movedListed_ = false;
+  mutable std::uint64_t poseVersion_ = 0;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
@@ -147,14 +157,6 @@ class SceneObject : public Handled {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
-  mutable bool worldDirty_ = true;
-  // The version moves on at the first look after a change (the stale flag), so marking a subtree
-  // stops at objects already dirty and stale: a dirty object's descendants are all dirty, a stale
-  // one's all stale (a look freshens the ancestors too), and a watched stale one is listed.
-  mutable std::uint64_t poseVersion_ = 0;
-  mutable bool poseStale_ = true;
-  bool poseWatched_ = false;
-  bool movedListed_ = false;
   // Set by a find on the objects it walks down to (see Engine::walkMarked).
   mutable std::uint64_t walkMark_ = 0;
 };
