@@ -118,11 +118,15 @@ struct Frames {
   }
 
   void note(const char* name, int repetition, std::uint64_t seed) const {
-    char line[200];
+    double cpu = 0;
+    for (double c : costs) cpu += c / 1000.0;
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "%s %d (seed %llu): %zu frames, %.1f s of game time in %.2f s: %.1fx real time",
+                  "%s %d (seed %llu): %zu frames, %.1f s of game time in %.2f s: %.1fx real "
+                  "time (%.1fx on the frames' CPU time)",
                   name, repetition + 1, static_cast<unsigned long long>(seed), costs.size(),
-                  gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0);
+                  gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0,
+                  cpu > 0 ? gameSeconds / cpu : 0.0);
     gTripLines[{name, repetition}] = line;
   }
 };
