@@ -9,16 +9,24 @@
 // wall second and per CPU second of the frames. The last line is the ratio of the medians: what
 // playing the trip costs a frame over the scene alone; before it, the peak resident memory of the
 // whole run.
+//
+// The two cases take turns in a random order, so each repetition seeds the game's random source
+// afresh: the k-th trip (and the k-th idle run) of every run is the same one, whatever came
+// before it, and runs of two builds compare trip by trip. The lines after the table give each
+// trip's seed, frames and simulated seconds per wall second, in trip order.
 // Run: build/default/bench/trip/bench_trip
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -28,6 +36,7 @@
 #include "bench/common/bench_clock.hpp"
 #include "bench/common/ratio_main.hpp"
 #include "engine/core/core.hpp"
+#include "engine/core/random.hpp"
 #include "engine/input/input.hpp"
 #include "game/level/level_positions.hpp"
 #include "game/level/task_controller.hpp"
@@ -53,9 +62,17 @@ double wallSeconds() {
 // after the first as quick as a player's.
 app::Runtime* gRuntime = nullptr;
 
-// The gameplay scene of the level, fresh, as a start from the menu brings it.
-bool startLevel(app::Runtime& run) {
+// Seeds of the repetitions, one a repetition in turn.
+constexpr std::uint64_t kSeeds[kRepetitions] = {1, 2, 3};
+
+// One line a repetition, by case and repetition, printed after the table.
+std::map<std::pair<std::string, int>, std::string> gTripLines;
+
+// The gameplay scene of the level, fresh, as a start from the menu brings it, with the game's
+// random source seeded as at the start of a run.
+bool startLevel(app::Runtime& run, std::uint64_t seed) {
   cb::Input::get().reset();
+  cb::Random::get().seed(seed);
   run.store().setInt(game::keys::SelectedLevel, kLevel);
   game::GameManager::Instance()->selectedLevel = kLevel;
   cb::Engine& engine = run.engine();
@@ -99,12 +116,32 @@ struct Frames {
     for (double c : costs) cpu += c / 1000.0;
     state.counters["sim_s_per_cpu_s"] = cpu > 0 ? gameSeconds / cpu : 0;
   }
+
+  void note(const char* name, int repetition, std::uint64_t seed) const {
+    double cpu = 0;
+    for (double c : costs) cpu += c / 1000.0;
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "%s %d (seed %llu): %zu frames, %.1f s of game time in %.2f s: %.1fx real "
+                  "time (%.1fx on the frames' CPU time)",
+                  name, repetition + 1, static_cast<unsigned long long>(seed), costs.size(),
+                  gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0,
+                  cpu > 0 ? gameSeconds / cpu : 0.0);
+    gTripLines[{name, repetition}] = line;
+  }
 };
+
+// The repetition this one of the case is, counted from 0 over the run.
+int nextRepetition(const char* name) {
+  static std::map<std::string, int> counts;
+  return counts[name]++ % kRepetitions;
+}
 
 void BM_TripPlayed(benchmark::State& state) {
   app::Runtime& run = *gRuntime;
   for (auto _ : state) {
-    if (!startLevel(run)) {
+    const int repetition = nextRepetition("trip");
+    if (!startLevel(run, kSeeds[repetition])) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
@@ -121,13 +158,15 @@ void BM_TripPlayed(benchmark::State& state) {
       return;
     }
     frames.report(state);
+    frames.note("trip", repetition, kSeeds[repetition]);
   }
 }
 
 void BM_TripIdle(benchmark::State& state) {
   app::Runtime& run = *gRuntime;
   for (auto _ : state) {
-    if (!startLevel(run)) {
+    const int repetition = nextRepetition("idle");
+    if (!startLevel(run, kSeeds[repetition])) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
@@ -150,6 +189,7 @@ void BM_TripIdle(benchmark::State& state) {
       return n++ < kIdleFrames;
     });
     frames.report(state);
+    frames.note("idle", repetition, kSeeds[repetition]);
   }
 }
 
@@ -181,6 +221,7 @@ int main(int argc, char** argv) {
                              "frame CPU, trip played / autopilot idle");
     gRuntime = nullptr;
   }
+  for (const auto& [key, line] : gTripLines) std::printf("%s\n", line.c_str());
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0)
     std::printf("peak memory (ru_maxrss): %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -29,7 +29,7 @@ void AnimatorBindings::reset() {
     c.target = {};
     c.missing = false;
   }
-  eulers_.clear();
+  poses_.clear();
 }
 
 void AnimatorBindings::retryMissing() {
@@ -88,29 +88,41 @@ std::size_t findFrom(const std::vector<T>& list, std::size_t hint, Is&& is) {
 
 }  // namespace
 
-glm::vec3 AnimatorBindings::eulerOf(SceneObject& o) {
-  // Euler angles read back from a rotation need not be the ones written (120° about x reads as
-  // 60° with y and z turned half round), so an object's angles are taken from what was last
-  // written while its rotation is still that one.
-  const std::size_t i =
-      findFrom(eulers_, eulerHint_, [&](const EulerMemo& m) { return m.object.get() == &o; });
-  if (i < eulers_.size() && eulers_[i].written == o.localRotation()) return eulers_[i].euler;
-  return o.localEulerAngles();
-}
-
 AnimatorBindings::Pose& AnimatorBindings::poseOf(SceneObject& o, std::size_t& slot) {
-  slot = findFrom(poses_, slot, [&](const Pose& p) { return p.object == &o; });
-  if (slot < poses_.size()) return poses_[slot];
-  return poses_.emplace_back(Pose{&o, o.localPosition(), eulerOf(o), o.localScale()});
+  if (slot >= poses_.size() || poses_[slot].object != &o)
+    slot = findFrom(poses_, slot, [&](const Pose& p) { return p.object == &o; });
+  if (slot == poses_.size()) return poses_.emplace_back(Pose{&o, &o});
+  Pose& p = poses_[slot];
+  // An object gone and another made in its place: nothing of the old one's memo holds.
+  if (p.ref.get() != &o) p = Pose{&o, &o};
+  return p;
 }
 
-float AnimatorBindings::current(const Channel& c) {
+AnimatorBindings::Pose& AnimatorBindings::loadedPoseOf(SceneObject& o, std::size_t& slot) {
+  Pose& p = poseOf(o, slot);
+  if (!p.loaded) {
+    p.position = o.localPosition();
+    p.euler = p.hasMemo && p.memoWritten == o.localRotation() ? p.memoEuler
+                                                                : o.localEulerAngles();
+    p.scale = o.localScale();
+    p.loaded = true;
+  }
+  return p;
+}
+
+glm::vec3 AnimatorBindings::eulerOf(SceneObject& o, std::size_t& slot) {
+  const Pose& p = poseOf(o, slot);
+  if (p.loaded) return p.euler;
+  return p.hasMemo && p.memoWritten == o.localRotation() ? p.memoEuler : o.localEulerAngles();
+}
+
+float AnimatorBindings::current(Channel& c) {
   SceneObject* o = c.target.object();
   switch (c.target.kind()) {
     case PropertyBinding::Kind::LocalPosition:
       return o ? getComponent(o->localPosition(), c.target.component()) : 0;
     case PropertyBinding::Kind::LocalEuler:
-      return o ? getComponent(eulerOf(*o), c.target.component()) : 0;
+      return o ? getComponent(eulerOf(*o, c.poseSlot), c.target.component()) : 0;
     case PropertyBinding::Kind::LocalScale:
       return o ? getComponent(o->localScale(), c.target.component()) : 0;
     default:
@@ -179,21 +191,21 @@ void AnimatorBindings::write() {
     switch (c.target.kind()) {
       case PropertyBinding::Kind::LocalPosition:
         if (o) {
-          Pose& p = poseOf(*o, c.poseSlot);
+          Pose& p = loadedPoseOf(*o, c.poseSlot);
           setComponent(p.position, c.target.component(), c.value);
           p.hasPosition = true;
         }
         break;
       case PropertyBinding::Kind::LocalEuler:
         if (o) {
-          Pose& p = poseOf(*o, c.poseSlot);
+          Pose& p = loadedPoseOf(*o, c.poseSlot);
           setComponent(p.euler, c.target.component(), c.value);
           p.hasEuler = true;
         }
         break;
       case PropertyBinding::Kind::LocalScale:
         if (o) {
-          Pose& p = poseOf(*o, c.poseSlot);
+          Pose& p = loadedPoseOf(*o, c.poseSlot);
           setComponent(p.scale, c.target.component(), c.value);
           p.hasScale = true;
         }
@@ -210,24 +222,19 @@ void AnimatorBindings::write() {
 
   // Unchanged values are not written, so an object at rest keeps its pose version.
   for (auto& p : poses_) {
+    if (!p.loaded) continue;
     SceneObject& o = *p.object;
     if (p.hasPosition && o.localPosition() != p.position) o.setLocalPosition(p.position);
     if (p.hasScale && o.localScale() != p.scale) o.setLocalScale(p.scale);
-    if (p.hasEuler) {
-      const std::size_t i =
-          findFrom(eulers_, eulerHint_, [&](const EulerMemo& m) { return m.object.get() == &o; });
-      EulerMemo* memo = i < eulers_.size() ? &eulers_[i] : nullptr;
-      eulerHint_ = i + 1;
-      if (!memo || memo->euler != p.euler || memo->written != o.localRotation()) {
-        o.setLocalEulerAngles(p.euler);
-        if (!memo) memo = &eulers_.emplace_back(EulerMemo{&o, {}, {}});
-        memo->euler = p.euler;
-        memo->written = o.localRotation();
-      }
+    if (p.hasEuler && (!p.hasMemo || p.memoEuler != p.euler || p.memoWritten != o.localRotation())) {
+      o.setLocalEulerAngles(p.euler);
+      p.hasMemo = true;
+      p.memoEuler = p.euler;
+      p.memoWritten = o.localRotation();
     }
+    p.loaded = p.hasPosition = p.hasEuler = p.hasScale = false;
   }
-  poses_.clear();
-  std::erase_if(eulers_, [](const EulerMemo& m) { return !m.object; });
+  std::erase_if(poses_, [](const Pose& p) { return !p.ref; });
 
   for (int index : activeFlags) {
     const Channel& c = channels_[static_cast<std::size_t>(index)];

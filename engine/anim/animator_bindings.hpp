@@ -51,34 +51,38 @@ class AnimatorBindings {
     // the same order each frame, so the poses come out in the same order too.
     std::size_t poseSlot = 0;
   };
+  // What a pass writes to one object's transform. Kept from pass to pass, as the channels find
+  // their objects' poses at the same places each time; `loaded` when this pass has read the
+  // object's current values into it.
   struct Pose {
+    Ref<SceneObject> ref;
     SceneObject* object;
-    glm::vec3 position, euler, scale;
-    bool hasPosition = false, hasEuler = false, hasScale = false;
-  };
-  struct EulerMemo {
-    Ref<SceneObject> object;
-    glm::vec3 euler;
-    glm::quat written;
+    glm::vec3 position{0.0f}, euler{0.0f}, scale{1.0f};
+    bool loaded = false, hasPosition = false, hasEuler = false, hasScale = false;
+    // Euler angles read back from a rotation need not be the ones written (120° about x reads
+    // as 60° with y and z turned half round), so the angles last written are kept while the
+    // rotation is still the one they made.
+    bool hasMemo = false;
+    glm::vec3 memoEuler{0.0f};
+    glm::quat memoWritten{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
   const std::vector<int>& channelsOf(const ClipPtr& clip);
   int channelFor(const CurveBinding& binding);
   bool ensureTarget(Channel& c);
-  float current(const Channel& c);
-  glm::vec3 eulerOf(SceneObject& o);
-  // The pose being written for `o`, looked for first at `slot` (left where it was found).
+  float current(Channel& c);
+  // The object's local euler angles: the ones last written while its rotation is unchanged.
+  glm::vec3 eulerOf(SceneObject& o, std::size_t& slot);
+  // The pose entry of `o`, looked for first at `slot` (left where it was found).
   Pose& poseOf(SceneObject& o, std::size_t& slot);
+  // The same, with the object's current values read in when this pass has not yet.
+  Pose& loadedPoseOf(SceneObject& o, std::size_t& slot);
 
   Ref<SceneObject> root_;
   std::vector<Channel> channels_;
   std::vector<std::pair<ClipPtr, std::vector<int>>> clips_;
   std::vector<int> layerTouched_, written_;
   std::vector<Pose> poses_;
-  std::vector<EulerMemo> eulers_;
-  // Just after the last memo found: the poses are gone through in the same order every frame,
-  // and their memos were made in that order.
-  std::size_t eulerHint_ = 0;
 };
 
 }  // namespace cb

@@ -213,18 +213,6 @@ PropertyBinding PropertyBinding::resolve(SceneObject& root, const CurveBinding& 
   return out;
 }
 
-bool PropertyBinding::alive() const {
-  switch (kind_) {
-    case Kind::None:
-      return false;
-    case Kind::Direct:
-    case Kind::Visitor:
-      return behaviour_.get() != nullptr;
-    default:
-      return object_.get() != nullptr;
-  }
-}
-
 bool PropertyBinding::discrete() const {
   if (kind_ == Kind::Active) return true;
   return (kind_ == Kind::Direct || kind_ == Kind::Visitor) &&

@@ -27,7 +27,11 @@ class PropertyBinding {
 
   Kind kind() const { return kind_; }
   // The target (object, and behaviour for fields) still exists.
-  bool alive() const;
+  bool alive() const {
+    if (kind_ == Kind::None) return false;
+    return kind_ == Kind::Direct || kind_ == Kind::Visitor ? behaviour_.get() != nullptr
+                                                           : object_.get() != nullptr;
+  }
   // Changes in steps: the active flag, bool and int fields.
   bool discrete() const;
   SceneObject* object() const { return object_.get(); }

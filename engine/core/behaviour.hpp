@@ -123,6 +123,10 @@ const BehaviourType& BehaviourType::of() {
     t.hasFixedUpdate =
         !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Behaviour::fixedUpdate)>;
     t.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), decltype(&Behaviour::lateUpdate)>;
+    t.hasTriggerHooks =
+        !std::is_same_v<decltype(&T::onTriggerEnter), decltype(&Behaviour::onTriggerEnter)> ||
+        !std::is_same_v<decltype(&T::onTriggerStay), decltype(&Behaviour::onTriggerStay)> ||
+        !std::is_same_v<decltype(&T::onTriggerExit), decltype(&Behaviour::onTriggerExit)>;
     enrol(t);
     return t;
   }();

@@ -40,6 +40,9 @@ struct BehaviourType {
   bool hasUpdate = false;
   bool hasFixedUpdate = false;
   bool hasLateUpdate = false;
+  // Whether it overrides any of the trigger hooks: the others' hooks do nothing, so trigger
+  // events need not reach them.
+  bool hasTriggerHooks = false;
   // Behaviours of exactly this class on an object, from attaching to deletion, in no order.
   const std::vector<Behaviour*>& live() const { return live_; }
 

@@ -139,6 +139,22 @@ void Engine::advance(double seconds, double frameTime) {
   while (time_.unscaledTime + kTimeEpsilon < target && !quitRequested_) runFrame(frameTime);
 }
 
+void Engine::takeMovedObjects(std::vector<SceneObject*>& out) {
+  for (const Ref<SceneObject>& r : moved_)
+    if (SceneObject* o = r.get()) {
+      o->movedListed_ = false;
+      // Fresh again, so its next change is marked and lists it anew.
+      o->poseVersion();
+      out.push_back(o);
+    }
+  moved_.clear();
+}
+
+void Engine::peekMovedObjects(std::vector<SceneObject*>& out) const {
+  for (const Ref<SceneObject>& r : moved_)
+    if (SceneObject* o = r.get()) out.push_back(o);
+}
+
 void Engine::runStarts() {
   while (!startQueue_.empty()) {
     std::vector<Behaviour*> batch;
@@ -158,6 +174,10 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
   // Behaviours listed during the phase wait for the next frame.
   std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Behaviours and their objects lie apart in memory: the next few are asked for ahead, the
+    // objects of nearer ones once their behaviours have come in.
+    if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
+    if (i + 4 < n && list[i + 4]) __builtin_prefetch(list[i + 4]->object_);
     Behaviour* b = list[i];
     // Not started yet: enabled after this frame's starts ran; it starts next frame.
     if (!b || !b->started_ || !b->enabled_ || b->destroyed_ || !b->object_ ||

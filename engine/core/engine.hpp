@@ -156,6 +156,13 @@ class Engine {
   void objectActivityChanged(SceneObject& o, bool nowActive);
   void behaviourEnabledChanged(Behaviour& b);
   std::size_t behaviourCount() const { return allBehaviours_; }
+  // The watched objects (SceneObject::watchPose) whose world pose changed since the list was last
+  // taken, each once, in the order they first moved; taking empties the list. Destroyed ones
+  // are left out.
+  void takeMovedObjects(std::vector<SceneObject*>& out);
+  // The same without taking them: what moved since the list was last taken.
+  void peekMovedObjects(std::vector<SceneObject*>& out) const;
+  void listMoved(SceneObject& o) { moved_.emplace_back(&o); }
 
  private:
   static void*& slotFor(std::vector<void*>& table, TypeIndex index);
@@ -237,6 +244,7 @@ class Engine {
 
   std::vector<Behaviour*> updateList_, fixedList_, lateList_, startQueue_;
   std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<SceneObject>> moved_;
   std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
   struct TimedDestroy {
     Ref<SceneObject> object;

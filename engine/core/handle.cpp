@@ -2,11 +2,6 @@
 
 namespace cb {
 
-HandleRegistry& HandleRegistry::get() {
-  static HandleRegistry instance;
-  return instance;
-}
-
 HandleRegistry::HandleRegistry() { slots_.resize(1); }
 
 HandleId HandleRegistry::acquire(void* target) {

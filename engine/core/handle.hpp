@@ -19,7 +19,11 @@ struct HandleId {
 
 class HandleRegistry {
  public:
-  static HandleRegistry& get();
+  // Inline: every Ref read goes through it.
+  static HandleRegistry& get() {
+    static HandleRegistry instance;
+    return instance;
+  }
 
   HandleId acquire(void* target);
   void release(HandleId id);

@@ -172,8 +172,29 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
 
 void SceneObject::markWorldDirty() {
   worldDirty_ = true;
-  ++poseVersion_;
-  for (auto* c : children_) c->markWorldDirty();
+  poseStale_ = true;
+  if (poseWatched_ && !movedListed_) {
+    movedListed_ = true;
+    engine().listMoved(*this);
+  }
+  for (auto* c : children_)
+    if (!c->worldDirty_ || !c->poseStale_) c->markWorldDirty();
+}
+
+std::uint64_t SceneObject::freshPoseVersion() const {
+  // A fresh object has no stale ancestor.
+  for (const SceneObject* o = this; o && o->poseStale_; o = o->parent_) {
+    ++o->poseVersion_;
+    o->poseStale_ = false;
+  }
+  return poseVersion_;
+}
+
+void SceneObject::watchPose() {
+  if (poseWatched_) return;
+  poseWatched_ = true;
+  // Listed from its next change on: a stale object would not be marked again.
+  poseVersion();
 }
 
 void SceneObject::setLocalPosition(const glm::vec3& p) {

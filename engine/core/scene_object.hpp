@@ -88,8 +88,14 @@ class SceneObject : public Handled {
   glm::vec3 inverseTransformDirection(const glm::vec3& d) const;
   void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
   void translate(const glm::vec3& delta) { setPosition(position() + delta); }
-  // Bumped on every change of this object's world pose; systems use it to skip unchanged ones.
-  std::uint64_t poseVersion() const { return poseVersion_; }
+  // Changes with every change of this object's world pose; systems use it to skip unchanged
+  // ones. Several changes between two looks may show as one.
+  std::uint64_t poseVersion() const { return poseStale_ ? freshPoseVersion() : poseVersion_; }
+  // A watched object goes on the engine's list of moved objects (Engine::takeMovedObjects) at the
+  // first change of its world pose after the list was last taken: a system that keeps a few
+  // things in step with many objects visits only the moved ones.
+  void watchPose();
+  bool poseWatched() const { return poseWatched_; }
 
   // ---- behaviours
   template <class T, class... Args>
@@ -120,6 +126,7 @@ class SceneObject : public Handled {
   friend class Engine;
   void markWorldDirty();
   void refreshWorld() const;
+  std::uint64_t freshPoseVersion() const;
   // Recomputes the cached activity of this object and its subtree from the parent chain.
   void refreshActivity();
   Behaviour* attach(std::unique_ptr<Behaviour> b);
@@ -128,6 +135,16 @@ class SceneObject : public Handled {
   Scene* scene_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
+  // Marking a subtree reads these of every object below: they sit beside children_, so a visit
+  // touches one stretch of each object's memory.
+  mutable bool worldDirty_ = true;
+  // The version moves on at the first look after a change (the stale flag), so marking a subtree
+  // stops at objects already dirty and stale: a dirty object's descendants are all dirty, a stale
+  // one's all stale (a look freshens the ancestors too), and a watched stale one is listed.
+  mutable bool poseStale_ = true;
+  bool poseWatched_ = false;
+  bool movedListed_ = false;
+  mutable std::uint64_t poseVersion_ = 0;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
@@ -140,8 +157,6 @@ class SceneObject : public Handled {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
-  mutable bool worldDirty_ = true;
-  std::uint64_t poseVersion_ = 0;
   // Set by a find on the objects it walks down to (see Engine::walkMarked).
   mutable std::uint64_t walkMark_ = 0;
 };

@@ -74,14 +74,16 @@ class Collider : public Behaviour {
   // World pose of the shape's own origin: the object's pose with the centre applied.
   glm::vec3 worldCenter() const;
 
+  // What the shape was built from, first of the private fields: next to the public fields in
+  // memory, as the sync compares them for every collider each step.
+  bool builtTrigger_ = false;
+  ShapeParams builtParams_;
   PhysicsSystem* system_ = nullptr;  // set while registered
   RigidBody* owner_ = nullptr;
   std::uint64_t order_ = 0;  // order of addition to the physics system
   Placement placement_ = Placement::None;
   BuiltShape built_;
-  ShapeParams builtParams_;
   glm::vec3 builtScale_{0.0f};
-  bool builtTrigger_ = false;
   std::unique_ptr<btCollisionObject> object_;  // its own Bullet object, unless it is a part
   std::uint64_t seenPose_ = 0;
   bool poseKnown_ = false;
@@ -89,6 +91,10 @@ class Collider : public Behaviour {
   // Pose of a part relative to its body's object, as last given to the compound shape.
   glm::vec3 partPosition_{0.0f};
   glm::quat partRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The object's pose version and the centre when the part's pose was last worked out: with
+  // neither changed since, the part still stands where it stood.
+  std::uint64_t partSeenPose_ = ~std::uint64_t{0};
+  glm::vec3 partCenter_{0.0f};
   // Where the object hung when its body was last looked for: moving it elsewhere in the
   // hierarchy may give it another body.
   const SceneObject* seenParent_ = nullptr;

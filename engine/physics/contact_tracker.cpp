@@ -1,6 +1,7 @@
 #include "engine/physics/contact_tracker.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/bullet_bridge.hpp"
@@ -203,6 +204,15 @@ void toEveryBehaviour(const Ref<SceneObject>& target, Valid valid, Call call) {
   }
 }
 
+// A behaviour of a class not known to the engine may listen; one of a known class only when it
+// overrides a trigger hook.
+bool listensToTriggers(const Behaviour& b) { return !b.type() || b.type()->hasTriggerHooks; }
+
+bool hearsTriggers(const SceneObject& o) {
+  return std::any_of(o.behaviours().begin(), o.behaviours().end(),
+                     [](const auto& b) { return listensToTriggers(*b); });
+}
+
 }  // namespace
 
 void ContactTracker::deliverTrigger(const TriggerEvent& e) {
@@ -224,16 +234,22 @@ void ContactTracker::deliverTrigger(const TriggerEvent& e) {
   };
   Collider* a = e.pair.a.get();
   Collider* b = e.pair.b.get();
-  add(a->object(), true);
-  if (a->owner_) add(a->owner_->object(), true);
-  add(b->object(), false);
-  if (b->owner_) add(b->owner_->object(), false);
+  SceneObject* const around[4] = {&a->object(), a->owner_ ? &a->owner_->object() : nullptr,
+                                  &b->object(), b->owner_ ? &b->owner_->object() : nullptr};
+  // Most pairs have no one listening on either side (a traffic car standing at a stop line):
+  // then nothing would happen, and nothing needs doing.
+  if (std::none_of(std::begin(around), std::end(around),
+                   [](const SceneObject* o) { return o && hearsTriggers(*o); }))
+    return;
+  for (int k = 0; k < 4; ++k)
+    if (around[k]) add(*around[k], k < 2);
 
   for (auto& t : targets)
     toEveryBehaviour(
         t.object, [&] { return stillValid(e.pair); },
         [&](Behaviour& behaviour) {
-          (behaviour.*hook)(t.hearsOfB ? *e.pair.b.get() : *e.pair.a.get());
+          if (listensToTriggers(behaviour))
+            (behaviour.*hook)(t.hearsOfB ? *e.pair.b.get() : *e.pair.a.get());
         });
 }
 

@@ -149,6 +149,8 @@ void PhysicsSystem::rebuildCompound(RigidBody& b) {
     compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   for (Collider* p : b.parts_) {
     partPose(*p, b, p->partPosition_, p->partRotation_);
+    p->partSeenPose_ = p->object().poseVersion();
+    p->partCenter_ = p->center;
     compound.addChildShape(toBt(p->partPosition_ - b.centerOfMass, p->partRotation_),
                            p->built_.shape.get());
   }

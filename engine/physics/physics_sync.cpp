@@ -14,6 +14,12 @@ namespace cb {
 
 using namespace bullet;
 
+namespace {
+constexpr std::size_t kLookAhead = 8;
+}  // namespace
+
+bool PhysicsSystem::byOrder(const Collider* x, const Collider* y) { return x->order_ < y->order_; }
+
 void PhysicsSystem::teleport(RigidBody& b) {
   if (b.system_ != this) return;
   btRigidBody& rb = *b.body_;
@@ -39,6 +45,10 @@ bool PhysicsSystem::colliderChanged(const Collider& c, bool poseChanged) const {
 void PhysicsSystem::syncParts(RigidBody& b) {
   for (Collider* p : b.parts_) {
     if (&p->object() == &b.object()) continue;
+    const std::uint64_t version = p->object().poseVersion();
+    if (version == p->partSeenPose_ && p->center == p->partCenter_) continue;
+    p->partSeenPose_ = version;
+    p->partCenter_ = p->center;
     glm::vec3 pos;
     glm::quat rot;
     partPose(*p, b, pos, rot);
@@ -62,11 +72,45 @@ void PhysicsSystem::moveColliderObject(Collider& c, bool updateBox) {
   }
 }
 
+void PhysicsSystem::collidersOn(const std::vector<SceneObject*>& objects,
+                                std::vector<Collider*>& out) const {
+  const std::size_t from = out.size();
+  for (SceneObject* o : objects)
+    for (auto& b : o->behaviours())
+      if (auto* c = behaviourAs<Collider>(b.get()); c && c->system_ == this) out.push_back(c);
+  const auto begin = out.begin() + static_cast<std::ptrdiff_t>(from);
+  std::sort(begin, out.end(), byOrder);
+  out.erase(std::unique(begin, out.end()), out.end());
+}
+
 void PhysicsSystem::syncBeforeStep(double dt) {
   // Changed configuration first: it may rebuild shapes and re-add bodies. Colliders with objects
-  // of their own take their new poses in the same pass (one visit of each collider and object a
-  // step); a collider placed afresh already has its pose.
-  for (Collider* c : colliders_) {
+  // of their own take their new poses in the same pass; a collider placed afresh already has its
+  // pose. Only colliders on objects moved since the last step are visited for their poses; the
+  // configuration fields are public, so each collider's own fields are compared every step. The
+  // visits go in order of addition, as a walk of every collider would make them.
+  movedObjects_.clear();
+  engine_.takeMovedObjects(movedObjects_);
+  visit_.clear();
+  const std::size_t n = colliders_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Most colliders lie far apart in memory: their fields are asked for a few colliders ahead.
+    if (i + kLookAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(colliders_[i + kLookAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + sizeof(Collider));
+    }
+    Collider* c = colliders_[i];
+    if (c->isTrigger != c->builtTrigger_ || !(c->shapeParams() == c->builtParams_))
+      visit_.push_back(c);
+  }
+  const std::size_t changed = visit_.size();
+  collidersOn(movedObjects_, visit_);
+  std::inplace_merge(visit_.begin(), visit_.begin() + static_cast<std::ptrdiff_t>(changed),
+                     visit_.end(), byOrder);
+  visit_.erase(std::unique(visit_.begin(), visit_.end()), visit_.end());
+  for (Collider* c : visit_) {
     SceneObject& o = c->object();
     const bool poseChanged = o.poseVersion() != c->checkedPose_;
     if (poseChanged && (o.parent() != c->seenParent_ || o.root() != c->seenRoot_))
@@ -144,10 +188,18 @@ void PhysicsSystem::syncAfterStep() {
   }
   awakeStatics_.clear();
   // Triggers riding on bodies go where their bodies went, so queries between steps agree.
-  for (Collider* c : colliders_)
+  visitMoved();
+  for (Collider* c : visit_)
     if (c->placement_ == Collider::Placement::BodyTrigger &&
         c->object().poseVersion() != c->seenPose_)
       moveColliderObject(*c, true);
+}
+
+void PhysicsSystem::visitMoved() {
+  movedObjects_.clear();
+  engine_.peekMovedObjects(movedObjects_);
+  visit_.clear();
+  collidersOn(movedObjects_, visit_);
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -162,7 +214,8 @@ void PhysicsSystem::syncTransforms() {
       teleport(*b);
     }
   }
-  for (Collider* c : colliders_)
+  visitMoved();
+  for (Collider* c : visit_)
     if (c->object_ && c->object().poseVersion() != c->seenPose_) moveColliderObject(*c, true);
 }
 

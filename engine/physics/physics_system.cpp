@@ -130,6 +130,8 @@ void PhysicsSystem::addCollider(Collider& c) {
   c.system_ = this;
   c.order_ = ++nextOrder_;
   colliders_.push_back(&c);
+  // Its moves reach the sync through the engine's list of moved objects.
+  c.object().watchPose();
   c.owner_ = findOwner(c);
   place(c);
   flushCompounds();
@@ -205,6 +207,11 @@ void PhysicsSystem::rehome(Collider& c, RigidBody* owner) {
 // ---------------------------------------------------------------- the step
 
 void PhysicsSystem::physicsStep(double dt) {
+  if (!world_) {
+    // Nothing to keep in step: what moved meanwhile is placed afresh with the next world.
+    movedObjects_.clear();
+    engine_.takeMovedObjects(movedObjects_);
+  }
   if (!world_ || !(dt > 0)) return;
   syncBeforeStep(dt);
   // One Bullet step of exactly the engine's step: no sub-steps, no interpolation.

@@ -139,6 +139,11 @@ class PhysicsSystem : public EngineSystem {
   // object's pose changed since the last look.
   bool colliderChanged(const Collider& c, bool poseChanged) const;
   void moveColliderObject(Collider& c, bool updateBox);
+  // The colliders of this system on `objects`, in order of addition, each once.
+  void collidersOn(const std::vector<SceneObject*>& objects, std::vector<Collider*>& out) const;
+  static bool byOrder(const Collider* x, const Collider* y);
+  // visit_ = the colliders on objects moved since the last step.
+  void visitMoved();
 
   Engine& engine_;
   std::unique_ptr<bullet::World> world_;
@@ -150,6 +155,9 @@ class PhysicsSystem : public EngineSystem {
   std::vector<RigidBody*> bodies_;
   std::vector<RigidBody*> dirtyCompounds_;
   std::vector<Collider*> awakeStatics_;  // moved this step; asleep again after it
+  // Scratch lists of the sync, kept for their room.
+  std::vector<SceneObject*> movedObjects_;
+  std::vector<Collider*> visit_;
   std::uint64_t nextOrder_ = 0;
 };
 

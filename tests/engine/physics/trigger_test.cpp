@@ -38,6 +38,13 @@ void car(cb::Scene& s, float x, bool trigger = false) {
   c.add<Listener>();
 }
 
+// Hears through the hooks of the class it comes from.
+struct InheritedListener : Listener {};
+
+Action addListener(const char* path) {
+  return [=](cb::Engine& e) { at(e, path).add<Listener>(); };
+}
+
 struct TriggerCase {
   const char* name;
   std::function<void(cb::Scene&)> build;
@@ -188,6 +195,34 @@ const TriggerCase kCases[] = {
      {none(), [](cb::Engine& e) { at(e, "/Zone").get<cb::BoxCollider>()->size = glm::vec3(5); },
       none()},
      {"2 Zone enter Car", "2 Car enter Zone", "3 Zone stay Car", "3 Car stay Zone"}},
+
+    {"HooksFromABaseClassAndAListenerAddedLaterHear",
+     [](cb::Scene& s) {
+       addBox(makeObject(s, "Quiet", {0, 0, 0}), glm::vec3(2), true);
+       auto& c = makeObject(s, "Car", {-5, 0, 0});
+       addBody(c, true);
+       addBox(c, glm::vec3(1));
+       c.add<InheritedListener>();
+     },
+     {none(), moveX("/Car", -1.2f), addListener("/Quiet"), moveX("/Car", 5)},
+     {"2 Car enter Quiet", "3 Quiet stay Car", "3 Car stay Quiet", "4 Quiet exit Car",
+      "4 Car exit Quiet"}},
+
+    {"ZoneCarriedByItsParentAndAPartShiftedOnItsBodyMeet",
+     [](cb::Scene& s) {
+       auto& sign = makeObject(s, "Sign", {0, 0, 10});
+       auto& z = makeObject(s, "Zone", {0, 0, 0}, &sign);
+       addBox(z, glm::vec3(2), true);
+       z.add<Listener>();
+       auto& bus = makeObject(s, "Bus", {0, 0, 0});
+       addBody(bus, true);
+       auto& nose = makeObject(s, "Nose", {0, 0, 0}, &bus);
+       addBox(nose, glm::vec3(1));
+     },
+     {none(), [](cb::Engine& e) { at(e, "/Sign").setPosition({0, 0, 0}); },
+      [](cb::Engine& e) { at(e, "/Sign").setPosition({6, 0, 0}); },
+      [](cb::Engine& e) { at(e, "/Bus/Nose").get<cb::Collider>()->center = {6, 0, 0}; }},
+     {"2 Zone enter Nose", "3 Zone exit Nose", "4 Zone enter Nose"}},
 };
 
 class TriggerSequence : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
