@@ -4,6 +4,8 @@
 
 #include "engine/core/core.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 #include "game/scenes/buses/bus_liveries.hpp"
 #include "tests/e2e/driver_session.hpp"
 
@@ -68,6 +70,47 @@ TEST_F(TripScreensJourney, RiderTripsToTheSecondCarInTheFirstLevel) {
             run->engine().findByPath("/TripPassengers/PickUp" + std::to_string(i)))
       on += point->activeSelf() ? 1 : 0;
   EXPECT_EQ(on, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every shown label of the menus fits its box: a line too wide runs out of its card, and text
+// that wraps once too often runs into the title above it.
+class MenuTexts : public DriverSession {
+ protected:
+  MenuTexts() : DriverSession("menu-texts") {}
+};
+
+TEST_F(MenuTexts, EveryShownLabelOfTheMenusFitsItsBox) {
+  for (const char* scene : {"MainMenu", "Mainmenu", "Level", "CarSelection", "levelselection",
+                            "Profile"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_EQ(ask({{"cmd", "load"}, {"scene", scene}})["ok"], true);
+    advance(1);
+    int checked = 0;
+    const json listed = ask({{"cmd", "objects"}, {"type", "Text"}});
+    ASSERT_EQ(listed["ok"], true) << listed.dump();
+    for (const auto& o : listed["objects"]) {
+      if (o["activeInHierarchy"] != true) continue;
+      const std::string path = o["path"];
+      cb::SceneObject* object = run->engine().findByPath(path);
+      ASSERT_NE(object, nullptr) << path;
+      auto* t = object->get<cb::ui::Text>();
+      ASSERT_NE(t, nullptr) << path;
+      if (t->text.empty()) continue;
+      ASSERT_NE(t->rectTransform(), nullptr) << path;
+      const cb::ui::Rect rect = t->rectTransform()->rect();
+      const cb::ui::TextLayout& l = t->layout();
+      // One line may stand a little taller than a tight box; wrapped lines must stay inside it.
+      const bool fits = l.lineCount > 1 ? l.fits(rect) : l.blockSize.x <= rect.size.x + 0.01f;
+      EXPECT_TRUE(fits) << path << " \"" << t->text << "\": " << l.blockSize.x << " x "
+                                << l.blockSize.y << " in " << rect.size.x << " x " << rect.size.y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
 }
 
 }  // namespace
