@@ -114,3 +114,39 @@ TEST_F(MenuTexts, EveryShownLabelOfTheMenusFitsItsBox) {
 }
 
 }  // namespace
+
+namespace {
+
+bool overlap(const cb::ui::Rect& a, const cb::ui::Rect& b) {
+  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// The garage's not-enough-coins notice stands clear of the cards and the colour bar around it.
+TEST_F(MenuTexts, TheGarageNoticeCoversNoneOfTheGarage) {
+  const std::string menu = "/MainMenu/MainCanvas/";
+  const std::string garage = "/MainMenu/CameraRotateCanvas/BusSelection/Body/";
+  ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "MainMenu"}})["ok"], true);
+  advance(3);
+  ASSERT_EQ(tap(menu + "PrivacyPnl/Body/Card/YesBtn")["ok"], true);
+  advance(1);
+  ASSERT_EQ(tap(menu + "MainMenu/Body/Buttons/PlayBtn")["ok"], true);
+  advance(1);
+  ASSERT_EQ(tap(menu + "ModeSelection/Body/Mode0")["ok"], true);
+  advance(1);
+  ASSERT_EQ(tap(garage + "ColorBtns0/Colours/Fourth")["ok"], true);
+  advance(0.5);
+  ASSERT_EQ(tap(garage + "Buy/SelectOrBuyBtn")["ok"], true);
+  advance(0.5);
+  ASSERT_TRUE(shown(garage + "DontHaveCoinsTxtChip"));
+  auto rectOf = [&](const std::string& path) {
+    cb::SceneObject* o = run->engine().findByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    auto* r = o ? o->get<cb::ui::RectTransform>() : nullptr;
+    return r ? r->canvasRect() : cb::ui::Rect{};
+  };
+  const cb::ui::Rect notice = rectOf(garage + "DontHaveCoinsTxtChip");
+  for (const char* part : {"Stats", "ColorBtns0/Colours", "Buy"})
+    EXPECT_FALSE(overlap(notice, rectOf(garage + part))) << part;
+}
+
+}  // namespace
