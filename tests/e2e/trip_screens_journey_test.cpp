@@ -150,3 +150,51 @@ TEST_F(MenuTexts, TheGarageNoticeCoversNoneOfTheGarage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same for the level's panels: the task offered, paused, won and lost.
+TEST_F(MenuTexts, EveryShownLabelOfTheLevelsPanelsFitsItsBox) {
+  ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
+  advance(20);  // the camera flight ends with the task offered
+  const std::string task = get("#TaskController", "objectivePnl")["path"];
+  ASSERT_TRUE(shown(task));
+  const std::string pause = get("#GamePlayController", "pausePnl")["path"];
+  const std::string won = get("#TaskController", "taskCompletePnl")["path"];
+  const std::string lost = get("#TaskController", "taskfailPnl")["path"];
+  auto expectLabelsFit = [&](const std::string& panel) {
+    SCOPED_TRACE(panel);
+    ASSERT_TRUE(shown(panel));
+    int checked = 0;
+    const json listed = ask({{"cmd", "objects"}, {"type", "Text"}});
+    for (const auto& o : listed["objects"]) {
+      const std::string path = o["path"];
+      if (o["activeInHierarchy"] != true || path.rfind(panel + "/", 0) != 0) continue;
+      auto* t = run->engine().findByPath(path)->get<cb::ui::Text>();
+      if (t->text.empty()) continue;
+      const cb::ui::Rect rect = t->rectTransform()->rect();
+      const cb::ui::TextLayout& l = t->layout();
+      const bool fits = l.lineCount > 1 ? l.fits(rect) : l.blockSize.x <= rect.size.x + 0.01f;
+      EXPECT_TRUE(fits) << path << " \"" << t->text << "\": " << l.blockSize.x << " x "
+                        << l.blockSize.y << " in " << rect.size.x << " x " << rect.size.y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  };
+  expectLabelsFit(task);
+  ASSERT_EQ(tap(task + "/Card/AcceptBtn")["ok"], true);
+  advance(8);
+  ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "pauseBtnClick"}})["ok"],
+            true);
+  advance(0.5);
+  expectLabelsFit(pause);
+  ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "resumeBtnClick"}});
+  ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}});
+  advance(1.5);
+  expectLabelsFit(lost);
+  ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTask"}});
+  advance(1.5);
+  expectLabelsFit(won);
+}
+
+}  // namespace
