@@ -81,20 +81,17 @@ namespace {
 class MenuTexts : public DriverSession {
  protected:
   MenuTexts() : DriverSession("menu-texts") {}
-};
 
-TEST_F(MenuTexts, EveryShownLabelOfTheMenusFitsItsBox) {
-  for (const char* scene : {"MainMenu", "Mainmenu", "Level", "CarSelection", "levelselection",
-                            "Profile"}) {
-    SCOPED_TRACE(scene);
-    ASSERT_EQ(ask({{"cmd", "load"}, {"scene", scene}})["ok"], true);
-    advance(1);
+  // Every shown, non-empty label under `prefix` fits its box; one line may stand a little taller
+  // than a tight box, wrapped lines must stay inside it.
+  void expectLabelsFit(const std::string& prefix) {
+    SCOPED_TRACE(prefix);
     int checked = 0;
     const json listed = ask({{"cmd", "objects"}, {"type", "Text"}});
     ASSERT_EQ(listed["ok"], true) << listed.dump();
     for (const auto& o : listed["objects"]) {
-      if (o["activeInHierarchy"] != true) continue;
       const std::string path = o["path"];
+      if (o["activeInHierarchy"] != true || path.rfind(prefix, 0) != 0) continue;
       cb::SceneObject* object = run->engine().findByPath(path);
       ASSERT_NE(object, nullptr) << path;
       auto* t = object->get<cb::ui::Text>();
@@ -103,13 +100,22 @@ TEST_F(MenuTexts, EveryShownLabelOfTheMenusFitsItsBox) {
       ASSERT_NE(t->rectTransform(), nullptr) << path;
       const cb::ui::Rect rect = t->rectTransform()->rect();
       const cb::ui::TextLayout& l = t->layout();
-      // One line may stand a little taller than a tight box; wrapped lines must stay inside it.
       const bool fits = l.lineCount > 1 ? l.fits(rect) : l.blockSize.x <= rect.size.x + 0.01f;
       EXPECT_TRUE(fits) << path << " \"" << t->text << "\": " << l.blockSize.x << " x "
-                                << l.blockSize.y << " in " << rect.size.x << " x " << rect.size.y;
+                        << l.blockSize.y << " in " << rect.size.x << " x " << rect.size.y;
       ++checked;
     }
     EXPECT_GT(checked, 0);
+  }
+};
+
+TEST_F(MenuTexts, EveryShownLabelOfTheMenusFitsItsBox) {
+  for (const char* scene : {"MainMenu", "Mainmenu", "Level", "CarSelection", "levelselection",
+                            "Profile"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_EQ(ask({{"cmd", "load"}, {"scene", scene}})["ok"], true);
+    advance(1);
+    expectLabelsFit("/");
   }
 }
 
@@ -158,43 +164,27 @@ TEST_F(MenuTexts, EveryShownLabelOfTheLevelsPanelsFitsItsBox) {
   ASSERT_EQ(ask({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   advance(20);  // the camera flight ends with the task offered
   const std::string task = get("#TaskController", "objectivePnl")["path"];
-  ASSERT_TRUE(shown(task));
   const std::string pause = get("#GamePlayController", "pausePnl")["path"];
   const std::string won = get("#TaskController", "taskCompletePnl")["path"];
   const std::string lost = get("#TaskController", "taskfailPnl")["path"];
-  auto expectLabelsFit = [&](const std::string& panel) {
-    SCOPED_TRACE(panel);
-    ASSERT_TRUE(shown(panel));
-    int checked = 0;
-    const json listed = ask({{"cmd", "objects"}, {"type", "Text"}});
-    for (const auto& o : listed["objects"]) {
-      const std::string path = o["path"];
-      if (o["activeInHierarchy"] != true || path.rfind(panel + "/", 0) != 0) continue;
-      auto* t = run->engine().findByPath(path)->get<cb::ui::Text>();
-      if (t->text.empty()) continue;
-      const cb::ui::Rect rect = t->rectTransform()->rect();
-      const cb::ui::TextLayout& l = t->layout();
-      const bool fits = l.lineCount > 1 ? l.fits(rect) : l.blockSize.x <= rect.size.x + 0.01f;
-      EXPECT_TRUE(fits) << path << " \"" << t->text << "\": " << l.blockSize.x << " x "
-                        << l.blockSize.y << " in " << rect.size.x << " x " << rect.size.y;
-      ++checked;
-    }
-    EXPECT_GT(checked, 0);
-  };
-  expectLabelsFit(task);
+  ASSERT_TRUE(shown(task));
+  expectLabelsFit(task + "/");
   ASSERT_EQ(tap(task + "/Card/AcceptBtn")["ok"], true);
   advance(8);
   ASSERT_EQ(ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "pauseBtnClick"}})["ok"],
             true);
   advance(0.5);
-  expectLabelsFit(pause);
+  ASSERT_TRUE(shown(pause));
+  expectLabelsFit(pause + "/");
   ask({{"cmd", "call"}, {"target", "#GamePlayController"}, {"op", "resumeBtnClick"}});
   ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTaskFailed"}});
   advance(1.5);
-  expectLabelsFit(lost);
+  ASSERT_TRUE(shown(lost));
+  expectLabelsFit(lost + "/");
   ask({{"cmd", "call"}, {"target", "#TaskController"}, {"op", "AfterCompleteTask"}});
   advance(1.5);
-  expectLabelsFit(won);
+  ASSERT_TRUE(shown(won));
+  expectLabelsFit(won + "/");
 }
 
 }  // namespace
