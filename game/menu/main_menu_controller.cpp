@@ -70,8 +70,9 @@ void MainMenuController::awake() {
   if (storedInt(keys::FirstTimeRun) == 0) {
     storeInt(keys::Coins, kFirstRunCoins);
     storeInt(keys::FirstTimeRun, 1);
-    firstStart_ = true;
+    storeInt(keys::PrivacyPending, 1);
   }
+  privacyUnanswered_ = storedInt(keys::PrivacyPending) == 1;
 }
 
 void MainMenuController::start() {
@@ -81,8 +82,8 @@ void MainMenuController::start() {
   layers(1, 0);
   coinsUpdate(0);
   SetCurrentLevel();
-  // The privacy notice comes once, on the very first start, over the menu.
-  show(privacyPnl, firstStart_);
+  // The privacy notice comes over the menu from the very first start until it is answered.
+  show(privacyPnl, privacyUnanswered_);
 }
 
 void MainMenuController::update() {
@@ -299,14 +300,19 @@ void MainMenuController::watchVideoBtnAction() {
 
 void MainMenuController::acceptPrivacyBtnAction() {
   click();
-  show(privacyPnl, false);
-  startRoutine(wfsLoadingScreenDisable());
+  privacyAnswered();
   storeInt(keys::Privacy, 1);
 }
 
 void MainMenuController::declinedPrivacyBtnAction() {
   click();
+  privacyAnswered();
+}
+
+void MainMenuController::privacyAnswered() {
   show(privacyPnl, false);
+  storeInt(keys::PrivacyPending, 0);
+  privacyUnanswered_ = false;
   startRoutine(wfsLoadingScreenDisable());
 }
 

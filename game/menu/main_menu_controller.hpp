@@ -162,6 +162,8 @@ class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
   bool variantOwned(int bus, int variant) const;
   void showNotice(std::string text);
   void showGarageAgain();
+  // Either answer hides the notice for good and shows the menu again.
+  void privacyAnswered();
   // The notice when the store page could not be opened.
   void followStoreOpening();
 
@@ -169,7 +171,7 @@ class MainMenuController : public cb::Behaviour, public CoinsRewardReceiver {
   cb::RoutineHandle noticeTimer_;
   std::optional<cb::UrlOpening> storeOpening_;  // a store page being opened
   bool loading_ = false;
-  bool firstStart_ = false;
+  bool privacyUnanswered_ = false;
 };
 
 }  // namespace game

@@ -18,6 +18,9 @@ inline constexpr const char* SoundOff = "sounoff";           // int: 1 = sound s
 inline constexpr const char* SoundValue = "soundValue";      // float: effect volume, default 1
 inline constexpr const char* MusicValue = "musicValue";      // float: music volume, default 1
 inline constexpr const char* Privacy = "Privacy";            // int: privacy notice accepted
+// int: 1 from the first start until the privacy notice is answered, so a game closed before the
+// answer asks again at its next start
+inline constexpr const char* PrivacyPending = "privacyPending";
 inline constexpr const char* Cash = "cash";                  // int: the trip menus' cash counter
 inline constexpr const char* Mode = "Mode";                  // string: mode name
 inline constexpr const char* NickName = "NickName";          // string: player name

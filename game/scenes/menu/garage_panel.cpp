@@ -88,7 +88,7 @@ void buildGaragePanel(cb::Scene& s, cb::SceneObject& canvas, MainMenuController&
   wire(&select, &c, "selectBusBtnAction");
   c.dontHaveCoinsTxt =
       &noticeLabel(s, *p.body, "DontHaveCoinsTxt", "Not enough coins: watch a video for 150 more",
-                   Box::at({0.5f, 0}, {-150, 150}, {640, 60}, {0.5f, 0}), style::kDanger);
+                   Box::at({0.5f, 0}, {-150, 137}, {640, 52}, {0.5f, 0}), style::kDanger);
 }
 
 }  // namespace game::menu

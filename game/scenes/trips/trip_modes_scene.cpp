@@ -21,7 +21,7 @@ constexpr ModeCard kModes[] = {
     {"RiderTripsMode", Icon::Person, "Rider trips",
      "Pick riders up at their bay and drive them to their stop.", "Profile"},
     {"BusRoutesMode", Icon::Bus, "Bus routes",
-     "Serve a line of stops on time in the city bus, school bus or coach.", "MainMenu"},
+     "Serve each stop on time: city bus, school bus or coach.", "MainMenu"},
 };
 
 void modeCard(cb::Scene& s, cb::SceneObject& parent, SceneLink& link, const ModeCard& mode,

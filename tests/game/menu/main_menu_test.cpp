@@ -210,6 +210,7 @@ TEST_F(MenuTest, TheFirstStartGivesCoinsOnceAndLaterStartsKeepTheBalance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store->setInt(game::keys::FirstTimeRun, c.earlierStart ? 1 : 0);
+    if (c.earlierStart) store->setInt(game::keys::PrivacyPending, 0);  // answered back then
     store->setInt(game::keys::Coins, c.storedCoins);
     openMenu();
     EXPECT_EQ(menu->coinTxt->text, c.shownCoins);
@@ -549,6 +550,40 @@ TEST_F(MenuTest, ThePrivacyChoiceShowsTheMenuAgainAndOnlyAcceptingIsStored) {
     EXPECT_TRUE(shown(menu->mainMenu));
     EXPECT_EQ(store->hasKey(game::keys::Privacy), c.stored);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A game closed on the privacy notice asks again at its next start; either answer ends that,
+// and an install whose first start came before the notice was tracked is not asked again.
+TEST_F(MenuTest, ThePrivacyNoticeComesBackUntilItIsAnswered) {
+  struct Case {
+    const char* name;
+    void (*choice)(MainMenuController&);
+  } cases[] = {{"decline", [](MainMenuController& m) { m.declinedPrivacyBtnAction(); }},
+               {"accept", [](MainMenuController& m) { m.acceptPrivacyBtnAction(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->setInt(game::keys::FirstTimeRun, 0);
+    store->setInt(game::keys::Coins, 0);
+    openMenu();
+    ASSERT_TRUE(shown(menu->privacyPnl));
+    openMenu();  // closed unanswered and started again
+    EXPECT_TRUE(shown(menu->privacyPnl));
+    EXPECT_EQ(storedInt(game::keys::Coins), 150);  // the first-start coins came once
+    c.choice(*menu);
+    run(0.05);
+    EXPECT_FALSE(shown(menu->privacyPnl));
+    openMenu();
+    EXPECT_FALSE(shown(menu->privacyPnl));
+    EXPECT_TRUE(shown(menu->mainMenu));
+  }
+  store->setInt(game::keys::FirstTimeRun, 1);
+  store->setInt(game::keys::PrivacyPending, 0);
+  openMenu();
+  EXPECT_FALSE(shown(menu->privacyPnl));
 }
 
 }  // namespace
