@@ -161,7 +161,8 @@ void AudioMixer::render(Voice& v, float* out, int frames) const {
   const AudioClip& clip = *v.clip;
   const std::size_t count = clip.frames();
   const double end = static_cast<double>(count);
-  const float* s = clip.samples().data();
+  const std::int16_t* s = clip.steps().data();
+  const float unit = clip.stepSize();
   const bool stereo = clip.channels() == 2;
   const bool loop = v.params.loop;
 
@@ -221,8 +222,9 @@ void AudioMixer::render(Voice& v, float* out, int frames) const {
       const float a = s[i0], b = hasNext ? s[i1] : 0.0f;
       l = r = a + (b - a) * t;
     }
-    out[2 * i] += l * gl * fade;
-    out[2 * i + 1] += r * gr * fade;
+    const float k = unit * fade;
+    out[2 * i] += l * gl * k;
+    out[2 * i + 1] += r * gr * k;
     pos += step;
     if (pos >= end) {
       if (!loop) {

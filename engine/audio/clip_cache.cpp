@@ -16,7 +16,7 @@ namespace cb {
 
 namespace {
 
-constexpr std::array<char, 8> kMagic{'C', 'B', 'C', 'L', 'I', 'P', '0', '1'};
+constexpr std::array<char, 8> kMagic{'C', 'B', 'C', 'L', 'I', 'P', '0', '2'};
 
 struct Header {
   std::array<char, 8> magic;
@@ -27,14 +27,15 @@ struct Header {
   std::uint32_t channels;
   std::uint32_t seamless;
   std::uint32_t nameLength;
+  float stepSize;  // the samples are 16-bit steps of this size
+  std::uint32_t reserved;
 };
 
 // Cheap enough to run over tens of megabytes at start-up, and catches a flipped or zeroed block.
-std::uint64_t checksumOf(const std::vector<float>& samples) {
+std::uint64_t checksumOf(const std::vector<std::int16_t>& samples) {
   std::uint64_t h = 0x9e3779b97f4a7c15ull;
-  const auto* words = reinterpret_cast<const std::uint32_t*>(samples.data());
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    h = (h ^ words[i]) * 0x100000001b3ull + (h >> 29);
+  for (std::int16_t s : samples)
+    h = (h ^ static_cast<std::uint16_t>(s)) * 0x100000001b3ull + (h >> 29);
   return h;
 }
 
@@ -72,14 +73,15 @@ AudioClipPtr ClipCache::load(std::string_view name, std::string_view recipeKey) 
   if (!in.read(storedName.data(), static_cast<std::streamsize>(storedName.size())) ||
       storedName != name)
     return nullptr;
-  std::vector<float> samples(static_cast<std::size_t>(h.frames) * h.channels);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(h.frames) * h.channels);
   if (!in.read(reinterpret_cast<char*>(samples.data()),
-               static_cast<std::streamsize>(samples.size() * sizeof(float))))
+               static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t))))
     return nullptr;
-  if (in.peek() != std::char_traits<char>::eof() || checksumOf(samples) != h.checksum)
+  if (in.peek() != std::char_traits<char>::eof() || checksumOf(samples) != h.checksum ||
+      !(h.stepSize > 0 && h.stepSize < 1e3f))
     return nullptr;
-  return AudioClip::make(std::string(name), static_cast<int>(h.channels), std::move(samples),
-                         h.seamless != 0);
+  return std::make_shared<const AudioClip>(std::string(name), static_cast<int>(h.channels),
+                                           std::move(samples), h.stepSize, h.seamless != 0);
 }
 
 bool ClipCache::store(const AudioClip& clip, std::string_view recipeKey) const {
@@ -95,7 +97,8 @@ bool ClipCache::store(const AudioClip& clip, std::string_view recipeKey) const {
   h.magic = kMagic;
   h.keyHash = keyHash(recipeKey);
   h.frames = clip.frames();
-  h.checksum = checksumOf(clip.samples());
+  h.checksum = checksumOf(clip.steps());
+  h.stepSize = clip.stepSize();
   h.sampleRate = AudioClip::kSampleRate;
   h.channels = static_cast<std::uint32_t>(clip.channels());
   h.seamless = clip.seamless() ? 1 : 0;
@@ -105,8 +108,8 @@ bool ClipCache::store(const AudioClip& clip, std::string_view recipeKey) const {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
     out.write(clip.name().data(), static_cast<std::streamsize>(clip.name().size()));
-    out.write(reinterpret_cast<const char*>(clip.samples().data()),
-              static_cast<std::streamsize>(clip.samples().size() * sizeof(float)));
+    out.write(reinterpret_cast<const char*>(clip.steps().data()),
+              static_cast<std::streamsize>(clip.steps().size() * sizeof(std::int16_t)));
     out.flush();
     ok = static_cast<bool>(out);
   }

@@ -29,7 +29,7 @@ bool writeWav(const std::filesystem::path& path, const AudioClip& clip, int repe
   repeats = std::max(1, repeats);
   const auto channels = static_cast<std::uint16_t>(clip.channels());
   const std::uint32_t dataBytes =
-      static_cast<std::uint32_t>(clip.samples().size() * 2 * static_cast<std::size_t>(repeats));
+      static_cast<std::uint32_t>(clip.steps().size() * 2 * static_cast<std::size_t>(repeats));
   f.write("RIFF", 4);
   put32(f, 36 + dataBytes);
   f.write("WAVEfmt ", 8);
@@ -43,10 +43,12 @@ bool writeWav(const std::filesystem::path& path, const AudioClip& clip, int repe
   f.write("data", 4);
   put32(f, dataBytes);
   std::vector<char> pcm;
-  pcm.reserve(clip.samples().size() * 2);
-  for (float s : clip.samples()) {
-    const auto v = static_cast<std::uint16_t>(
-        static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+  pcm.reserve(clip.steps().size() * 2);
+  // The clip's steps are the file's, unless the clip is louder than -1..1.
+  const float toFile = clip.stepSize() * AudioClip::kSteps;
+  for (std::int16_t s : clip.steps()) {
+    const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(
+        toFile == 1.0f ? s : std::lround(std::clamp(s * toFile, -32768.0f, 32767.0f))));
     pcm.push_back(static_cast<char>(v & 0xff));
     pcm.push_back(static_cast<char>(v >> 8));
   }

@@ -34,7 +34,9 @@ class MapPlan : public Behaviour {
   float margin = 0;
   float height = 400;  // of the plan camera over the ground, above the tallest roof
   int textureSize = 1024;
-  int tileSize = 512;
+  // A 1024 picture in sixteen frames, each binning about a sixteenth of the city: no heavier than
+  // a driven frame, where a quarter of the city at once was the load's biggest heap.
+  int tileSize = 256;
   glm::vec4 background{0.33f, 0.55f, 0.33f, 1};
   // Where the plan lies: under every road and roof, so whatever the map cameras draw live lies
   // over it.

@@ -16,10 +16,12 @@ cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int wi
   auto byte = [](float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
   };
+  // The white rim and the margin kept clear of letters go with the plate's height.
+  const int edge = std::max(1, height / 24), margin = std::max(2, height / 4);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = img->pixel(x, y);
-      bool rim = x < 4 || y < 4 || x >= width - 4 || y >= height - 4;
+      bool rim = x < edge || y < edge || x >= width - edge || y >= height - edge;
       glm::vec4 c = rim ? glm::vec4(1) : background;
       p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b), p[3] = 255;
     }
@@ -34,7 +36,7 @@ cb::ImagePtr drawNamePlate(const std::string& text, glm::vec4 background, int wi
     }
     return w;
   };
-  while (px > 10 && widthAt(px) > width - 24) --px;
+  while (px > 6 && widthAt(px) > width - margin) --px;
   cb::ui::GlyphAtlas& atlas = font->atlas(px);
   float pen = (static_cast<float>(width) - widthAt(px)) / 2;
   float baseline = (static_cast<float>(height) + font->ascent(static_cast<float>(px)) +

@@ -168,6 +168,7 @@ SceneObject& buildRider(Scene& scene, std::uint32_t seed) {
     SceneObject* parent = slash == std::string::npos ? &rider : rider.find(p.path.substr(0, slash));
     SceneObject& o = scene.create(p.path.substr(slash + 1), parent);
     o.setLocalPosition(p.at);
+    p.mesh.releaseAfterUpload = true;  // drawn only: the colliders are capsules
     o.add<MeshRenderer>(share(std::move(p.mesh)), personMaterial());
   }
 

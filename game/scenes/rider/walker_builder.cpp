@@ -72,7 +72,9 @@ const MaterialPtr& clothMaterial() {
 void addJacket(SceneObject& torso) {
   auto* r = torso.get<MeshRenderer>();
   if (!r || !r->mesh) return;
-  r->mesh = share(withSubmesh(*r->mesh, jacket()));
+  Mesh dressed = withSubmesh(*r->mesh, jacket());
+  dressed.releaseAfterUpload = true;
+  r->mesh = share(std::move(dressed));
   r->materials.resize(1);
   r->materials.push_back(clothMaterial());
 }
@@ -112,6 +114,7 @@ Mesh farFigureMesh(std::uint32_t seed) {
     body.add(p.mesh, at);
   }
   Mesh m = withSubmesh(body.build(), jacket(torso));
+  m.releaseAfterUpload = true;
   m.name = "walker far figure";
   return m;
 }
@@ -122,6 +125,7 @@ void addDetailLevels(Scene& scene, SceneObject& walker, std::uint32_t seed) {
   auto* detail = walker.add<WalkerDetail>();
   for (BodyPart& p : personParts(seed, BodyDetail::Mid)) {
     Mesh mesh = p.path == kTorso ? withSubmesh(p.mesh, jacket()) : std::move(p.mesh);
+    mesh.releaseAfterUpload = true;
     detail->midMeshes.emplace_back(p.path, share(std::move(mesh)));
   }
   SceneObject& far = scene.create("FarFigure", &walker);

@@ -12,6 +12,10 @@ using cb::AudioClip;
 using cb::AudioMixer;
 using cb::VoiceParams;
 
+// Clips hold 16-bit steps: what a clip was made of comes back within half a step, and a mix of
+// voices within a step (halves and quarters exactly).
+constexpr float kHeld = 1.0f / AudioClip::kSteps;
+
 cb::AudioClipPtr constant(float value, std::size_t frames, std::string name = "constant") {
   return AudioClip::make(std::move(name), 1, std::vector<float>(frames, value));
 }
@@ -43,15 +47,36 @@ VoiceParams withVolume(float v) {
   return p;
 }
 
+TEST(AudioClip, HoldsEachSampleWithinHalfAStepOfItsScale) {
+  struct Case {
+    std::vector<float> made;
+    float scale;  // the power of two at or above the loudest sample
+  };
+  const float nan = std::nanf("");
+  for (const Case& c : {Case{{0.3f, -1.0f, 0.5f, 1.0f, 1e-6f}, 1.0f},
+                        Case{{1.7f, -0.2f, 0.999f, -1.7f}, 2.0f},
+                        Case{{-3.0f, 0.25f, nan, 3.9f}, 4.0f}}) {
+    const cb::AudioClipPtr clip = AudioClip::make("held", 1, c.made);
+    ASSERT_EQ(clip->frames(), c.made.size());
+    EXPECT_FLOAT_EQ(clip->stepSize(), c.scale / AudioClip::kSteps);
+    for (std::size_t i = 0; i < c.made.size(); ++i) {
+      const float want = std::isfinite(c.made[i]) ? c.made[i] : 0.0f;  // not a number: silence
+      // The top step, at the scale itself, is one step lower.
+      const float within = want >= c.scale ? clip->stepSize() : clip->stepSize() / 2;
+      EXPECT_NEAR(clip->sample(i, 0), want, within * 1.0001f) << c.scale << " sample " << i;
+    }
+  }
+}
+
 TEST(Mixer, OverlappingVoicesAddUpUntilTheShorterEnds) {
   AudioMixer m;
   m.play(constant(0.1f, 1000));
   m.play(constant(0.2f, 400));
   auto out = mix(m, 1000);
-  EXPECT_FLOAT_EQ(left(out, 0), 0.3f);
-  EXPECT_FLOAT_EQ(right(out, 399), 0.3f);
-  EXPECT_FLOAT_EQ(left(out, 400), 0.1f);
-  EXPECT_FLOAT_EQ(left(out, 999), 0.1f);
+  EXPECT_NEAR(left(out, 0), 0.3f, kHeld);
+  EXPECT_NEAR(right(out, 399), 0.3f, kHeld);
+  EXPECT_NEAR(left(out, 400), 0.1f, kHeld);
+  EXPECT_NEAR(left(out, 999), 0.1f, kHeld);
   EXPECT_TRUE(m.voices().empty());
 }
 
@@ -98,8 +123,8 @@ TEST_P(MixerVolume, ScalesEachSide) {
   m.play(constant(0.5f, 4800), p);
   auto out = mix(m, 64);
   for (int i : {0, 63}) {
-    EXPECT_FLOAT_EQ(left(out, i), c.left) << i;
-    EXPECT_FLOAT_EQ(right(out, i), c.right) << i;
+    EXPECT_NEAR(left(out, i), c.left, kHeld) << i;
+    EXPECT_NEAR(right(out, i), c.right, kHeld) << i;
   }
 }
 
@@ -147,7 +172,7 @@ TEST(Mixer, GlobalPauseSilencesHoldsAndResumesWhereItWas) {
   };
   EXPECT_NEAR(left(out, 0), at(100) / AudioMixer::kFadeFrames,
               1e-6);  // fades back in from frame 100
-  EXPECT_FLOAT_EQ(left(out, 300), at(400));
+  EXPECT_NEAR(left(out, 300), at(400), kHeld);
   EXPECT_NEAR(m.voice(id)->time, 612.0 / 48000, 1e-9);
 }
 
@@ -182,7 +207,7 @@ TEST(Mixer, PitchInterpolatesBetweenSamples) {
   m.play(ramp(1000), p);
   auto out = mix(m, 400);
   // The ramp read at a quarter of the rate is still a straight line, a quarter as steep.
-  for (int i : {1, 2, 3, 5, 399}) EXPECT_NEAR(left(out, i), i * 0.25f / 1000, 1e-6) << i;
+  for (int i : {1, 2, 3, 5, 399}) EXPECT_NEAR(left(out, i), i * 0.25f / 1000, kHeld) << i;
 }
 
 TEST(Mixer, ALoopWrapsToItsStartAndNeverEnds) {
@@ -191,9 +216,9 @@ TEST(Mixer, ALoopWrapsToItsStartAndNeverEnds) {
   p.loop = true;
   auto id = m.play(ramp(1000, 0.5f), p);  // below the limiter
   auto out = mix(m, 3500);
-  EXPECT_FLOAT_EQ(left(out, 999), 0.4995f);
+  EXPECT_NEAR(left(out, 999), 0.4995f, kHeld);
   EXPECT_FLOAT_EQ(left(out, 1000), 0.0f);
-  EXPECT_FLOAT_EQ(left(out, 2001), 0.0005f);
+  EXPECT_NEAR(left(out, 2001), 0.0005f, kHeld);
   ASSERT_TRUE(m.isActive(id));
   EXPECT_NEAR(m.voice(id)->time, 500.0 / 48000, 1e-9);
 
