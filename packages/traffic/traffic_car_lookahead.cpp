@@ -123,7 +123,8 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
   const auto& plan = drive_.plan;
   const float s = drive_.s, front = drive_.s + halfLength(), v = drive_.v;
   const float b = std::max(model.comfortableBraking, 0.1f);
-  std::vector<int> keep;
+  std::vector<int>& keep = keep_;
+  keep.clear();
   if (network_->lane(plan.front()).junction >= 0) keep.push_back(plan.front());
   // A car that came to a halt decides afresh at the line.
   if (v == 0) drive_.committedLane = drive_.committedStop = -1;
