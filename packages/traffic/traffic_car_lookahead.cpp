@@ -72,7 +72,7 @@ float TrafficCar::desiredSpeed(float horizon) const {
     // Where one lane meets the next a corner may hide, too (a loop's own closing is counted above).
     if (k + 1 < plan.size() && !(l.loop && plan[k + 1] == plan[k])) {
       const TrafficLane& n = network_->lane(plan[k + 1]);
-      const glm::vec3 a = l.directionAt(l.length()), c = n.directionAt(0);
+      const glm::vec3 a = l.endDirection(), c = n.startDirection();
       const float angle = std::acos(std::clamp(glm::dot(a, c), -1.0f, 1.0f));
       const float bend = bendSpeedFor(angle, l.length(), n.length());
       if (std::isfinite(bend)) v0 = std::min(v0, approachSpeed(bend, start + l.length() - s, b));
