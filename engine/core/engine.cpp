@@ -174,10 +174,6 @@ void Engine::runPhase(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) 
   // Behaviours listed during the phase wait for the next frame.
   std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    // Behaviours and their objects lie apart in memory: the next few are asked for ahead, the
-    // objects of nearer ones once their behaviours have come in.
-    if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
-    if (i + 4 < n && list[i + 4]) __builtin_prefetch(list[i + 4]->object_);
     Behaviour* b = list[i];
     // Not started yet: enabled after this frame's starts ran; it starts next frame.
     if (!b || !b->started_ || !b->enabled_ || b->destroyed_ || !b->object_ ||

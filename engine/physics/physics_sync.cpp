@@ -92,7 +92,14 @@ void PhysicsSystem::syncBeforeStep(double dt) {
   movedObjects_.clear();
   engine_.takeMovedObjects(movedObjects_);
   visit_.clear();
-  const std::size_t n = colliders_.size();
+  std::size_t n = colliders_.size();
+  // Where most objects moved, finding their colliders and sorting them costs more than visiting
+  // every collider in order: then all are visited, and the unmoved ones pass for unchanged.
+  const bool visitAll = movedObjects_.size() * 2 >= n;
+  if (visitAll) {
+    visit_.assign(colliders_.begin(), colliders_.end());
+    n = 0;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     // Most colliders lie far apart in memory: their fields are asked for a few colliders ahead.
     if (i + kLookAhead < n) {
@@ -105,11 +112,13 @@ void PhysicsSystem::syncBeforeStep(double dt) {
     if (c->isTrigger != c->builtTrigger_ || !(c->shapeParams() == c->builtParams_))
       visit_.push_back(c);
   }
-  const std::size_t changed = visit_.size();
-  collidersOn(movedObjects_, visit_);
-  std::inplace_merge(visit_.begin(), visit_.begin() + static_cast<std::ptrdiff_t>(changed),
-                     visit_.end(), byOrder);
-  visit_.erase(std::unique(visit_.begin(), visit_.end()), visit_.end());
+  if (!visitAll) {
+    const std::size_t changed = visit_.size();
+    collidersOn(movedObjects_, visit_);
+    std::inplace_merge(visit_.begin(), visit_.begin() + static_cast<std::ptrdiff_t>(changed),
+                       visit_.end(), byOrder);
+    visit_.erase(std::unique(visit_.begin(), visit_.end()), visit_.end());
+  }
   for (Collider* c : visit_) {
     SceneObject& o = c->object();
     const bool poseChanged = o.poseVersion() != c->checkedPose_;

@@ -124,7 +124,6 @@ void TrafficCar::fixedUpdate() {
   if (dt > 0) step(dt);
 }
 
-float TrafficCar::laneLength(int laneIndex) const { return network_->lane(laneIndex).length(); }
 
 int TrafficCar::pickNext(int from) {
   const TrafficLane& l = network_->lane(from);
@@ -193,7 +192,8 @@ void TrafficCar::step(float dt) {
   const float horizon = std::max(30.0f, v * v / (2 * brake) + v * model.timeHeadway + 15.0f);
   extendPlan(horizon + length * 1.5f);
 
-  std::vector<Limit> limits;
+  std::vector<Limit>& limits = limits_;
+  limits.clear();
   float desired = 0;
   gatherLimits(horizon, limits, desired);
   // Having made way for a player, it stops that much further back until it leaves the lane:

@@ -121,7 +121,7 @@ class TrafficCar : public Behaviour {
     TrafficHold why;
   };
 
-  float laneLength(int lane) const;
+  float laneLength(int lane) const { return network_->laneLength(lane); }
   int pickNext(int from);
   void extendPlan(float ahead);
   void step(float dt);
@@ -165,6 +165,9 @@ class TrafficCar : public Behaviour {
   std::uint64_t posedVersion_ = 0;
   glm::vec3 posedPosition_{0.0f};
   glm::quat posedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // Kept from step to step so a step allocates nothing: the limits gathered, the claims kept.
+  std::vector<Limit> limits_;
+  std::vector<int> keep_;
   bool warnedNetwork_ = false;
   bool warnedRoute_ = false;
 };

@@ -72,7 +72,7 @@ float TrafficCar::desiredSpeed(float horizon) const {
     // Where one lane meets the next a corner may hide, too (a loop's own closing is counted above).
     if (k + 1 < plan.size() && !(l.loop && plan[k + 1] == plan[k])) {
       const TrafficLane& n = network_->lane(plan[k + 1]);
-      const glm::vec3 a = l.directionAt(l.length()), c = n.directionAt(0);
+      const glm::vec3 a = l.endDirection(), c = n.startDirection();
       const float angle = std::acos(std::clamp(glm::dot(a, c), -1.0f, 1.0f));
       const float bend = bendSpeedFor(angle, l.length(), n.length());
       if (std::isfinite(bend)) v0 = std::min(v0, approachSpeed(bend, start + l.length() - s, b));
@@ -123,7 +123,8 @@ void TrafficCar::limitByStops(float horizon, int leaderEntry, std::vector<Limit>
   const auto& plan = drive_.plan;
   const float s = drive_.s, front = drive_.s + halfLength(), v = drive_.v;
   const float b = std::max(model.comfortableBraking, 0.1f);
-  std::vector<int> keep;
+  std::vector<int>& keep = keep_;
+  keep.clear();
   if (network_->lane(plan.front()).junction >= 0) keep.push_back(plan.front());
   // A car that came to a halt decides afresh at the line.
   if (v == 0) drive_.committedLane = drive_.committedStop = -1;

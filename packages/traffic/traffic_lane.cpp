@@ -44,6 +44,8 @@ void TrafficLane::prepare() {
   for (std::size_t i = 1; i + 1 < n; ++i) bendSpeed_[i] = bendAt(i - 1, i, i + 1);
   // A loop bends where it closes, too: the closing point and the first point are one place.
   if (loop && n > 2) bendSpeed_[0] = bendSpeed_[n - 1] = bendAt(n - 2, 0, 1);
+  startDirection_ = directionAt(0.0f);
+  endDirection_ = directionAt(length());
 }
 
 int TrafficLane::segmentAt(float distance) const {

@@ -43,6 +43,9 @@ struct TrafficLane {
   // Along the lane, clamped to its ends (a loop wraps instead).
   glm::vec3 pointAt(float distance) const;
   glm::vec3 directionAt(float distance) const;
+  // directionAt(0) and directionAt(length()), kept from prepare(): cars compare them every step.
+  const glm::vec3& startDirection() const { return startDirection_; }
+  const glm::vec3& endDirection() const { return endDirection_; }
   // Index of the segment holding `distance` (points[i] to points[i + 1]).
   int segmentAt(float distance) const;
   // Distance of points[i] from the start; the closing point of a loop is points.size().
@@ -58,6 +61,7 @@ struct TrafficLane {
 
  private:
   std::vector<glm::vec3> corners_;
+  glm::vec3 startDirection_{0, 0, 1}, endDirection_{0, 0, 1};
   std::vector<float> cumulative_;
   std::vector<float> bendSpeed_;
 };

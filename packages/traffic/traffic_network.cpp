@@ -76,6 +76,8 @@ void TrafficNetwork::finalise() {
               [](const LaneStop& a, const LaneStop& b) { return a.distance < b.distance; });
     if (!l.loop && l.next.empty()) logWarning(who + " leads nowhere; cars stop at its end");
   }
+  lengths_.clear();
+  for (const TrafficLane& l : lanes_) lengths_.push_back(l.length());
   cars_.assign(lanes_.size(), {});
   claims_.assign(lanes_.size(), {});
   computeConflicts();

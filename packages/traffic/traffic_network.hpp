@@ -46,6 +46,11 @@ class TrafficNetwork {
   int laneCount() const { return static_cast<int>(lanes_.size()); }
   const TrafficLane& lane(int i) const { return lanes_[static_cast<std::size_t>(i)]; }
   const std::vector<TrafficLane>& lanes() const { return lanes_; }
+  // A lane's length, from a table of them all made at finalise(): cars sum these every step.
+  float laneLength(int i) const {
+    const auto at = static_cast<std::size_t>(i);
+    return at < lengths_.size() ? lengths_[at] : lanes_[at].length();
+  }
   int nodeCount() const { return static_cast<int>(nodes_.size()); }
   const TrafficNode& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
   bool validLane(int i) const { return i >= 0 && i < laneCount(); }
@@ -94,6 +99,7 @@ class TrafficNetwork {
   void computeConflicts();
 
   std::vector<TrafficLane> lanes_;
+  std::vector<float> lengths_;
   std::vector<TrafficNode> nodes_;
   std::vector<std::vector<int>> conflicts_;
   std::vector<Box> junctionBoxes_;
