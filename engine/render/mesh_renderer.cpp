@@ -36,6 +36,7 @@ void MeshRenderer::describe(Fields& f) {
   f.field("color", color);
   f.field("drawDistance", drawDistance);
   f.field("drawFrom", drawFrom);
+  f.field("onlyWhileGlowing", onlyWhileGlowing);
   ListAccess access{
       [this] { return materials.size(); }, [this](std::size_t n) { materials.resize(n); },
       [this](std::size_t i, Fields& inner) {

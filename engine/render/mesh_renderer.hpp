@@ -30,6 +30,9 @@ class MeshRenderer : public Behaviour {
   // box and the near form's drawDistance equal to it, every frame draws exactly one of the two;
   // maps leave it out altogether and show the near form.
   float drawFrom = 0;
+  // Drawn only while the scene's glow is on (RenderSettings::emissionStrength above 0): for what
+  // shows nothing but its glow, such as the pools of lamp light laid in the colour of the ground.
+  bool onlyWhileGlowing = false;
 
   MeshRenderer() = default;
   MeshRenderer(MeshPtr m, MaterialPtr material)

@@ -384,7 +384,7 @@ struct Renderer::Impl {
     Bounds bounds;
     int layer;
     float drawDistance, drawFrom;
-    bool hasMesh;
+    bool hasMesh, onlyWhileGlowing;
     MeshRenderer* renderer;
   };
   std::vector<Candidate> candidates;
@@ -410,6 +410,7 @@ struct Renderer::Impl {
       c.bounds = c.hasMesh ? r->worldBounds() : Bounds{};
       c.drawDistance = r->drawDistance;
       c.drawFrom = r->drawFrom;
+      c.onlyWhileGlowing = r->onlyWhileGlowing;
     }
   }
 
@@ -432,8 +433,13 @@ struct Renderer::Impl {
       return defaultMaterial;
     };
 
+    const bool glowing = RenderSettings::current().emissionStrength > 0;
     for (const Candidate& c : candidates) {
       if (!cam.seesLayer(c.layer)) continue;
+      if (c.onlyWhileGlowing && !glowing) {
+        ++stats.objectsCulled;
+        continue;
+      }
       MeshRenderer* r = c.renderer;
       if (!c.hasMesh) {
         logRenderProblemOnce(r->handleId(),

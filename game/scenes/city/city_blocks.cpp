@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/mesh_shapes.hpp"
 #include "game/scenes/city/city_parts.hpp"
 #include "game/scenes/city/city_props.hpp"
@@ -322,12 +323,15 @@ void buildBlocks(Kit& kit, CityObjects& out) {
     // Up through the crown, so the chase camera comes in front of a tree rather than into it.
     addSolid(objectAt(t), base + glm::vec3(0, 2.6f, 0), {0.5f, 5.2f, 0.5f});
   }
+  // By day the pools of lamp light show nothing (they lie in the colour of the ground under
+  // them), so they are a bake of their own that only the night draws, in a few wide pieces.
+  MeshBuilder pools;
   for (glm::vec2 p : kit.plan.lamps) {
     if (!kit.layout.furnitureAllowed(p)) continue;
     glm::vec3 toward = armTowardsRoad(p);
     glm::vec3 base{p.x, kPavementHeight, p.y};
     glm::vec3 h = makeLampPost(meshAt(p).props, base, toward);
-    lightPool(meshAt(p).shape, base, toward);
+    lightPool(pools, base, toward);
     addSolid(objectAt(p), base + glm::vec3(0, 1.5f, 0), {0.3f, 3.0f, 0.3f});
     cb::SceneObject& l =
         makeObject(kit.scene, "Lamp", &lamps, h, glm::degrees(std::atan2(toward.x, toward.z)));
@@ -336,6 +340,9 @@ void buildBlocks(Kit& kit, CityObjects& out) {
   }
   for (std::size_t i = 0; i < objects.size(); ++i)
     bake(*objects[i], meshes[i], kit.materials.solid, "Block");
+  cb::SceneObject& night = makeObject(kit.scene, "Light pools", &group);
+  bake(night, pools, kit.materials.solid, "Light pools", 3 * kBakeChunkSize);
+  for (auto* r : night.getAll<cb::MeshRenderer>()) r->onlyWhileGlowing = true;
 }
 
 }  // namespace game::city

@@ -236,20 +236,26 @@ cb::MeshPtr lampHeadMesh() {
   return cb::share(b.build("LampHead"));
 }
 
+// Undersides of things under knee height face the ground: no camera on or over the street sees
+// them.
 void makeBench(MeshBuilder& b, const Frame& f, glm::vec3 at) {
-  b.box(f, at + glm::vec3(0, 0.45f, 0), {1.8f, 0.08f, 0.5f}, kWood);
-  b.box(f, at + glm::vec3(0, 0.75f, -0.24f), {1.8f, 0.4f, 0.06f}, kWood);
+  b.box(f, at + glm::vec3(0, 0.45f, 0), {1.8f, 0.08f, 0.5f}, kWood, 0, kFacesNoBottom);
+  b.box(f, at + glm::vec3(0, 0.75f, -0.24f), {1.8f, 0.4f, 0.06f}, kWood, 0, kFacesNoBottom);
   for (float x : {-0.75f, 0.75f})
-    b.box(f, at + glm::vec3(x, 0.22f, 0), {0.08f, 0.44f, 0.45f}, kDarkMetal);
+    b.box(f, at + glm::vec3(x, 0.22f, 0), {0.08f, 0.44f, 0.45f}, kDarkMetal, 0, kFacesNoBottom);
 }
 
 void makeCar(LayeredBake& b, const Frame& f, glm::vec3 at, glm::vec4 color) {
-  b.shape.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color);
-  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f));
-  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass);
+  b.shape.box(f, at + glm::vec3(0, 0.55f, 0), {1.8f, 0.7f, 4.2f}, color, 0, kFacesNoBottom);
+  // The cabin stands on the body; the glass band shows only on the cabin's sides, its other faces
+  // lie inside it.
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.6f, 0.55f, 2.2f}, shade(color, 0.9f), 0,
+              kFacesNoBottom);
+  b.shape.box(f, at + glm::vec3(0, 1.15f, -0.2f), {1.64f, 0.4f, 2.0f}, kGlass, 0,
+              kFacePosX | kFaceNegX);
   for (float x : {-0.8f, 0.8f})
     for (float z : {-1.3f, 1.3f})
-      b.fine.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal);
+      b.fine.box(f, at + glm::vec3(x, 0.3f, z), {0.3f, 0.6f, 0.6f}, kDarkMetal, 0, kFacesNoBottom);
 }
 
 }  // namespace game::city

@@ -85,17 +85,23 @@ void MeshBuilder::box(glm::vec3 c, glm::vec3 s, glm::vec4 side, glm::vec4 top, f
 }
 
 void MeshBuilder::box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color,
-                      float emission) {
+                      float emission, unsigned faces) {
   glm::vec3 h = size * 0.5f;
   auto p = [&](float sx, float sy, float sz) {
     return f.point(centre + glm::vec3(sx * h.x, sy * h.y, sz * h.z));
   };
-  quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), color, emission);      // up
-  quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), color, emission);      // forward
-  quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), color, emission);  // back
-  quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color, emission);      // right
-  quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color, emission);  // left
-  quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color, emission);  // down
+  if (faces & kFaceTop)
+    quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), color, emission);
+  if (faces & kFacePosZ)
+    quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), color, emission);
+  if (faces & kFaceNegZ)
+    quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), color, emission);
+  if (faces & kFacePosX)
+    quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color, emission);
+  if (faces & kFaceNegX)
+    quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color, emission);
+  if (faces & kFaceBottom)
+    quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color, emission);
 }
 
 void MeshBuilder::add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint,

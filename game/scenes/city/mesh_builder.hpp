@@ -54,8 +54,10 @@ class MeshBuilder {
   void box(glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0);
   void box(glm::vec3 centre, glm::vec3 size, glm::vec4 side, glm::vec4 top, float emission = 0,
            unsigned faces = kFacesAll);
-  // A box in a frame: centre and size in the frame's local axes.
-  void box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0);
+  // A box in a frame: centre and size in the frame's local axes, `faces` named by those axes
+  // (top up, +z forward, +x right).
+  void box(const Frame& f, glm::vec3 centre, glm::vec3 size, glm::vec4 color, float emission = 0,
+           unsigned faces = kFacesAll);
   // Any mesh placed by a transform, tinted.
   void add(const cb::Mesh& mesh, const glm::mat4& transform, glm::vec4 tint = {1, 1, 1, 1},
            float emission = 0);

@@ -58,9 +58,49 @@ Mesh withSubmesh(const Mesh& base, const Mesh& extra) {
 }
 
 // A white jacket over the torso (torso space), drawn with a second material the spawner tints.
-Mesh jacket(const glm::mat4& torso = glm::mat4(1)) {
+// `hem` lowers its bottom edge by that much, keeping the top where it is.
+Mesh jacket(const glm::mat4& torso = glm::mat4(1), float hem = 0) {
   MeshMerger m;
-  m.add(makeBox({0.43f, 0.42f, 0.26f}), torso * glm::translate(glm::mat4(1), {0, 0.33f, 0}));
+  m.add(makeBox({0.43f, 0.42f + hem, 0.26f}),
+        torso * glm::translate(glm::mat4(1), {0, 0.33f - hem / 2, 0}));
+  return m.build();
+}
+
+// `mesh` without its triangles facing straight up (`top`) or down (`bottom`), and without the
+// corners only those used.
+Mesh withoutFaces(const Mesh& mesh, bool top, bool bottom) {
+  Mesh out;
+  std::vector<std::int64_t> moved(mesh.positions.size(), -1);
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const float up = mesh.normals[mesh.indices[i]].y;
+    if ((top && up > 0.9f) || (bottom && up < -0.9f)) continue;
+    for (std::size_t k = i; k < i + 3; ++k) {
+      const std::uint32_t v = mesh.indices[k];
+      if (moved[v] < 0) {
+        moved[v] = static_cast<std::int64_t>(out.positions.size());
+        out.positions.push_back(mesh.positions[v]);
+        out.normals.push_back(mesh.normals[v]);
+        if (!mesh.colors.empty()) out.colors.push_back(mesh.colors[v]);
+      }
+      out.indices.push_back(static_cast<std::uint32_t>(moved[v]));
+    }
+  }
+  out.recalculateBounds();
+  return out;
+}
+
+// One box standing for a whole leg, from the hip joint `hip` to the sole `sole` (root space):
+// the knee's bend is under a pixel from where the still figure is drawn.
+Mesh legBetween(glm::vec3 hip, glm::vec3 sole, glm::vec4 colour) {
+  const glm::vec3 up = glm::normalize(hip - sole);
+  const glm::vec3 across{1, 0, 0};  // the stride swings the legs about x
+  glm::mat4 place(1);
+  place[0] = glm::vec4(across, 0);
+  place[1] = glm::vec4(up, 0);
+  place[2] = glm::vec4(glm::normalize(glm::cross(across, up)), 0);
+  place[3] = glm::vec4((hip + sole) * 0.5f, 1);
+  MeshMerger m;
+  m.add(withoutFaces(makeBox({0.14f, glm::length(hip - sole), 0.15f}, colour), true, true), place);
   return m.build();
 }
 
@@ -99,9 +139,12 @@ glm::mat4 poseOf(const std::string& path) {
 }
 
 // The whole body of `seed` in one mesh in the root's space: the limbs, then the jacket as the
-// second submesh.
-Mesh farFigureMesh(std::uint32_t seed) {
+// second submesh. From where it is drawn a person is a dozen pixels tall, so it is a handful of
+// boxes: each leg one box in the trousers' colour, the jacket reaching down over the shirt, and
+// none of the faces that rest inside another part or face the ground.
+Mesh farFigure(std::uint32_t seed) {
   std::map<std::string, glm::mat4> placed;
+  std::map<std::string, glm::vec4> colour;
   MeshMerger body;
   glm::mat4 torso(1);
   for (const BodyPart& p : personParts(seed, BodyDetail::Far)) {
@@ -110,10 +153,21 @@ Mesh farFigureMesh(std::uint32_t seed) {
         slash == std::string::npos ? glm::mat4(1) : placed[p.path.substr(0, slash)];
     const glm::mat4 at = parent * glm::translate(glm::mat4(1), p.at) * poseOf(p.path);
     placed[p.path] = at;
-    if (p.path == kTorso) torso = at;
-    body.add(p.mesh, at);
+    if (!p.mesh.colors.empty()) colour[p.path] = p.mesh.colors.front();
+    if (p.path == kTorso) torso = at;  // the shirt is under the jacket
+    else if (p.path == "Hips" || p.path.find("/Arm") != std::string::npos)
+      body.add(withoutFaces(p.mesh, true, true), at);
+    else if (p.path == "Hips/Torso/Head")
+      body.add(withoutFaces(p.mesh, false, true), at);
   }
-  Mesh m = withSubmesh(body.build(), jacket(torso));
+  for (const char* leg : {"Hips/LegL", "Hips/LegR"}) {
+    const std::string shin = std::string(leg) + "/Shin";
+    const glm::vec3 hip = placed[leg] * glm::vec4(0, 0, 0, 1);
+    const glm::vec3 sole = placed[shin] * glm::vec4(0, -0.48f, 0, 1);
+    body.add(legBetween(hip, sole, colour[leg]), glm::mat4(1));
+  }
+  // The jacket reaches down to the belt, where the shirt would show between it and the trousers.
+  Mesh m = withSubmesh(body.build(), withoutFaces(jacket(torso, 0.07f), false, true));
   m.releaseAfterUpload = true;
   m.name = "walker far figure";
   return m;
@@ -129,7 +183,7 @@ void addDetailLevels(Scene& scene, SceneObject& walker, std::uint32_t seed) {
     detail->midMeshes.emplace_back(p.path, share(std::move(mesh)));
   }
   SceneObject& far = scene.create("FarFigure", &walker);
-  auto* r = far.add<MeshRenderer>(share(farFigureMesh(seed)), personMaterial());
+  auto* r = far.add<MeshRenderer>(share(farFigure(seed)), personMaterial());
   r->materials.push_back(clothMaterial());
   r->setEnabled(false);
   detail->farFigure = r;

@@ -14,6 +14,7 @@
 #include "engine/render/mesh_shapes.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/render_texture.hpp"
 #include "offscreen_fixture.hpp"
 
@@ -289,6 +290,24 @@ TEST_F(RenderScene, NearAndFarFormsSwitchOverInOneFrameAndMapsShowTheNearForm) {
   EXPECT_EQ(renderer->stats().objectsDrawn, 1);
   Pixel p = at(renderer->readFrame(), screenOf({0, 1, 40}));
   EXPECT_GT(p.r, p.g);
+}
+
+// What shows only by its glow is left out while the glow is off (by day) and drawn, lit, while
+// it is on.
+TEST_F(RenderScene, GlowOnlyThingsAreDrawnOnlyWhileTheSceneGlows) {
+  auto material = cb::makeMaterial({0.9f, 0.1f, 0.1f, 1});
+  place(cb::share(cb::makeBox()), material, {0, 1, 0})->onlyWhileGlowing = true;
+  place(cb::share(cb::makeBox()), material, {3, 1, 0});
+  const float saved = cb::RenderSettings::current().emissionStrength;
+  for (float strength : {0.0f, 1.0f}) {
+    SCOPED_TRACE(strength);
+    cb::RenderSettings::current().emissionStrength = strength;
+    frame();
+    EXPECT_EQ(renderer->stats().objectsDrawn, strength > 0 ? 2 : 1);
+    Pixel p = at(renderer->readFrame(), screenOf({0, 1, 0}));
+    EXPECT_EQ(p.r > p.g + 60, strength > 0) << p.r << "," << p.g << "," << p.b;
+  }
+  cb::RenderSettings::current().emissionStrength = saved;
 }
 
 // A camera flying over the city fills the window: the chase camera under it draws nothing, and a

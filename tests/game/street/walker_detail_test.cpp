@@ -106,6 +106,29 @@ TEST_F(CrowdInView, WalkersDrawLessTheFartherTheyAreFromTheCamera) {
   EXPECT_EQ(first.find("Hips/Torso/Head")->get<cb::MeshRenderer>()->mesh, nearHead);
 }
 
+// The still figure is a person standing on the ground, as tall and about as wide as the walker,
+// in far fewer triangles than the plainer limbs; none of them face the ground, where no camera
+// looks from, and the jacket is its own submesh for the walker's jacket material.
+TEST_F(CrowdInView, TheStillFigureStandsOnTheGroundAsTallAsTheWalkerInFewTriangles) {
+  cb::SceneObject& walker = *spawner->SpawnPedestrianList.front().get();
+  const cb::Mesh& far = *walker.find("FarFigure")->get<cb::MeshRenderer>()->mesh;
+  std::size_t mid = 0;
+  for (const auto& [path, mesh] : walker.get<game::WalkerDetail>()->midMeshes)
+    mid += mesh->triangleCount();
+  EXPECT_LT(far.triangleCount() * 2, mid);
+  ASSERT_EQ(far.submeshCount(), 2);
+  EXPECT_GT(far.submesh(1).indexCount, 0u);
+  EXPECT_NEAR(far.bounds.min.y, 0.0f, 0.03f);
+  EXPECT_NEAR(far.bounds.max.y, 1.83f, 0.08f);
+  EXPECT_LT(far.bounds.max.x - far.bounds.min.x, 0.8f);
+  EXPECT_GT(far.bounds.max.x - far.bounds.min.x, 0.4f);
+  for (std::size_t t = 0; t + 2 < far.indices.size(); t += 3) {
+    const glm::vec3 a = far.positions[far.indices[t]], b = far.positions[far.indices[t + 1]],
+                    c = far.positions[far.indices[t + 2]];
+    EXPECT_GT(glm::normalize(glm::cross(b - a, c - a)).y, -0.9f) << "triangle " << t / 3;
+  }
+}
+
 // Levels change on their lines going out, a little inside them coming back (no flicker on a
 // line), and a walker lying on the ground keeps its limbs rather than the standing figure.
 TEST(WalkerDetail, LevelByDistanceWithAMarginBackAndTheFallenKeepTheirLimbs) {
