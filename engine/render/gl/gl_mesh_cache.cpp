@@ -58,6 +58,13 @@ std::uint32_t packNormal(const glm::vec3& n) {
   };
   return part(n.x) | (part(n.y) << 10) | (part(n.z) << 20);
 }
+// A vertex array and the two buffers behind it, given back to GL.
+void deleteArrays(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer) {
+  glDeleteVertexArrays(1, &vao);
+  const GLuint buffers[] = {vertexBuffer, indexBuffer};
+  glDeleteBuffers(2, buffers);
+}
+
 }  // namespace
 
 struct GlMeshCache::Page {
@@ -90,18 +97,14 @@ void GlMeshCache::releaseBuffers(GpuMesh& g) {
     page->indices.give(g.indexStart,
                        static_cast<std::uint32_t>(g.indexBytes / sizeof(std::uint32_t)));
     if (page->vertices.empty() && page->indices.empty()) {
-      glDeleteVertexArrays(1, &page->vao);
-      GLuint buffers[] = {page->vertexBuffer, page->indexBuffer};
-      glDeleteBuffers(2, buffers);
+      deleteArrays(page->vao, page->vertexBuffer, page->indexBuffer);
       bytes_ -= Page::kBytes;
       page.reset();
       ++bindingsTouched_;
     }
   } else if (g.vao) {
     bytes_ -= g.vertexBytes + g.indexBytes;
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vertexBuffer);
-    glDeleteBuffers(1, &g.indexBuffer);
+    deleteArrays(g.vao, g.vertexBuffer, g.indexBuffer);
     ++bindingsTouched_;
   }
   g.vao = g.vertexBuffer = g.indexBuffer = 0;
